@@ -1,0 +1,2 @@
+// Program entry of blankdata (placeholder).
+int main() { return 0; }

@@ -1,0 +1,213 @@
+// The text console: an 80 x 25 screen of code page 866 cells with output windows, the
+// keyboard as the program's key codes, and the terminal behind both.
+//
+// The screen model (Screen) changes only memory. A Terminal shows it and delivers keys:
+// PosixTerminal on a real terminal, the test harness's in-memory one in scripted sessions.
+// Console puts the two together and adds the keyboard operations the menus call.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace classbook::console {
+
+// ---- The screen model ------------------------------------------------------------------
+
+// Attribute byte: foreground in bits 0-3 (bit 3 intensity), background in bits 4-6, blink
+// in bit 7.
+using Attribute = std::uint8_t;
+
+struct Cell {
+  std::uint8_t ch = ' ';  // code page 866
+  Attribute attr = 0x07;
+  // False for a cell the program has never written: the terminal keeps showing whatever it
+  // showed before the program started there.
+  bool known = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// A rectangle in 1-based screen coordinates, corners inclusive.
+struct Window {
+  int x1 = 1, y1 = 1, x2 = 80, y2 = 25;
+  int width() const { return x2 - x1 + 1; }
+  int height() const { return y2 - y1 + 1; }
+  bool operator==(const Window&) const = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kWidth = 80;
+  static constexpr int kHeight = 25;
+
+  // The start attribute is the attribute under the cursor at start, bit 7 cleared.
+  explicit Screen(Attribute start_attribute = 0x07);
+
+  // Accepted only if 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25; then the cursor goes to
+  // the window's top-left. Otherwise nothing changes.
+  void set_window(int x1, int y1, int x2, int y2);
+  // Blanks in the current attribute over the window; cursor to its top-left.
+  void clear_window();
+  // Window-relative; ignored outside the window.
+  void goto_xy(int x, int y);
+  void set_background(int c);
+  void set_foreground(int c);
+  void high_video();
+  void norm_video();
+
+  // Characters at the cursor in the current attribute; CR, LF, BS and BEL act.
+  void write_char(std::uint8_t c);
+  void write_text(std::string_view s);
+  void write_line(std::string_view s);
+
+  // ---- what the model holds
+  const Cell& cell(int x, int y) const;  // 1-based screen coordinates
+  const Window& window() const { return window_; }
+  Attribute attribute() const { return attr_; }
+  Attribute start_attribute() const { return start_attr_; }
+  // The cursor, window-relative (1-based) and on the screen.
+  int where_x() const { return cx_; }
+  int where_y() const { return cy_; }
+  int cursor_screen_x() const { return window_.x1 + cx_ - 1; }
+  int cursor_screen_y() const { return window_.y1 + cy_ - 1; }
+  // How many times BEL was written since start; the terminal beeps for each new one.
+  unsigned long beeps() const { return beeps_; }
+
+ private:
+  void line_feed();
+  void scroll_up();
+  Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
+
+  std::vector<Cell> cells_;
+  Window window_;
+  int cx_ = 1, cy_ = 1;
+  Attribute attr_;
+  Attribute start_attr_;
+  unsigned long beeps_ = 0;
+};
+
+// ---- Keys -------------------------------------------------------------------------------
+
+// One key as the keyboard delivers it: a one-code key (a code page 866 character or a
+// control code), a two-code key (0 followed by its scan code), or Ctrl-Break.
+struct Key {
+  enum class Kind : std::uint8_t { Code, Extended, Break };
+  Kind kind = Kind::Code;
+  std::uint8_t code = 0;  // the character code, or the scan code of an Extended key
+  bool operator==(const Key&) const = default;
+};
+
+// Scan codes of the two-code keys the program uses.
+inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
+
+// Turns the bytes a terminal sends into keys. A pure function of the bytes and of the time
+// that passes between them: it reads no clock and no descriptor.
+class KeyDecoder {
+ public:
+  // How long a lone Esc (or an unfinished sequence) waits for more bytes.
+  static constexpr std::chrono::milliseconds kEscTimeout{50};
+
+  // Takes one byte; appends any keys it completes to `out`.
+  void feed(std::uint8_t byte, std::vector<Key>& out);
+  // Tells the decoder that `quiet` has passed since the last byte; once it reaches
+  // kEscTimeout, a pending lone Esc is delivered and an unfinished sequence is dropped.
+  void elapsed(std::chrono::milliseconds quiet, std::vector<Key>& out);
+  // True while bytes are held waiting for more (the caller then polls with kEscTimeout).
+  bool pending() const { return !held_.empty(); }
+
+ private:
+  void settle(std::vector<Key>& out, bool timed_out);
+  std::string held_;
+};
+
+// ---- The terminal behind the model ------------------------------------------------------
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the screen as it is now, with the cursor at the model's cursor, then waits for
+  // the next key and returns it.
+  virtual Key next_key(const Screen& screen) = 0;
+  // Shows the screen as it is now (before the program ends).
+  virtual void show(const Screen& screen) = 0;
+};
+
+// Thrown to end the program with an exit code from wherever it waits: Ctrl-Break (255) and
+// the terminal's hang-up or termination signals. Unwinds to the program entry.
+struct ProgramEnd {
+  int exit_code;
+};
+
+// The operations the menus call: the screen model plus the keyboard.
+class Console : public Screen {
+ public:
+  explicit Console(Terminal& terminal, Attribute start_attribute = 0x07)
+      : Screen(start_attribute), terminal_(terminal) {}
+
+  // Waits for a key and returns its character code. A two-code key returns 0 and keeps its
+  // scan code, which the next call returns without waiting. Ctrl-Break writes "^C" and a
+  // line end and ends the program with 255 (ProgramEnd).
+  std::uint8_t read_key();
+  // Line editor at the cursor with echo; at most 126 characters are held.
+  std::string read_line();
+  // Shows the screen as it is now; called before the program ends.
+  void show() { terminal_.show(*this); }
+
+ private:
+  Key next_key();
+  [[noreturn]] void ctrl_break();
+
+  Terminal& terminal_;
+  std::optional<std::uint8_t> pending_scan_;
+};
+
+// ---- The real terminal ------------------------------------------------------------------
+
+// Turns the difference between what the terminal shows and what the model holds into the
+// bytes that update it (UTF-8, ANSI colours, as few cursor moves and colour changes as the
+// change needs). Pure: it only remembers what it has sent.
+class FrameWriter {
+ public:
+  // Bytes that bring the terminal from what was sent last to `screen`, cursor last.
+  std::string frame(const Screen& screen);
+  // Forgets what the terminal shows, so that the next frame repaints every known cell.
+  void invalidate();
+
+ private:
+  std::vector<Cell> shown_ = std::vector<Cell>(Screen::kWidth * Screen::kHeight);
+  bool cursor_known_ = false;
+  int x_ = 0, y_ = 0;                 // where the terminal's cursor stands, 1-based
+  std::optional<Attribute> sgr_;      // the attribute the terminal has
+  unsigned long beeps_ = 0;
+  bool all_invalid_ = false;
+};
+
+// True when standard input and output are both terminals.
+bool on_a_terminal();
+
+// The terminal the program runs on: raw mode for as long as it lives, restored on every way
+// out (its destructor, or an emergency reset on a fatal signal). Ends the program with
+// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
+class PosixTerminal : public Terminal {
+ public:
+  PosixTerminal();
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  Key next_key(const Screen& screen) override;
+  void show(const Screen& screen) override;
+  // Puts the terminal back as it was found (cooked mode, cursor shown and below the
+  // 80 x 25 area). Safe to call more than once.
+  void restore();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace classbook::console

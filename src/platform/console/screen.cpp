@@ -1,0 +1,96 @@
+// The screen model: cells, the output window, the cursor and the current attribute, changed
+// in memory only.
+#include "console.hpp"
+
+namespace classbook::console {
+
+Screen::Screen(Attribute start_attribute)
+    : cells_(kWidth * kHeight),
+      attr_(static_cast<Attribute>(start_attribute & 0x7F)),
+      start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
+
+const Cell& Screen::cell(int x, int y) const { return cells_[(y - 1) * kWidth + (x - 1)]; }
+
+void Screen::set_window(int x1, int y1, int x2, int y2) {
+  if (!(1 <= x1 && x1 <= x2 && x2 <= kWidth && 1 <= y1 && y1 <= y2 && y2 <= kHeight)) return;
+  window_ = {x1, y1, x2, y2};
+  cx_ = cy_ = 1;
+}
+
+void Screen::clear_window() {
+  for (int y = window_.y1; y <= window_.y2; ++y)
+    for (int x = window_.x1; x <= window_.x2; ++x) at(x, y) = {' ', attr_, true};
+  cx_ = cy_ = 1;
+}
+
+void Screen::goto_xy(int x, int y) {
+  if (x < 1 || y < 1 || x > window_.width() || y > window_.height()) return;
+  cx_ = x;
+  cy_ = y;
+}
+
+void Screen::set_background(int c) {
+  attr_ = static_cast<Attribute>((attr_ & 0x8F) | ((c & 7) << 4));
+}
+
+void Screen::set_foreground(int c) {
+  if (c > 15) c = (c & 15) + 128;
+  attr_ = static_cast<Attribute>((attr_ & 0x70) | c);
+}
+
+void Screen::high_video() { attr_ = static_cast<Attribute>(attr_ | 0x08); }
+
+void Screen::norm_video() { attr_ = start_attr_; }
+
+// The window moves up one row; the new bottom row is blank in the current attribute.
+void Screen::scroll_up() {
+  for (int y = window_.y1; y < window_.y2; ++y)
+    for (int x = window_.x1; x <= window_.x2; ++x) at(x, y) = at(x, y + 1);
+  for (int x = window_.x1; x <= window_.x2; ++x) at(x, window_.y2) = {' ', attr_, true};
+}
+
+void Screen::line_feed() {
+  if (cy_ < window_.height()) {
+    ++cy_;
+  } else {
+    scroll_up();
+  }
+}
+
+void Screen::write_char(std::uint8_t c) {
+  switch (c) {
+    case 13:  // CR
+      cx_ = 1;
+      return;
+    case 10:  // LF
+      line_feed();
+      return;
+    case 8:  // BS
+      if (cx_ > 1) --cx_;
+      return;
+    case 7:  // BEL
+      ++beeps_;
+      return;
+    default:
+      break;
+  }
+  at(cursor_screen_x(), cursor_screen_y()) = {c, attr_, true};
+  // The cursor leaves the last column at once, so a character in the bottom-right cell
+  // scrolls the window before the next one is written.
+  if (++cx_ > window_.width()) {
+    cx_ = 1;
+    line_feed();
+  }
+}
+
+void Screen::write_text(std::string_view s) {
+  for (char c : s) write_char(static_cast<std::uint8_t>(c));
+}
+
+void Screen::write_line(std::string_view s) {
+  write_text(s);
+  write_char(13);
+  write_char(10);
+}
+
+}  // namespace classbook::console

@@ -1,0 +1,48 @@
+#include "cp866.hpp"
+
+namespace classbook::cp866 {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string to_utf8(std::string_view cp866_text) {
+  std::string out;
+  out.reserve(cp866_text.size() * 2);
+  for (char ch : cp866_text) {
+    const auto b = static_cast<unsigned char>(ch);
+    // Inside texts control bytes stay themselves; only the console shows them as glyphs.
+    append_utf8(out, b < 0x80 ? char32_t{b} : to_unicode_table[b]);
+  }
+  return out;
+}
+
+std::optional<std::string> from_utf8(std::string_view utf8_text) {
+  std::string out;
+  out.reserve(utf8_text.size());
+  while (!utf8_text.empty()) {
+    const auto d = decode_utf8(utf8_text);
+    if (d.length == 0) return std::nullopt;
+    const auto b = from_unicode(d.code_point);
+    if (!b) return std::nullopt;
+    out += static_cast<char>(*b);
+    utf8_text.remove_prefix(d.length);
+  }
+  return out;
+}
+
+}  // namespace classbook::cp866

@@ -1,0 +1,13 @@
+// Views: looking the register up — the teachers of a subject, a student's grades stepping
+// through the class, and the class list.
+#pragma once
+
+#include "console.hpp"
+#include "files.hpp"
+
+namespace classbook::views {
+
+// The Open submenu ("Учителя" / "Ученика"); leaves the window (1,2)-(80,25).
+void open_submenu(console::Console& con, files::DataTree& tree);
+
+}  // namespace classbook::views

@@ -1,0 +1,93 @@
+// Scripted sessions: the whole classbook run against a list of keys on an in-memory
+// terminal, in a temporary data tree of its own.
+//
+//   Session s;
+//   s.file("5А/ученик.txt", "Иванов\r\n");
+//   s.run({Right, Space, Down, Space});
+//   EXPECT_EQ(s.row(1), "(Ф)айл (П)равка ...");
+//
+// Keys are the bytes a terminal sends (UTF-8 text, escape sequences); each one goes through
+// the real key decoder and is followed by a pause, so a lone Esc counts as Esc. When the
+// keys run out the program is left waiting, and the screen is the one it last showed.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.hpp"
+
+namespace classbook::testing {
+
+// What one key press sends from the terminal.
+struct Input {
+  std::string bytes;
+  Input(const char* utf8) : bytes(utf8) {}
+  Input(std::string utf8) : bytes(std::move(utf8)) {}
+};
+
+extern const Input Up, Down, Left, Right, Esc, Space, Enter, Backspace, CtrlC, CtrlA, CtrlS,
+    Home, F1;
+
+// Attributes the menus use, for assertions.
+inline constexpr console::Attribute kNormal = 0x07;     // light grey on black
+inline constexpr console::Attribute kHigh = 0x0F;       // white on black
+inline constexpr console::Attribute kGrey = 0x77;       // the light-grey work area
+inline constexpr console::Attribute kGreyHigh = 0x7F;
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // ---- The data tree. Paths are UTF-8 with "/"; text contents are given in UTF-8 and
+  // stored as code page 866 (write "\r\n" for line ends).
+  const std::filesystem::path& root() const { return root_; }
+  void dir(std::string_view path);
+  void file(std::string_view path, std::string_view utf8_content);
+  void raw_file(std::string_view path, std::string_view bytes);
+  bool exists(std::string_view path) const;
+  // The file's contents as UTF-8 (CR LF kept), or nullopt when it does not exist.
+  std::optional<std::string> read(std::string_view path) const;
+  std::string raw(std::string_view path) const;
+  // Every entry under the root, as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...).
+  std::vector<std::string> listing() const;
+
+  // ---- Running. Each run starts classbook afresh on the same data tree.
+  Session& run(const std::vector<Input>& keys);
+  bool ended() const { return exit_code_.has_value(); }
+  // The exit code; -1 while the program still waits for a key.
+  int exit_code() const { return exit_code_.value_or(-1); }
+  // The run-time stop's line ("Runtime error 002 at ...."), empty when there was none.
+  const std::string& stop_message() const { return stop_message_; }
+  // How many times the program waited for a key.
+  int key_waits() const { return key_waits_; }
+
+  // ---- The screen as the program last showed it (1-based screen coordinates).
+  const console::Screen& screen() const { return screen_; }
+  // Row y as UTF-8, trailing blanks dropped; cells never written show as blanks.
+  std::string row(int y) const;
+  // `length` characters of row y from column x, as UTF-8, blanks kept.
+  std::string text(int x, int y, int length) const;
+  console::Attribute attr(int x, int y) const { return screen_.cell(x, y).attr; }
+  // The cursor on the screen.
+  int cursor_x() const { return screen_.cursor_screen_x(); }
+  int cursor_y() const { return screen_.cursor_screen_y(); }
+  // The whole screen, one row a line, for failure messages.
+  std::string dump() const;
+
+ private:
+  std::filesystem::path host(std::string_view path) const;
+
+  std::filesystem::path root_;
+  console::Screen screen_;
+  std::optional<int> exit_code_;
+  std::string stop_message_;
+  int key_waits_ = 0;
+};
+
+}  // namespace classbook::testing
