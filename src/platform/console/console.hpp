@@ -120,8 +120,19 @@ class KeyDecoder {
   bool pending() const { return !held_.empty(); }
 
  private:
-  void settle(std::vector<Key>& out, bool timed_out);
-  std::string held_;
+  // What the held bytes have begun: nothing, an Esc, a control sequence (ESC [), a
+  // console function key (ESC [ [), a single-shift sequence (ESC O), a mouse report's
+  // three raw bytes, or a UTF-8 character.
+  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, MouseBytes, Utf8 };
+
+  void start(std::uint8_t byte, std::vector<Key>& out);
+  void hold(std::uint8_t byte);
+  void finish_sequence(std::vector<Key>& out);
+  void reset();
+
+  State state_ = State::Ground;
+  std::string held_;              // the bytes of the unfinished key, never empty unless Ground
+  std::size_t bytes_wanted_ = 0;  // UTF-8: the character's length; mouse: raw bytes left
 };
 
 // ---- The terminal behind the model ------------------------------------------------------
