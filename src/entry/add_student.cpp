@@ -1,0 +1,58 @@
+// Registering a student: the Create submenu's "Ученика".
+#include <vector>
+
+#include "cp866.hpp"
+#include "entry_routines.hpp"
+#include "register.hpp"
+
+namespace classbook::entry {
+
+using namespace cp866::literals;
+
+namespace {
+// Typed on its own, it ends the list of subjects; it is not a subject.
+constexpr std::string_view kEndOfSubjects = "1";
+}  // namespace
+
+// Asks for the class, the student and the subjects, then gives the student a sheet in each
+// subject and a line in the class list. Registering a student again is how a subject is
+// added to him: sheets that exist keep their grades, and the class list keeps one line.
+void add_student(Console& con, DataTree& tree) {
+  con.set_window(15, 4, 30, 7);
+  con.set_background(0);
+  con.clear_window();
+
+  con.write_line("Введите класс"_cp);
+  const std::string class_name = con.read_line();
+  con.write_line("Введите имя ученика"_cp);
+  const std::string student = con.read_line();
+
+  std::vector<std::string> subjects;
+  for (;;) {
+    con.clear_window();
+    con.write_text("Введите предметы "_cp);
+    std::string subject = con.read_line();
+    if (subject == kEndOfSubjects) break;
+    subjects.push_back(std::move(subject));
+  }
+
+  // First every subject directory, so that a missing class stops before any sheet is made.
+  for (const std::string& subject : subjects) {
+    const std::string dir = reg::subject_dir_path(class_name, subject);
+    if (!reg::dir_exists(tree, dir)) files::make_dir(tree, dir);
+  }
+  for (const std::string& subject : subjects) {
+    if (!reg::can_open(tree, reg::subject_sheet_path(class_name, subject, student)))
+      reg::create_sheet(tree, class_name, subject, student);
+  }
+  // The class list must exist; a missing one stops the program after the sheets.
+  reg::append_student(tree, class_name, student);
+
+  con.set_background(15);
+  con.clear_window();
+  con.set_window(20, 5, 30, 7);
+  con.set_background(0);
+  con.write_line("Учителя"_cp);
+}
+
+}  // namespace classbook::entry

@@ -1,0 +1,33 @@
+// Registering a teacher: the Create submenu's "Учителя".
+#include "cp866.hpp"
+#include "entry_routines.hpp"
+#include "register.hpp"
+
+namespace classbook::entry {
+
+using namespace cp866::literals;
+
+// Two prompts in a window over the submenu, then the teacher joins the subject's teacher
+// list. The subject's teacher directory and list must exist: the register never makes them,
+// and a missing one stops the program.
+void add_teacher(Console& con, DataTree& tree) {
+  con.set_window(15, 4, 30, 7);
+  con.set_background(0);
+  con.clear_window();
+
+  con.write_line("Введите имя учителя:"_cp);
+  const std::string teacher = con.read_line();
+  con.clear_window();
+  con.write_line("Введите предмет:"_cp);
+  const std::string subject = con.read_line();
+
+  reg::append_teacher(tree, teacher, subject);
+
+  // The prompt window turns light grey; the submenu's pass goes on in its own window.
+  con.set_background(15);
+  con.clear_window();
+  con.set_window(20, 5, 30, 7);
+  con.set_background(0);
+}
+
+}  // namespace classbook::entry

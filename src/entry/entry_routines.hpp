@@ -1,0 +1,54 @@
+// The routines behind the File and Edit submenus, one a file: the Create submenu with its
+// two registrations, and the grade entry form. Each leaves the window and attribute the
+// pass that called it goes on drawing in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console.hpp"
+#include "files.hpp"
+
+namespace classbook::entry {
+
+using console::Console;
+using files::DataTree;
+
+// Moves a menu's selection of entries 1..last by one on its back and forward keys and wraps
+// it around (below 1 becomes last, above last becomes 1); other keys leave it.
+inline std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
+                                   std::uint8_t forward, std::int16_t last) {
+  if (key == back) --selection;
+  if (key == forward) ++selection;
+  if (selection < 1) selection = last;
+  if (selection > last) selection = 1;
+  return selection;
+}
+
+// The grade entry being prepared in one opening of the Edit submenu. Each field starts as a
+// single blank, the same as after "Удалить изменения".
+struct EditFields {
+  std::string class_name = " ";
+  std::string student = " ";
+  std::string subject = " ";
+  std::string grades = " ";
+};
+
+// The Create submenu ("Учителя" / "Ученика"); leaves the File submenu's window (1,2)-(10,6)
+// with "Найти" and "Создать" written in it.
+void create_submenu(Console& con, DataTree& tree);
+
+// Asks for a teacher and a subject and appends the teacher to the subject's teacher list;
+// leaves the Create submenu's window (20,5)-(30,7).
+void add_teacher(Console& con, DataTree& tree);
+
+// Asks for a class, a student and the student's subjects up to "1", and registers the
+// student in each subject and in the class list; leaves the Create submenu's window with
+// "Учителя" written in it.
+void add_student(Console& con, DataTree& tree);
+
+// The form's title until Space or Esc; Space asks for all four fields. Leaves the Edit
+// submenu's window (8,2)-(30,6).
+void grade_entry_form(Console& con, EditFields& fields);
+
+}  // namespace classbook::entry
