@@ -16,8 +16,8 @@
 namespace classbook::files {
 
 // Operating-system error numbers the run-time stop reports.
-inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4,
-                     kAccessDenied = 5, kWriteFailed = 101;
+inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
+                     kWriteFailed = 101;
 
 // The run-time stop: a failed file operation. Thrown where the operation failed and caught
 // at the program entry, which restores the terminal, prints message() and ends with code.
@@ -76,11 +76,21 @@ class TextFile {
   bool is_open() const { return fd_ >= 0; }
 
  private:
+  enum class Mode { Closed, Reading, Writing, Appending };
+  // Opens the file in the mode; 0 or the error number. The file is closed on failure.
+  int open_as(Mode mode, std::string_view path);
+  void close_now();              // closes the descriptor, dropping anything unwritten
+  int peek(const Where& where);  // the next byte unread, -1 at the end of the file
+  void refill(const Where& where);
+
   DataTree& tree_;
   int fd_ = -1;
-  bool writing_ = false;
-  std::string buffer_;      // what was read, or what waits to be written
+  Mode mode_ = Mode::Closed;
+  bool at_end_ = false;   // reading: nothing more comes from the file
+  bool misused_ = false;  // written while not open for writing
+  std::string buffer_;    // reading: the bytes read and not yet consumed, from position_
   std::size_t position_ = 0;
+  std::string pending_;  // writing: what close_file writes
 };
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());
@@ -108,6 +118,7 @@ enum class Lookup { Existing, ForCreation };
 struct Resolved {
   std::optional<std::filesystem::path> path;
   int error = 0;
+  bool found = false;  // the last component names an existing entry
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
