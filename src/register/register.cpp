@@ -1,2 +1,0 @@
-// Placeholder.
-#include "register.hpp"
