@@ -88,7 +88,11 @@ constexpr Decoded decode_utf8(std::string_view s) {
   if (s.empty()) return {0, 0};
   const auto b0 = static_cast<unsigned char>(s[0]);
   if (b0 < 0x80) return {b0, 1};
-  std::size_t n = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+  // Lead bytes: C2-DF start two bytes, E0-EF three, F0-F4 four; the others start none.
+  const std::size_t n = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                        : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                        : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                   : 0;
   if (n == 0 || s.size() < n) return {0, 0};
   char32_t c = b0 & (0x7F >> n);
   for (std::size_t i = 1; i < n; ++i) {

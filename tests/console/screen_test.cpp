@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+
+namespace classbook::console {
+namespace {
+
+// Row y from column x1 to x2 as characters, "?" for a cell never written.
+std::string text(const Screen& s, int y, int x1 = 1, int x2 = Screen::kWidth) {
+  std::string out;
+  for (int x = x1; x <= x2; ++x) {
+    const Cell& c = s.cell(x, y);
+    out += c.known ? static_cast<char>(c.ch) : '?';
+  }
+  return out;
+}
+
+int known_cells(const Screen& s) {
+  int n = 0;
+  for (int y = 1; y <= Screen::kHeight; ++y)
+    for (int x = 1; x <= Screen::kWidth; ++x) n += s.cell(x, y).known;
+  return n;
+}
+
+TEST(Screen, StartsAsAWholeScreenWindowOverUnknownCells) {
+  const Screen s;
+  EXPECT_EQ(s.window(), (Window{1, 1, 80, 25}));
+  EXPECT_EQ(s.where_x(), 1);
+  EXPECT_EQ(s.where_y(), 1);
+  EXPECT_EQ(s.attribute(), 0x07);
+  EXPECT_EQ(known_cells(s), 0);
+  // The start attribute drops the blink bit.
+  EXPECT_EQ(Screen(0x9E).start_attribute(), 0x1E);
+  EXPECT_EQ(Screen(0x9E).attribute(), 0x1E);
+}
+
+TEST(Screen, AcceptsOnlyWindowsInsideTheScreen) {
+  struct Case {
+    Window w;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {{1, 1, 80, 25}, true},  {{80, 25, 80, 25}, true}, {{8, 1, 80, 2}, true},
+      {{5, 5, 5, 5}, true},    {{0, 1, 80, 25}, false},  {{1, 0, 80, 25}, false},
+      {{1, 1, 81, 25}, false}, {{1, 1, 80, 26}, false},  {{10, 1, 9, 25}, false},
+      {{1, 10, 80, 9}, false}, {{-3, 1, 5, 5}, false},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    s.set_window(3, 4, 30, 20);
+    s.goto_xy(5, 6);
+    s.set_window(c.w.x1, c.w.y1, c.w.x2, c.w.y2);
+    const std::string label = std::to_string(c.w.x1) + "," + std::to_string(c.w.y1) + "," +
+                              std::to_string(c.w.x2) + "," + std::to_string(c.w.y2);
+    if (c.accepted) {
+      EXPECT_EQ(s.window(), c.w) << label;
+      EXPECT_EQ(s.cursor_screen_x(), c.w.x1) << label;
+      EXPECT_EQ(s.cursor_screen_y(), c.w.y1) << label;
+    } else {
+      EXPECT_EQ(s.window(), (Window{3, 4, 30, 20})) << label;
+      EXPECT_EQ(s.where_x(), 5) << label;
+      EXPECT_EQ(s.where_y(), 6) << label;
+    }
+  }
+}
+
+TEST(Screen, SettingTheSameWindowAgainBringsTheCursorBackToItsCorner) {
+  Screen s;
+  for (int i = 0; i < 100; ++i) {
+    s.set_window(1, 2, 80, 24);
+    s.write_char(' ');
+  }
+  EXPECT_EQ(known_cells(s), 1);
+  EXPECT_TRUE(s.cell(1, 2).known);
+}
+
+TEST(Screen, GotoXyIsWindowRelativeAndIgnoredOutside) {
+  Screen s;
+  s.set_window(10, 5, 20, 7);  // 11 x 3
+  s.goto_xy(11, 3);
+  EXPECT_EQ(s.cursor_screen_x(), 20);
+  EXPECT_EQ(s.cursor_screen_y(), 7);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {12, 1}, {1, 4}}) {
+    s.goto_xy(2, 2);
+    s.goto_xy(x, y);
+    EXPECT_EQ(s.where_x(), 2) << x << "," << y;
+    EXPECT_EQ(s.where_y(), 2) << x << "," << y;
+  }
+}
+
+TEST(Screen, ClearWindowBlanksOnlyTheWindowInTheCurrentAttribute) {
+  Screen s;
+  s.set_window(3, 2, 5, 3);
+  s.set_background(6);
+  s.goto_xy(2, 2);
+  s.clear_window();
+  EXPECT_EQ(s.where_x(), 1);
+  EXPECT_EQ(s.where_y(), 1);
+  EXPECT_EQ(text(s, 1, 1, 7), "???????");
+  EXPECT_EQ(text(s, 2, 1, 7), "??   ??");
+  EXPECT_EQ(text(s, 3, 1, 7), "??   ??");
+  EXPECT_EQ(text(s, 4, 1, 7), "???????");
+  EXPECT_EQ(s.cell(4, 3).attr, 0x67);
+  EXPECT_EQ(known_cells(s), 6);
+}
+
+TEST(Screen, AttributeOperations) {
+  // Each step starts from attribute `before`.
+  struct Case {
+    const char* name;
+    void (*op)(Screen&);
+    Attribute before, after;
+  };
+  const std::vector<Case> cases = {
+      {"background 15", [](Screen& s) { s.set_background(15); }, 0x8E, 0xFE},
+      {"background 6", [](Screen& s) { s.set_background(6); }, 0x0F, 0x6F},
+      {"background 0", [](Screen& s) { s.set_background(0); }, 0xF7, 0x87},
+      {"foreground 4", [](Screen& s) { s.set_foreground(4); }, 0x7F, 0x74},
+      {"foreground 15", [](Screen& s) { s.set_foreground(15); }, 0x10, 0x1F},
+      {"foreground drops blink", [](Screen& s) { s.set_foreground(1); }, 0xF7, 0x71},
+      {"foreground 16 blinks black", [](Screen& s) { s.set_foreground(16); }, 0x27, 0xA0},
+      {"foreground 30 blinks yellow", [](Screen& s) { s.set_foreground(30); }, 0x07, 0x8E},
+      {"foreground 143", [](Screen& s) { s.set_foreground(143); }, 0x30, 0xBF},
+      {"high video", [](Screen& s) { s.high_video(); }, 0x70, 0x78},
+      {"high video again", [](Screen& s) { s.high_video(); }, 0x7F, 0x7F},
+  };
+  for (const Case& c : cases) {
+    Screen s(0x07);
+    // Reach `before`: a foreground over 15 sets the blink bit.
+    s.set_background(c.before >> 4 & 7);
+    s.set_foreground((c.before & 15) + (c.before & 0x80 ? 16 : 0));
+    ASSERT_EQ(s.attribute(), c.before) << c.name;
+    c.op(s);
+    EXPECT_EQ(s.attribute(), c.after) << c.name;
+  }
+}
+
+TEST(Screen, NormVideoRestoresTheStartAttribute) {
+  Screen s(0x1E);
+  s.set_background(7);
+  s.set_foreground(20);
+  s.high_video();
+  s.norm_video();
+  EXPECT_EQ(s.attribute(), 0x1E);
+}
+
+TEST(Screen, WritesInTheCurrentAttributeAndWrapsAtTheWindowEdge) {
+  Screen s;
+  s.set_window(5, 3, 8, 5);  // 4 x 3
+  s.set_background(1);
+  s.write_text("abcdef");
+  EXPECT_EQ(text(s, 3, 4, 9), "?abcd?");
+  EXPECT_EQ(text(s, 4, 4, 9), "?ef???");
+  EXPECT_EQ(s.where_x(), 3);
+  EXPECT_EQ(s.where_y(), 2);
+  EXPECT_EQ(s.cell(5, 3).attr, 0x17);
+  // The last column moves the cursor on at once.
+  s.write_text("gh");
+  EXPECT_EQ(s.where_x(), 1);
+  EXPECT_EQ(s.where_y(), 3);
+}
+
+TEST(Screen, ACharacterInTheBottomRightCellScrollsAtOnce) {
+  // A one-row window: 79 characters leave it alone, the 80th scrolls it blank.
+  Screen s;
+  s.set_window(1, 25, 80, 25);
+  s.write_text(std::string(79, 'x'));
+  EXPECT_EQ(text(s, 25), std::string(79, 'x') + "?");
+  EXPECT_EQ(s.where_x(), 80);
+  s.set_background(2);
+  s.write_char('x');
+  EXPECT_EQ(text(s, 25), std::string(80, ' '));
+  EXPECT_EQ(s.cell(1, 25).attr, 0x27);
+  EXPECT_EQ(s.where_x(), 1);
+  EXPECT_EQ(s.where_y(), 1);
+  EXPECT_EQ(text(s, 24), std::string(80, '?'));
+}
+
+TEST(Screen, ScrollingMovesOnlyTheWindow) {
+  Screen s;
+  s.set_window(2, 2, 4, 3);  // 3 x 2
+  s.clear_window();
+  s.write_text("abcdefg");  // "abc", "def", then g scrolls
+  EXPECT_EQ(text(s, 1, 1, 5), "?????");
+  EXPECT_EQ(text(s, 2, 1, 5), "?def?");
+  EXPECT_EQ(text(s, 3, 1, 5), "?g  ?");
+  EXPECT_EQ(text(s, 4, 1, 5), "?????");
+}
+
+TEST(Screen, ControlCharactersAct) {
+  Screen s;
+  s.set_window(1, 1, 10, 2);
+  s.write_text("abc\rX");
+  EXPECT_EQ(text(s, 1, 1, 3), "Xbc");
+  s.write_text("\nY");  // LF keeps the column
+  EXPECT_EQ(text(s, 2, 1, 3), "?Y?");
+  s.write_text("\b\b\bZ");  // the third BS stops at the left edge
+  EXPECT_EQ(text(s, 2, 1, 3), "ZY?");
+  s.write_char(10);  // LF on the bottom row scrolls
+  EXPECT_EQ(text(s, 1, 1, 3), "ZY?");
+  EXPECT_EQ(text(s, 2, 1, 3), "   ");
+  EXPECT_EQ(s.where_y(), 2);
+  EXPECT_EQ(s.beeps(), 0u);
+  s.write_text("\a\a");
+  EXPECT_EQ(s.beeps(), 2u);
+  EXPECT_EQ(text(s, 2, 1, 3), "   ");
+  EXPECT_EQ(s.where_x(), 2);
+  // Other control bytes are characters.
+  s.write_char(1);
+  s.write_char(9);
+  EXPECT_EQ(s.cell(2, 2).ch, 1);
+  EXPECT_EQ(s.cell(3, 2).ch, 9);
+}
+
+TEST(Screen, WriteLineEndsWithCrLf) {
+  Screen s;
+  s.set_window(1, 1, 10, 2);
+  s.write_line("ab");
+  s.write_line("cd");
+  EXPECT_EQ(text(s, 1, 1, 3), "cd?");
+  EXPECT_EQ(text(s, 2, 1, 3), "   ");
+  EXPECT_EQ(s.where_x(), 1);
+  EXPECT_EQ(s.where_y(), 2);
+}
+
+}  // namespace
+}  // namespace classbook::console
