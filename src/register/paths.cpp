@@ -18,16 +18,23 @@ std::string_view teacher_top_for_reading() {
   return "учителя\\"_cp;
 }
 
+std::string_view teacher_list_name() {
+  return "учитель.txt"_cp;
+}
+std::string_view class_list_name() {
+  return "ученик.txt"_cp;
+}
+
 std::string subject_prefix(std::string_view subject) {
   return std::string(subject.substr(0, kSubjectPrefix));
 }
 
 std::string teacher_list_path(std::string_view top, std::string_view subject) {
-  return std::string(top) + subject_prefix(subject) + "\\" + std::string("учитель.txt"_cp);
+  return std::string(top) + subject_prefix(subject) + "\\" + std::string(teacher_list_name());
 }
 
 std::string class_list_path(std::string_view class_name) {
-  return std::string(class_name) + "\\" + std::string("ученик.txt"_cp);
+  return std::string(class_name) + "\\" + std::string(class_list_name());
 }
 
 std::string subject_dir_path(std::string_view class_name, std::string_view subject) {

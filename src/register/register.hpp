@@ -26,6 +26,10 @@ using files::Where;
 std::string_view teacher_top_for_writing();  // "Учителя\"
 std::string_view teacher_top_for_reading();  // "учителя\"
 
+// The file names of the TeacherList and the ClassList, as blankdata makes them too.
+std::string_view teacher_list_name();  // "учитель.txt"
+std::string_view class_list_name();    // "ученик.txt"
+
 // The first 7 characters of the subject (all of it when shorter).
 std::string subject_prefix(std::string_view subject);
 
