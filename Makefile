@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all test run configure clean
+.PHONY: all test run configure clean package fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -14,9 +14,42 @@ configure:
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The built programs, wherever the build puts them (looked up once they are built).
+CLASSBOOK = $(abspath $(firstword $(wildcard $(BUILD)/classbook $(BUILD)/src/shell/classbook)))
+BLANKDATA = $(abspath $(firstword $(wildcard $(BUILD)/blankdata $(BUILD)/src/blankdata/blankdata)))
+# The demo data tree: teacher subject directories with an empty teacher list, and class
+# directories with an empty class list, each made by blankdata.
+DEMO_SUBJECTS = математ физика русский
+DEMO_CLASSES = 5А 6Б
+
 run: all
-	@test -d $(BUILD)/demo || mkdir -p $(BUILD)/demo
-	cd $(BUILD)/demo && ../classbook
+	@if [ ! -d $(BUILD)/demo ]; then \
+	  rm -rf $(BUILD)/demo.new || exit 1; \
+	  for d in $(DEMO_SUBJECTS); do \
+	    mkdir -p "$(BUILD)/demo.new/Учителя/$$d" && cd "$(BUILD)/demo.new/Учителя/$$d" && \
+	      $(BLANKDATA) && rm -f q.txt ученик.txt && cd - >/dev/null || exit 1; \
+	  done; \
+	  for d in $(DEMO_CLASSES); do \
+	    mkdir -p "$(BUILD)/demo.new/$$d" && cd "$(BUILD)/demo.new/$$d" && \
+	      $(BLANKDATA) && rm -f q.txt учитель.txt && cd - >/dev/null || exit 1; \
+	  done; \
+	  mv $(BUILD)/demo.new $(BUILD)/demo; \
+	fi
+	cd $(BUILD)/demo && $(CLASSBOOK)
 
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package, built by CPack into $(BUILD)/.
+package: all
+	cmake --build $(BUILD) --target package
+
+# The libFuzzer targets, built with clang in their own directory and each run for
+# FUZZ_SECONDS seconds from its seed corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
