@@ -1,6 +1,52 @@
-// Program entry of classbook (placeholder until the terminal lands).
+// Program entry of classbook: the register on the terminal it was started in, over the data
+// tree in the current directory.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "shell.hpp"
 
-int main() { return 0; }
+namespace {
+
+// One line on standard error, for the ways out that are not the register's own.
+void complain(const char* what) {
+  std::fprintf(stderr, "classbook: %s\n", what);
+}
+
+// The run-time stop's line goes to standard output after the terminal is back, with the
+// console's line end.
+void print_stop_message(const std::string& message) {
+  if (message.empty()) return;
+  std::string line = message + "\r\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  using namespace classbook;
+  // Drawing into a pipe or waiting on a file for keys helps nobody.
+  if (!console::on_a_terminal()) {
+    complain("needs a terminal (standard input and output must be a terminal)");
+    return 1;
+  }
+  try {
+    files::DataTree tree(".");
+    console::PosixTerminal terminal;
+    const shell::Outcome outcome = shell::run_classbook(terminal, tree);
+    terminal.restore();
+    print_stop_message(outcome.message);
+    return outcome.exit_code;
+  } catch (const console::ProgramEnd& end) {
+    return end.exit_code;  // the terminal came back when it went out of scope
+  } catch (const files::RuntimeStop& stop) {
+    print_stop_message(stop.message());
+    return stop.code;
+  } catch (const std::exception& error) {
+    complain(error.what());
+  } catch (...) {
+    complain("unexpected error");
+  }
+  return 1;
+}
