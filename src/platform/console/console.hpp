@@ -107,6 +107,9 @@ inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 
 
 // Turns the bytes a terminal sends into keys. A pure function of the bytes and of the time
 // that passes between them: it reads no clock and no descriptor.
+//
+// ESC followed at once by a byte that starts no sequence (Alt-x, or Esc typed just before
+// x) gives Esc and then that byte's key, so that no key press is lost.
 class KeyDecoder {
  public:
   // How long a lone Esc (or an unfinished sequence) waits for more bytes.
@@ -164,7 +167,9 @@ class Console : public Screen {
   // scan code, which the next call returns without waiting. Ctrl-Break writes "^C" and a
   // line end and ends the program with 255 (ProgramEnd).
   std::uint8_t read_key();
-  // Line editor at the cursor with echo; at most 126 characters are held.
+  // Line editor at the cursor with echo; at most 126 characters are held. BS or Ctrl-S
+  // removes the last, Esc or Ctrl-A all; Enter ends the line and echoes CR LF. Other keys,
+  // and two-code keys whole, are ignored.
   std::string read_line();
   // Shows the screen as it is now; called before the program ends.
   void show() { terminal_.show(*this); }
