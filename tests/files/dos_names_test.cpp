@@ -1,0 +1,167 @@
+// DOS names on the host: 8.3 names, letter case ignored, UTF-8 host names, the exact name
+// preferred, and no path that leaves the data tree.
+#include <gtest/gtest.h>
+
+#include "temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+using files::Lookup;
+using files::TextFile;
+
+struct NameCase {
+  const char* typed;  // UTF-8
+  const char* dos;    // UTF-8; nullptr when the component names nothing
+};
+
+class DosName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DosName, KeepsEightAndThreeCharacters) {
+  const auto name = files::dos_name(cp(GetParam().typed));
+  if (GetParam().dos == nullptr) {
+    EXPECT_FALSE(name.has_value()) << cp866::to_utf8(*name);
+  } else {
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(cp866::to_utf8(*name), GetParam().dos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DosName,
+    ::testing::Values(NameCase{"ученик.txt", "ученик.txt"},
+                      NameCase{"Александров.txt", "Александ.txt"},
+                      NameCase{"математический", "математи"},
+                      NameCase{"abcdefghij.text", "abcdefgh.tex"}, NameCase{"5А", "5А"},
+                      NameCase{"abc   ", "abc"}, NameCase{"abc.", "abc"}, NameCase{"abc. ", "abc"},
+                      NameCase{"Иван Петров", "Иван Пет"}, NameCase{"Иванов  Петр", "Иванов"},
+                      NameCase{"Иванов .txt", "Иванов.txt"}, NameCase{" a", " a"},
+                      NameCase{"", nullptr}, NameCase{"   ", nullptr}, NameCase{".", nullptr},
+                      NameCase{"..", nullptr}, NameCase{".txt", nullptr}, NameCase{"C:", nullptr},
+                      NameCase{"a:b", nullptr}, NameCase{"a*", nullptr}, NameCase{"a?", nullptr},
+                      NameCase{"a\"b", nullptr}, NameCase{"a+b", nullptr}, NameCase{"a,b", nullptr},
+                      NameCase{"a;b", nullptr}, NameCase{"a<b", nullptr}, NameCase{"a=b", nullptr},
+                      NameCase{"a>b", nullptr}, NameCase{"a[b", nullptr}, NameCase{"a]b", nullptr},
+                      NameCase{"a|b", nullptr}, NameCase{"a\tb", nullptr},
+                      NameCase{"a\x01"
+                               "b",
+                               nullptr}));
+
+struct SameCase {
+  const char* a;
+  const char* b;
+  bool same;
+};
+
+class SameDosName : public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(SameDosName, IgnoresLatinAndCyrillicCase) {
+  EXPECT_EQ(files::same_dos_name(cp(GetParam().a), cp(GetParam().b)), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SameDosName,
+    ::testing::Values(SameCase{"Учителя", "учителя", true},
+                      SameCase{"УЧЕНИК.TXT", "ученик.txt", true},
+                      SameCase{"АБВГДЕЖЗИЙКЛМНОП", "абвгдежзийклмноп", true},
+                      SameCase{"РСТУФХЦЧШЩЪЫЬЭЮЯ", "рстуфхцчшщъыьэюя", true},
+                      SameCase{"ЁЄЇЎ", "ёєїў", true}, SameCase{"Ab", "aB", true},
+                      SameCase{"А", "A", false},  // Cyrillic and Latin look alike only
+                      SameCase{"abc", "abcd", false}, SameCase{"Е", "Ё", false}));
+
+TEST(Resolve, NewEntriesGetTheirDosNameInTheTypedCase) {
+  TempTree t;
+  t.dir("5А/физика");
+  TextFile f(t.tree());
+  f.create_or_truncate(cp("5а\\ФИЗИКА\\Александров.txt"));
+  f.close_file();
+  EXPECT_EQ(t.listing(), (std::vector<std::string>{"5А", "5А/физика", "5А/физика/Александ.txt"}));
+}
+
+TEST(Resolve, LongHostNamesAreFoundByTheirDosName) {
+  TempTree t;
+  t.dir("5А/математика");
+  t.file("5А/математика/Александров.txt", "sheet");
+  TextFile f(t.tree());
+  f.open_for_reading(cp("5а\\МАТЕМАТИЧЕСКИЙ\\александ.TXT"));
+  EXPECT_EQ(f.read_line(), "sheet");
+}
+
+struct PickCase {
+  const char* asked;
+  const char* found;
+};
+
+class ExactNameWins : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(ExactNameWins, ElseTheFirstInByteOrder) {
+  TempTree t;
+  for (const char* name : {"abc.txt", "ABC.TXT", "Abc.txt", "Abcdefghij.txt", "abcdefgh.txt"})
+    t.file(name, name);
+  TextFile f(t.tree());
+  f.open_for_reading(GetParam().asked);
+  EXPECT_EQ(f.read_line(), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactNameWins,
+                         ::testing::Values(PickCase{"Abc.txt", "Abc.txt"},
+                                           PickCase{"abc.txt", "abc.txt"},
+                                           PickCase{"aBC.txt", "ABC.TXT"},
+                                           PickCase{"ABCDEFGHIJKL.TXT", "Abcdefghij.txt"},
+                                           PickCase{"abcdefghijkl.txt", "abcdefgh.txt"}));
+
+TEST(Resolve, SlashSeparatesLikeBackslash) {
+  TempTree t;
+  t.dir("d");
+  TextFile f(t.tree());
+  f.create_or_truncate("d/e.txt");
+  f.close_file();
+  EXPECT_TRUE(t.exists("d/e.txt"));
+}
+
+class OutsideTheTree : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OutsideTheTree, NamesNothing) {
+  TempTree t;
+  t.dir("d");
+  t.file("d/f.txt", "");
+  const auto before = t.listing();
+  const std::string path = cp(GetParam());
+  for (const auto lookup : {Lookup::Existing, Lookup::ForCreation})
+    EXPECT_EQ(files::resolve(t.tree(), path, lookup).error, 3);
+  try {
+    TextFile f(t.tree());
+    f.create_or_truncate(path);
+    f.close_file();
+    ADD_FAILURE() << "no stop";
+  } catch (const files::RuntimeStop& stop) {
+    EXPECT_EQ(stop.code, 3);
+  }
+  EXPECT_EQ(t.listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OutsideTheTree,
+                         ::testing::Values("\\d\\f.txt", "/d/f.txt", "C:d\\f.txt", "C:\\f.txt",
+                                           "..\\f.txt", "d\\..\\f.txt", "d\\.\\f.txt", "d\\\\f.txt",
+                                           "d\\", "", ".", "d\\f*.txt", "d\\a?.txt",
+                                           "d\\ \\f.txt"));
+
+TEST(Resolve, ExistingAndForCreation) {
+  TempTree t;
+  t.dir("d");
+  t.file("d/f.txt", "");
+  const auto existing = files::resolve(t.tree(), "D\\F.TXT", Lookup::Existing);
+  ASSERT_TRUE(existing.path);
+  EXPECT_TRUE(existing.found);
+  EXPECT_EQ(*existing.path, t.host("d/f.txt"));
+  EXPECT_EQ(files::resolve(t.tree(), "d\\g.txt", Lookup::Existing).error, 2);
+  const auto created = files::resolve(t.tree(), "d\\G.txt", Lookup::ForCreation);
+  ASSERT_TRUE(created.path);
+  EXPECT_FALSE(created.found);
+  EXPECT_EQ(*created.path, t.host("d/G.txt"));
+  EXPECT_FALSE(t.exists("d/G.txt")) << "resolving creates nothing";
+  EXPECT_EQ(files::resolve(t.tree(), "e\\g.txt", Lookup::ForCreation).error, 3);
+}
+
+}  // namespace
+}  // namespace classbook::testing

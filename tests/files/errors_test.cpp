@@ -1,0 +1,196 @@
+// Failed file operations end in the run-time stop with the DOS error number and the source
+// place of the call that failed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+using files::DataTree;
+using files::RuntimeStop;
+using files::TextFile;
+
+// The error number the operation stopped with, 0 when it did not stop.
+int stop_code(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RuntimeStop& stop) {
+    return stop.code;
+  }
+  return 0;
+}
+
+struct ErrorCase {
+  const char* what;
+  std::function<void(TempTree&)> operation;
+  int code;
+};
+
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, StopWithTheDosNumber) {
+  TempTree t;
+  t.dir("d/full");
+  t.file("d/full/x.txt", "x");
+  t.file("d/f.txt", "f");
+  const auto before = t.listing();
+  EXPECT_EQ(stop_code([&] { GetParam().operation(t); }), GetParam().code);
+  EXPECT_EQ(t.listing(), before) << "a failed operation makes nothing";
+}
+
+void append(TempTree& t, std::string_view path) {
+  TextFile(t.tree()).open_for_append(path);
+}
+void read(TempTree& t, std::string_view path) {
+  TextFile(t.tree()).open_for_reading(path);
+}
+void create(TempTree& t, std::string_view path) {
+  TextFile f(t.tree());
+  f.create_or_truncate(path);
+  f.close_file();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Errors,
+    ::testing::Values(
+        ErrorCase{"append_to_a_missing_file", [](TempTree& t) { append(t, "d\\nope.txt"); }, 2},
+        ErrorCase{"read_a_missing_file", [](TempTree& t) { read(t, "d\\nope.txt"); }, 2},
+        ErrorCase{"append_under_a_missing_dir", [](TempTree& t) { append(t, "no\\f.txt"); }, 3},
+        ErrorCase{"create_under_a_missing_dir", [](TempTree& t) { create(t, "no\\f.txt"); }, 3},
+        ErrorCase{"a_file_used_as_a_dir", [](TempTree& t) { read(t, "d\\f.txt\\g.txt"); }, 3},
+        ErrorCase{"make_dir_under_a_missing_dir",
+                  [](TempTree& t) { files::make_dir(t.tree(), "no\\sub"); }, 3},
+        ErrorCase{"make_dir_of_an_existing_name",
+                  [](TempTree& t) { files::make_dir(t.tree(), "D\\F.TXT"); }, 5},
+        ErrorCase{"remove_dir_not_empty",
+                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\full"); }, 5},
+        ErrorCase{"remove_dir_missing", [](TempTree& t) { files::remove_dir(t.tree(), "d\\nope"); },
+                  3},
+        ErrorCase{"remove_dir_of_a_file",
+                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\f.txt"); }, 3},
+        ErrorCase{"erase_a_missing_file",
+                  [](TempTree& t) { files::erase_file(t.tree(), "d\\nope.txt"); }, 2},
+        ErrorCase{"erase_a_dir", [](TempTree& t) { files::erase_file(t.tree(), "d\\full"); }, 5},
+        ErrorCase{"open_a_dir_as_a_file", [](TempTree& t) { read(t, "d\\full"); }, 5},
+        ErrorCase{"create_over_a_dir", [](TempTree& t) { create(t, "d\\full"); }, 5},
+        ErrorCase{"append_to_a_dir", [](TempTree& t) { append(t, "d"); }, 5}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Errors, AFailedWriteIs101) {
+  TempTree t;
+  std::filesystem::create_symlink("/dev/full", t.host("full.txt"));
+  TextFile f(t.tree());
+  f.create_or_truncate("full.txt");
+  f.write_text("grades");
+  EXPECT_EQ(stop_code([&] { f.close_file(); }), 101);
+  EXPECT_FALSE(f.is_open());
+}
+
+// Marks a file immutable, which stops writes even for root; false where the file system
+// can't.
+bool make_immutable(const std::filesystem::path& p, bool on) {
+  const int fd = ::open(p.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TEST(Errors, AReadOnlyFileIs5) {
+  TempTree t;
+  t.file("ro.txt", "kept");
+  std::filesystem::permissions(
+      t.host("ro.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const bool immutable = ::geteuid() == 0 && make_immutable(t.host("ro.txt"), true);
+  if (::geteuid() == 0 && !immutable)
+    GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
+  EXPECT_EQ(stop_code([&] { create(t, "ro.txt"); }), 5);
+  EXPECT_EQ(stop_code([&] { append(t, "ro.txt"); }), 5);
+  if (immutable) make_immutable(t.host("ro.txt"), false);
+  EXPECT_EQ(t.raw("ro.txt"), "kept");
+}
+
+TEST(Errors, TooManyOpenFilesIs4) {
+  TempTree t;
+  t.file("f.txt", "");
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 32;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+  const int code = stop_code([&] { read(t, "f.txt"); });
+  for (int fd : taken) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, 4);
+}
+
+TEST(RuntimeStop, MessageHasThreeDigitsAndThePlace) {
+  EXPECT_EQ((RuntimeStop{2, "src/entry/create_submenu.cpp:57"}.message()),
+            "Runtime error 002 at src/entry/create_submenu.cpp:57.");
+  EXPECT_EQ((RuntimeStop{101, "x.cpp:1"}.message()), "Runtime error 101 at x.cpp:1.");
+}
+
+TEST(RuntimeStop, WhereIsTheCallersSourcePlaceRelativeToTheProject) {
+  TempTree t;
+  TextFile f(t.tree());
+  const int line = __LINE__ + 2;
+  try {
+    f.open_for_append("missing.txt");
+    FAIL() << "no stop";
+  } catch (const RuntimeStop& stop) {
+    EXPECT_EQ(stop.where, "tests/files/errors_test.cpp:" + std::to_string(line));
+    EXPECT_EQ(stop.message(), "Runtime error 002 at " + stop.where + ".");
+  }
+}
+
+TEST(Probes, NeverStop) {
+  TempTree t;
+  t.dir("d");
+  t.file("d/f.txt", "content");
+  TextFile f(t.tree());
+  EXPECT_TRUE(f.try_open_for_reading("D\\F.TXT"));
+  EXPECT_FALSE(f.try_open_for_reading("d\\nope.txt"));
+  EXPECT_FALSE(f.try_open_for_reading("d"));
+  EXPECT_FALSE(f.try_create_or_truncate("no\\f.txt"));
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(t.raw("d/f.txt"), "content");
+  EXPECT_TRUE(f.try_create_or_truncate("d\\f.txt"));
+  EXPECT_EQ(t.raw("d/f.txt"), "") << "the creating probe empties the file";
+}
+
+TEST(DirectoryExists, TouchesNothing) {
+  TempTree t;
+  t.dir("Учителя");
+  t.file("f.txt", "content");
+  const auto before = t.listing();
+  EXPECT_TRUE(files::directory_exists(t.tree(), cp("учителя")));
+  EXPECT_FALSE(files::directory_exists(t.tree(), "f.txt"));
+  EXPECT_FALSE(files::directory_exists(t.tree(), "nope"));
+  EXPECT_FALSE(files::directory_exists(t.tree(), "a*b"));
+  EXPECT_EQ(t.listing(), before);
+  EXPECT_EQ(t.raw("f.txt"), "content");
+}
+
+TEST(Directories, MakeAndRemoveWithDosNames) {
+  TempTree t;
+  files::make_dir(t.tree(), cp("математика"));
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"математи"});
+  files::remove_dir(t.tree(), cp("МАТЕМАТИКА"));
+  EXPECT_TRUE(t.listing().empty());
+}
+
+}  // namespace
+}  // namespace classbook::testing
