@@ -209,5 +209,23 @@ TEST(KeyDecoder, AnOverlongSequenceIsSwallowedWhole) {
   EXPECT_EQ(decode(sequence + "z"), std::vector<Key>{code('z')});
 }
 
+TEST(KeyDecoder, RecoversFromAnyByteInAnyState) {
+  const std::vector<std::string> prefixes = {
+      "", "\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\x1b[M", "\x1b[M!", "\xD0", "\xE2\x95",
+  };
+  for (const std::string& prefix : prefixes) {
+    for (int b = 0; b < 256; ++b) {
+      KeyDecoder decoder;
+      std::vector<Key> out;
+      for (char c : prefix + static_cast<char>(b)) decoder.feed(static_cast<std::uint8_t>(c), out);
+      decoder.elapsed(KeyDecoder::kEscTimeout, out);
+      EXPECT_FALSE(decoder.pending()) << printable(prefix) << b;
+      out.clear();
+      decoder.feed('a', out);
+      EXPECT_EQ(out, std::vector<Key>{code('a')}) << printable(prefix) << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace classbook::console
