@@ -1,0 +1,264 @@
+// The register's data tree: where each record lives, how the readers gather records, and
+// the writers that append them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../files/temp_tree.hpp"
+#include "register.hpp"
+
+namespace classbook::testing {
+namespace {
+
+using files::RuntimeStop;
+using files::TextFile;
+
+// The code page 866 texts of the test, written as UTF-8.
+std::string u(std::string_view cp866_text) {
+  return cp866::to_utf8(cp866_text);
+}
+
+struct PathCase {
+  std::string built;  // code page 866
+  const char* path;   // UTF-8
+};
+
+class Paths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(Paths, AreBuiltFromTheTypedNames) {
+  EXPECT_EQ(u(GetParam().built), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Register, Paths,
+    ::testing::Values(
+        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математика")),
+                 "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математический")),
+                 "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ")),
+                 "учителя\\физ\\учитель.txt"},
+        PathCase{reg::class_list_path(cp("5А")), "5А\\ученик.txt"},
+        PathCase{reg::subject_dir_path(cp("5А"), cp("физика")), "5А\\физика"},
+        PathCase{reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
+                 "5А\\физика\\Александров.txt"},
+        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
+                 "5А\\физика\\Александ.txt"},
+        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Иванов")),
+                 "5А\\физика\\Иванов.txt"}));
+
+// A data tree prepared as a school would: teacher subject directories and class directories
+// with their empty lists.
+class Tree : public ::testing::Test {
+ protected:
+  Tree() {
+    t.dir("Учителя/математ");
+    t.file("Учителя/математ/учитель.txt", "");
+    t.dir("Учителя/физ");
+    t.file("Учителя/физ/учитель.txt", "");
+    t.dir("5А/физика");
+    t.file("5А/ученик.txt", "");
+  }
+  std::string gathered(std::string_view path) {
+    TextFile f(t.tree());
+    f.open_for_reading(path);
+    return reg::gather_lines(f);
+  }
+  std::vector<std::string> all_lines(std::string_view path) {
+    TextFile f(t.tree());
+    f.open_for_reading(path);
+    return reg::read_all_lines(f);
+  }
+  int stop_code(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const RuntimeStop& stop) {
+      return stop.code;
+    }
+    return 0;
+  }
+
+  TempTree t;
+};
+
+TEST_F(Tree, SubjectsAgreeingInSevenCharactersShareOneTeacherList) {
+  reg::append_teacher(t.tree(), cp("Петров"), cp("математика"));
+  reg::append_teacher(t.tree(), cp("Сидоров"), cp("математический"));
+  reg::append_teacher(t.tree(), cp("Кузнецов"), cp("физ"));
+  EXPECT_EQ(t.raw("Учителя/математ/учитель.txt"), cp("Петров   Сидоров   "));
+  EXPECT_EQ(t.raw("Учителя/физ/учитель.txt"), cp("Кузнецов   "));
+  // The reader spells the top directory in small letters: the same list.
+  EXPECT_EQ(u(gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")))),
+            " Петров   Сидоров   ");
+}
+
+TEST_F(Tree, ALongTeacherListGathersToItsFirst254) {
+  std::string list;
+  while (list.size() < 300) list += cp("Петров   ");
+  t.file("Учителя/математ/учитель.txt", list);
+  const std::string text =
+      gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")));
+  EXPECT_EQ(text, " " + list.substr(0, 254));
+}
+
+TEST_F(Tree, TheSheetGathersItsSavesIntoOneText) {
+  reg::create_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов"));
+  reg::append_grades(t.tree(), cp("5А"), cp("физика"), cp("Иванов"), "5 4");
+  reg::append_grades(t.tree(), cp("5А"), cp("физика"), cp("Иванов"), "3");
+  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), cp("Иванов\r\n 5 4 3"));
+  EXPECT_EQ(u(gathered(reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Иванов")))),
+            " Иванов5 4 3");
+}
+
+TEST_F(Tree, ALongNameIsCutToEightAndTheShortPathNamesTheSameSheet) {
+  reg::create_sheet(t.tree(), cp("5А"), cp("физика"), cp("Александров"));
+  EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n"));
+  EXPECT_TRUE(
+      reg::can_open(t.tree(), reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров"))));
+  reg::append_grades(t.tree(), cp("5А"), cp("физика"), cp("Александров"), "5");
+  EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n 5"));
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::string gathered;            // UTF-8
+  std::vector<std::string> lines;  // UTF-8
+};
+
+class Readers : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Readers, GatherAndReadAllLines) {
+  TempTree t;
+  t.file("f.txt", GetParam().bytes);
+  TextFile f(t.tree());
+  f.open_for_reading("f.txt");
+  EXPECT_EQ(u(reg::gather_lines(f)), GetParam().gathered);
+  f.open_for_reading("f.txt");
+  std::vector<std::string> lines;
+  for (const auto& line : reg::read_all_lines(f)) lines.push_back(u(line));
+  EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, Readers,
+                         ::testing::Values(ReadCase{"empty_file", "", " ", {""}},
+                                           ReadCase{"blank_lines_only", "\r\n\r\n", " ", {""}},
+                                           ReadCase{"class_list",
+                                                    cp("Иванов\r\nПетров\r\n"),
+                                                    " ИвановПетров",
+                                                    {"Иванов", "Петров"}},
+                                           ReadCase{"empty_lines_and_leading_blanks_are_skipped",
+                                                    cp("Иванов\r\n\r\n  Петров\r\n"),
+                                                    " ИвановПетров",
+                                                    {"Иванов", "Петров"}},
+                                           ReadCase{"ctrl_z_inside",
+                                                    cp("Иванов\r\nПетров\x1aСидоров\r\n"),
+                                                    " ИвановПетров",
+                                                    {"Иванов", "Петров"}},
+                                           ReadCase{"lines_edited_on_linux",
+                                                    cp("Иванов\nПетров\n"),
+                                                    " ИвановПетров",
+                                                    {"Иванов", "Петров"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Readers, AClassOfMoreThan40IsReadWhole) {
+  TempTree t;
+  std::string list;
+  for (int i = 1; i <= 45; ++i) list += "student" + std::to_string(i) + "\r\n";
+  t.file("f.txt", list);
+  TextFile f(t.tree());
+  f.open_for_reading("f.txt");
+  const auto lines = reg::read_all_lines(f);
+  ASSERT_EQ(lines.size(), 45u);
+  EXPECT_EQ(lines.back(), "student45");
+}
+
+TEST_F(Tree, AStudentIsListedOnce) {
+  reg::append_student(t.tree(), cp("5А"), cp("Иванов"));
+  reg::append_student(t.tree(), cp("5а"), cp("Петров"));
+  reg::append_student(t.tree(), cp("5А"), cp("Иванов"));
+  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Иванов\r\nПетров\r\n"));
+}
+
+TEST_F(Tree, AStudentWhoseNameStartsAnotherIsStillListed) {
+  t.file("5А/ученик.txt", cp("Иванова\r\n"));
+  reg::append_student(t.tree(), cp("5А"), cp("Иванов"));
+  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Иванова\r\nИванов\r\n"));
+}
+
+TEST_F(Tree, TheUpperAndLowerTopDirectoryAreOne) {
+  EXPECT_TRUE(reg::dir_exists(t.tree(), cp("Учителя")));
+  EXPECT_TRUE(reg::dir_exists(t.tree(), cp("учителя")));
+  EXPECT_TRUE(
+      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_writing(), cp("физ"))));
+  EXPECT_TRUE(
+      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ"))));
+}
+
+TEST_F(Tree, Probes) {
+  t.file("5А/физика/Иванов.txt", cp("Иванов\r\n 5"));
+  const auto before = t.listing();
+  EXPECT_TRUE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("ФИЗИКА"))));
+  EXPECT_FALSE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("химия"))));
+  EXPECT_FALSE(reg::can_open(t.tree(), cp("5А\\физика\\Петров.txt")));
+  EXPECT_FALSE(reg::can_create(t.tree(), cp("5А\\химия\\Петров.txt")));
+  EXPECT_EQ(t.listing(), before);
+  EXPECT_TRUE(reg::can_create(t.tree(), cp("5А\\физика\\Иванов.txt")));
+  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), "") << "the creating probe empties the sheet";
+}
+
+struct StopCase {
+  const char* what;
+  std::function<void(files::DataTree&)> write;
+  int code;
+};
+
+class WriterStops : public Tree, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(WriterStops, CreateNothing) {
+  t.dir("6Б");  // a class without its list
+  const auto before = t.listing();
+  EXPECT_EQ(stop_code([&] { GetParam().write(t.tree()); }), GetParam().code);
+  EXPECT_EQ(t.listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Register, WriterStops,
+    ::testing::Values(
+        StopCase{"teacher_of_a_missing_subject_dir",
+                 [](auto& tree) { reg::append_teacher(tree, cp("Петров"), cp("химия")); }, 3},
+        StopCase{"student_of_a_missing_class",
+                 [](auto& tree) { reg::append_student(tree, cp("7В"), cp("Иванов")); }, 3},
+        StopCase{"student_of_a_class_without_its_list",
+                 [](auto& tree) { reg::append_student(tree, cp("6Б"), cp("Иванов")); }, 2},
+        StopCase{"sheet_in_a_missing_subject_dir",
+                 [](auto& tree) { reg::create_sheet(tree, cp("5А"), cp("химия"), cp("Иванов")); },
+                 3},
+        StopCase{
+            "grades_to_a_missing_sheet",
+            [](auto& tree) { reg::append_grades(tree, cp("5А"), cp("физика"), cp("Иванов"), "5"); },
+            2},
+        StopCase{
+            "grades_in_a_missing_subject_dir",
+            [](auto& tree) { reg::append_grades(tree, cp("5А"), cp("химия"), cp("Иванов"), "5"); },
+            3}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Tree, AMissingTeacherListStopsWith2) {
+  std::filesystem::remove(t.host("Учителя/физ/учитель.txt"));
+  EXPECT_EQ(stop_code([&] { reg::append_teacher(t.tree(), cp("Петров"), cp("физ")); }), 2);
+  EXPECT_FALSE(t.exists("Учителя/физ/учитель.txt"));
+}
+
+TEST_F(Tree, AStopNamesTheCallersPlace) {
+  const int line = __LINE__ + 2;
+  try {
+    reg::append_student(t.tree(), cp("7В"), cp("Иванов"));
+    FAIL() << "no stop";
+  } catch (const RuntimeStop& stop) {
+    EXPECT_EQ(stop.where, "tests/register/register_test.cpp:" + std::to_string(line));
+  }
+}
+
+}  // namespace
+}  // namespace classbook::testing
