@@ -1,0 +1,169 @@
+// The Create submenu: registering teachers and students in the data tree.
+#include <gtest/gtest.h>
+
+#include "menu_paths.hpp"
+
+namespace classbook::testing {
+namespace {
+
+using Listing = std::vector<std::string>;
+
+// A class directory with its empty class list, as the reset utility leaves it.
+void prepare_class(Session& s, const std::string& class_name) {
+  s.file(class_name + "/ученик.txt", "");
+}
+
+TEST(AddTeacher, AppendsTheNameAndThreeBlanksToTheSubjectsList) {
+  Session s;
+  s.file("Учителя/физика/учитель.txt", "");
+  s.run(add_teacher("Петров", "физика"));
+  EXPECT_EQ(s.read("Учителя/физика/учитель.txt"), "Петров   ");
+  s.run(add_teacher("Сидоров", "физика"));
+  EXPECT_EQ(s.read("Учителя/физика/учитель.txt"), "Петров   Сидоров   ");
+  EXPECT_FALSE(s.ended());
+}
+
+TEST(AddTeacher, UsesTheSubjectsFirstSevenCharacters) {
+  Session s;
+  s.file("Учителя/математ/учитель.txt", "");
+  s.run(add_teacher("Петров", "математический анализ"));
+  EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
+}
+
+TEST(AddTeacher, MissingSubjectDirectoryOrListStops) {
+  Session s;
+  s.run(add_teacher("Петров", "физика"));
+  EXPECT_EQ(s.exit_code(), 3);
+  EXPECT_EQ(s.stop_message().rfind("Runtime error 003 at src/entry/add_teacher.cpp:", 0), 0u)
+      << s.stop_message();
+  EXPECT_EQ(s.listing(), Listing{});
+
+  s.dir("Учителя/физика");
+  s.run(add_teacher("Петров", "физика"));
+  EXPECT_EQ(s.exit_code(), 2);
+  EXPECT_EQ(s.listing(), (Listing{"Учителя", "Учителя/физика"}));
+}
+
+TEST(AddTeacher, PromptWindowTurnsGreyAndTheSubmenuGoesOn) {
+  Session s;
+  s.file("Учителя/физика/учитель.txt", "");
+  s.run(keys({teacher_form(), {Input("Петров")}}));
+  EXPECT_EQ(s.text(15, 4, 16), "Введите имя учит");
+  EXPECT_EQ(s.text(15, 5, 16), "еля:            ");
+  EXPECT_EQ(s.text(15, 6, 16), "Петров          ");
+  // Back in the submenu, the pass goes on with "Ученика" at the window's top-left.
+  s.run(keys({teacher_form(), line("Петров"), line("физика")}));
+  EXPECT_EQ(s.attr(15, 4), kGreyHigh);
+  EXPECT_EQ(s.text(20, 5, 7), "Ученика");
+  EXPECT_EQ(s.attr(20, 5), kNormal);
+  EXPECT_EQ(s.attr(20, 6), kGreyHigh);
+}
+
+TEST(AddStudent, MakesSubjectDirectoriesSheetsAndTheClassListLine) {
+  Session s;
+  prepare_class(s, "5А");
+  s.run(add_student("5А", "Иванов", {"физика", "математика"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  // A name of more than 8 characters reaches the file system cut to 8.
+  EXPECT_EQ(s.listing(), (Listing{"5А", "5А/математи", "5А/математи/Иванов.txt", "5А/ученик.txt",
+                                  "5А/физика", "5А/физика/Иванов.txt"}));
+  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n");
+  EXPECT_EQ(s.read("5А/математи/Иванов.txt"), "Иванов\r\n");
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
+}
+
+TEST(AddStudent, RegisteringAgainAddsASubjectAndKeepsGradesAndOneLine) {
+  Session s;
+  prepare_class(s, "5А");
+  s.run(add_student("5А", "Иванов", {"физика"}));
+  s.run(keys({fill_form("5А", "Иванов", "физика", "5 4"), save()}));
+  ASSERT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n 5 4");
+
+  s.run(add_student("5А", "Иванов", {"физика", "химия"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n 5 4");
+  EXPECT_EQ(s.read("5А/химия/Иванов.txt"), "Иванов\r\n");
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
+
+  // Another student still joins the list.
+  s.run(add_student("5А", "Петров", {"химия"}));
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\nПетров\r\n");
+}
+
+TEST(AddStudent, TheTerminatorIsNoSubject) {
+  Session s;
+  prepare_class(s, "5А");
+  // A user's own empty directory "1" and file in the class are left alone.
+  s.dir("5А/1");
+  s.file("5А/1.txt", "заметки");
+  s.run(add_student("5А", "Иванов", {}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.listing(), (Listing{"5А", "5А/1", "5А/1.txt", "5А/ученик.txt"}));
+  EXPECT_EQ(s.read("5А/1.txt"), "заметки");
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
+}
+
+TEST(AddStudent, OneFollowedByABlankIsASubject) {
+  Session s;
+  prepare_class(s, "5А");
+  s.run(add_student("5А", "Иванов", {"1 ", "физика"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.read("5А/1/Иванов.txt"), "Иванов\r\n");
+  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n");
+}
+
+TEST(AddStudent, EverySubjectIsRegisteredHoweverMany) {
+  Session s;
+  prepare_class(s, "5А");
+  std::vector<std::string> subjects;
+  for (int i = 1; i <= 30; ++i) subjects.push_back("п" + std::to_string(i));
+  s.run(add_student("5А", "Иванов", subjects));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  for (const auto& subject : subjects)
+    EXPECT_EQ(s.read("5А/" + subject + "/Иванов.txt"), "Иванов\r\n") << subject;
+}
+
+TEST(AddStudent, MissingClassDirectoryStopsAtTheFirstDirectory) {
+  Session s;
+  s.run(add_student("5А", "Иванов", {"физика"}));
+  EXPECT_EQ(s.exit_code(), 3);
+  EXPECT_EQ(s.stop_message().rfind("Runtime error 003 at src/entry/add_student.cpp:", 0), 0u)
+      << s.stop_message();
+  EXPECT_EQ(s.listing(), Listing{});
+}
+
+TEST(AddStudent, MissingClassListStopsAfterTheSheets) {
+  Session s;
+  s.dir("5А");
+  s.run(add_student("5А", "Иванов", {"физика"}));
+  EXPECT_EQ(s.exit_code(), 2);
+  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n");
+  EXPECT_FALSE(s.exists("5А/ученик.txt"));
+}
+
+TEST(AddStudent, PromptsAndWhatTheSubmenuShowsAfterwards) {
+  Session s;
+  prepare_class(s, "5А");
+  // Class and student are asked one under the other, without clearing; the wrapped
+  // second prompt scrolls the first one out of the four-row window.
+  s.run(keys({student_form(), line("5А"), {Input("Иванов")}}));
+  EXPECT_EQ(s.text(15, 4, 16), "5А              ");
+  EXPECT_EQ(s.text(15, 5, 16), "Введите имя учен");
+  EXPECT_EQ(s.text(15, 6, 16), "ика             ");
+  EXPECT_EQ(s.text(15, 7, 16), "Иванов          ");
+
+  s.run(keys({student_form(), line("5А"), line("Иванов"), {Input("физ")}}));
+  EXPECT_EQ(s.text(15, 4, 16), "Введите предметы");
+  EXPECT_EQ(s.text(15, 5, 16), " физ            ");
+
+  // Back in the submenu only "Учителя" shows until the next key, still in the highlight
+  // the prompts were written in.
+  s.run(keys({student_form(), line("5А"), line("Иванов"), line("1")}));
+  EXPECT_EQ(s.text(20, 5, 11), "Учителя    ");
+  EXPECT_EQ(s.attr(20, 5), kHigh);
+  EXPECT_EQ(s.attr(20, 6), kGreyHigh);
+  EXPECT_EQ(s.attr(15, 4), kGreyHigh);
+}
+
+}  // namespace
+}  // namespace classbook::testing
