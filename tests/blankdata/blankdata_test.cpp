@@ -1,0 +1,141 @@
+// blankdata run as a program in a directory of its own: the three files it leaves, and the
+// run-time stop when one of them can't be made.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "../files/temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+struct Outcome {
+  int exit_code;
+  std::string output;  // what it wrote on standard output
+};
+
+// Runs blankdata with `dir` as the current directory.
+Outcome run_blankdata(const std::filesystem::path& dir) {
+  int out[2];
+  if (::pipe(out) != 0) return {-1, "pipe failed"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    if (::chdir(dir.c_str()) == 0) ::execl(BLANKDATA_PROGRAM, "blankdata", nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string output;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, n);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+const std::vector<std::string> kThreeFiles = {"q.txt", "ученик.txt", "учитель.txt"};
+
+TEST(Blankdata, MakesItsThreeFilesAndSaysNothing) {
+  TempTree t;
+  const Outcome run = run_blankdata(t.host(""));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(t.listing(), kThreeFiles);
+  EXPECT_EQ(t.raw("q.txt"), "0");
+  EXPECT_EQ(t.raw("учитель.txt"), "");
+  EXPECT_EQ(t.raw("ученик.txt"), "");
+}
+
+TEST(Blankdata, RunTwiceLeavesTheSameBytes) {
+  TempTree t;
+  ASSERT_EQ(run_blankdata(t.host("")).exit_code, 0);
+  const std::string q = t.raw("q.txt");
+  ASSERT_EQ(run_blankdata(t.host("")).exit_code, 0);
+  EXPECT_EQ(t.listing(), kThreeFiles);
+  EXPECT_EQ(t.raw("q.txt"), q);
+  EXPECT_EQ(t.raw("учитель.txt"), "");
+  EXPECT_EQ(t.raw("ученик.txt"), "");
+}
+
+TEST(Blankdata, EmptiesExistingListsWhateverTheirLetterCase) {
+  TempTree t;
+  t.file("учитель.txt", cp("Петров   Сидоров   "));
+  t.file("УЧЕНИК.TXT", cp("Иванов\r\n"));
+  t.file("q.txt", "12345");
+  ASSERT_EQ(run_blankdata(t.host("")).exit_code, 0);
+  EXPECT_EQ(t.listing(), (std::vector<std::string>{"q.txt", "УЧЕНИК.TXT", "учитель.txt"}));
+  EXPECT_EQ(t.raw("учитель.txt"), "");
+  EXPECT_EQ(t.raw("УЧЕНИК.TXT"), "");
+  EXPECT_EQ(t.raw("q.txt"), "0");
+}
+
+// "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF.
+void expect_stop(const Outcome& run, int code) {
+  EXPECT_EQ(run.exit_code, code);
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", code);
+  EXPECT_TRUE(
+      std::regex_match(run.output, std::regex(std::string("Runtime error ") + number +
+                                              " at src/blankdata/main\\.cpp:[0-9]+\\.\r\n")))
+      << run.output;
+}
+
+TEST(Blankdata, AStopKeepsWhatEarlierStepsWrote) {
+  TempTree t;
+  t.dir("ученик.txt");
+  expect_stop(run_blankdata(t.host("")), 5);
+  EXPECT_EQ(t.raw("q.txt"), "0");
+  EXPECT_EQ(t.raw("учитель.txt"), "");
+}
+
+TEST(Blankdata, AQTxtThatIsADirectoryStopsWith5AtOnce) {
+  TempTree t;
+  t.dir("q.txt");
+  expect_stop(run_blankdata(t.host("")), 5);
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
+}
+
+TEST(Blankdata, AFullDiskStopsWith101) {
+  TempTree t;
+  std::filesystem::create_symlink("/dev/full", t.host("q.txt"));
+  expect_stop(run_blankdata(t.host("")), 101);
+  EXPECT_FALSE(t.exists("учитель.txt"));
+}
+
+// Root writes read-only files, so there the file is made immutable, where the file system
+// can.
+bool set_immutable(const std::filesystem::path& p, bool on) {
+  const int fd = ::open(p.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TEST(Blankdata, AReadOnlyQTxtStopsWith5) {
+  TempTree t;
+  t.file("q.txt", "7");
+  std::filesystem::permissions(t.host("q.txt"), std::filesystem::perms::owner_read);
+  const bool immutable = ::geteuid() == 0 && set_immutable(t.host("q.txt"), true);
+  if (::geteuid() == 0 && !immutable)
+    GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
+  const Outcome run = run_blankdata(t.host(""));
+  if (immutable) set_immutable(t.host("q.txt"), false);
+  expect_stop(run, 5);
+  EXPECT_EQ(t.raw("q.txt"), "7");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
+}
+
+}  // namespace
+}  // namespace classbook::testing
