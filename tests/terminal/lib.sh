@@ -1,0 +1,143 @@
+# Shared by the real-terminal tests: classbook in an 80 x 25 pane of a private tmux server.
+#
+#   source "$(dirname "$0")/lib.sh" "$@"    # $1 classbook, $2 blankdata
+#   start_classbook                          # or: start_classbook "$prefill_script"
+#   keys Right Space
+#   wait_row 1 '^(Ф)айл'
+#   wait_exit 0
+#
+# Every wait polls the pane (or a file) for a bounded time instead of sleeping blindly.
+
+set -u
+
+CLASSBOOK=$(realpath "$1")
+BLANKDATA=$(realpath "$2")
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
+WORK=$(mktemp -d)
+mkdir "$WORK/data"
+SOCKET=cbtest$$
+WAIT_SECONDS=10
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The pane as text, one row a line; with -e also its colours.
+screen() { tm capture-pane -p "$@" -t cb; }
+row() { screen | sed -n "${1}p"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the pane:" >&2
+  screen 2>/dev/null | sed 's/^/|/' >&2
+  exit 1
+}
+
+# Starts classbook in the data tree on a fresh 80 x 25 pane. The optional script runs first
+# in the same pane (to leave something on the terminal). A wrapper records the terminal's
+# settings before and after, the exit code, and then stays, so the pane can be inspected.
+start_classbook() {
+  local prefill=${1:-}
+  cat >"$WORK/run.sh" <<EOF
+cd "$WORK/data"
+stty -g >"$WORK/stty_before"
+$prefill
+bash -c 'echo \$\$ >"$WORK/pid"; exec "$CLASSBOOK"'
+code=\$?
+stty -g >"$WORK/stty_after"
+stty -a >"$WORK/stty_after_all"
+echo \$code >"$WORK/exit_code"
+printf 'PROMPT'
+exec sleep 600
+EOF
+  tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/run.sh"
+  wait_file "$WORK/pid"
+}
+
+# Sends keys by tmux name (Right, Space, C-c) or as literal text with -l.
+keys() { tm send-keys -t cb "$@"; }
+
+# The process id of the running classbook.
+classbook_pid() { cat "$WORK/pid"; }
+
+# Polls `condition` (a command) until it holds or the wait runs out.
+eventually() {
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+# tmux's colours of the cell at column $1 of row $2, as "fg bg" SGR numbers (39 / 49 for the
+# defaults, 97 for white...). capture-pane -e sends only changes, carried from row to row, so
+# the whole screen is walked; -N keeps every row's 80 cells.
+colours() {
+  local want_x=$1 want_y=$2 fg=39 bg=49 x y=0 line params p
+  while IFS= read -r line; do
+    y=$((y + 1)) x=0
+    while [ -n "$line" ]; do
+      if [[ $line == $'\e['* ]]; then
+        params=${line%%m*}
+        params=${params#$'\e['}
+        line=${line#*m}
+        for p in ${params//;/ }; do
+          case $p in
+            0) fg=39 bg=49 ;;
+            3[0-9] | 9[0-7]) fg=$p ;;
+            4[0-9] | 10[0-7]) bg=$p ;;
+          esac
+        done
+      else
+        x=$((x + 1))
+        if [ $y -eq "$want_y" ] && [ $x -eq "$want_x" ]; then
+          echo "$fg $bg"
+          return
+        fi
+        line=${line:1}
+      fi
+    done
+  done < <(screen -e -N)
+}
+
+colours_are() { [ "$(colours "$1" "$2")" = "$3" ]; }
+
+# Waits until the cell at column $1 of row $2 has colours $3 ("fg bg").
+wait_colours() {
+  eventually colours_are "$1" "$2" "$3" ||
+    fail "cell ($1,$2) never had colours '$3', it has '$(colours "$1" "$2")'"
+}
+
+row_matches() { row "$1" | grep -qE -- "$2"; }
+file_exists() { [ -s "$1" ]; }
+
+# Waits until row $1 matches the extended regular expression $2.
+wait_row() {
+  eventually row_matches "$1" "$2" || fail "row $1 never matched /$2/, it is: '$(row "$1")'"
+}
+
+wait_file() { eventually file_exists "$1" || fail "$1 never appeared"; }
+
+# Waits for classbook to end and checks its exit code and that the terminal is back as it
+# was found (cooked mode, echo on).
+wait_exit() {
+  wait_file "$WORK/exit_code"
+  local code
+  code=$(cat "$WORK/exit_code")
+  [ "$code" = "$1" ] || fail "exit code $code, expected $1"
+  cmp -s "$WORK/stty_before" "$WORK/stty_after" ||
+    fail "terminal settings not restored: $(cat "$WORK/stty_after_all")"
+  grep -qE '(^| )icanon( |$)' "$WORK/stty_after_all" || fail "terminal left without icanon"
+  grep -qE '(^| )echo( |$)' "$WORK/stty_after_all" || fail "terminal left without echo"
+}
+
+# The start screen: the two bars drawn, so keys now reach the main loop.
+wait_start_screen() {
+  wait_row 1 '^\(Ф\)айл \(П\)равка П\(р\)оизводитель \(С\)правка'
+  wait_row 25 '^\(О\)ткрыть \(В\)ыход'
+}
