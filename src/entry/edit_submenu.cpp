@@ -18,7 +18,7 @@ void edit_submenu(Console& con, DataTree& tree) {
   EditFields fields;
 
   // Draws one entry: highlighted and, after a Space, activated when it is the current one.
-  auto entry = [&](std::int16_t number, std::string_view label, auto&& action) {
+  auto draw_entry = [&](std::int16_t number, std::string_view label, auto&& action) {
     if (selection == number) {
       con.high_video();
       con.write_line(label);
@@ -32,12 +32,12 @@ void edit_submenu(Console& con, DataTree& tree) {
   con.set_window(8, 2, 30, 6);
   do {
     con.clear_window();
-    entry(1, "Внести изменения "_cp, [&] { grade_entry_form(con, fields); });
+    draw_entry(1, "Внести изменения "_cp, [&] { grade_entry_form(con, fields); });
     // The sheet must exist already: saving never creates a sheet or its directories.
-    entry(2, "Сохранить изменения"_cp, [&] {
+    draw_entry(2, "Сохранить изменения"_cp, [&] {
       reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
     });
-    entry(3, "Удалить изменения"_cp, [&] { fields = EditFields{}; });
+    draw_entry(3, "Удалить изменения"_cp, [&] { fields = EditFields{}; });
 
     last_key = con.read_key();
     selection = step_selection(selection, last_key, console::kScanUp, console::kScanDown, 3);

@@ -29,7 +29,7 @@ void main_loop(Console& con, DataTree& tree) {
   std::uint8_t last_key = 0;    // the key that ended the previous pass
 
   // Draws one entry: highlighted and, after a Space, activated when it is the current one.
-  auto entry = [&](std::int16_t number, std::string_view label, auto&& action) {
+  auto draw_entry = [&](std::int16_t number, std::string_view label, auto&& action) {
     if (menu_index == number) {
       con.high_video();
       con.write_text(label);
@@ -47,14 +47,14 @@ void main_loop(Console& con, DataTree& tree) {
 
     con.set_window(1, 1, 80, 2);
     con.set_background(0);
-    entry(1, "(Ф)айл "_cp, [&] { entry::file_submenu(con, tree); });
-    entry(2, "(П)равка "_cp, [&] { entry::edit_submenu(con, tree); });
-    entry(3, "П(р)оизводитель "_cp, [&] { producer_screen(con); });
-    entry(4, kHelpLabel, [] {});
+    draw_entry(1, "(Ф)айл "_cp, [&] { entry::file_submenu(con, tree); });
+    draw_entry(2, "(П)равка "_cp, [&] { entry::edit_submenu(con, tree); });
+    draw_entry(3, "П(р)оизводитель "_cp, [&] { producer_screen(con); });
+    draw_entry(4, kHelpLabel, [] {});
 
     con.set_window(1, 25, 80, 25);
-    entry(5, "(О)ткрыть "_cp, [&] { views::open_submenu(con, tree); });
-    entry(6, kExitLabel, [&] { exit_dialog(con, exit_flag); });
+    draw_entry(5, "(О)ткрыть "_cp, [&] { views::open_submenu(con, tree); });
+    draw_entry(6, kExitLabel, [&] { exit_dialog(con, exit_flag); });
 
     last_key = con.read_key();
     menu_index = step_selection(menu_index, last_key, kLeft, kRight, 6);
