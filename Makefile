@@ -48,8 +48,10 @@ package: all
 # FUZZ_SECONDS seconds from its seed corpus.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# std::source_location needs clang 15 or later.
+FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++-15 || echo clang++)
 fuzz:
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
