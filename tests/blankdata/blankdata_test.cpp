@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cstring>
 
 #include "../files/temp_tree.hpp"
 
@@ -80,12 +80,13 @@ TEST(Blankdata, EmptiesExistingListsWhateverTheirLetterCase) {
 // "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF.
 void expect_stop(const Outcome& run, int code) {
   EXPECT_EQ(run.exit_code, code);
-  char number[8];
-  std::snprintf(number, sizeof number, "%03d", code);
-  EXPECT_TRUE(
-      std::regex_match(run.output, std::regex(std::string("Runtime error ") + number +
-                                              " at src/blankdata/main\\.cpp:[0-9]+\\.\r\n")))
-      << run.output;
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at src/blankdata/main.cpp:", code);
+  std::string_view out = run.output;
+  ASSERT_TRUE(out.starts_with(prefix) && out.ends_with(".\r\n")) << run.output;
+  out = out.substr(std::strlen(prefix), out.size() - std::strlen(prefix) - 3);
+  EXPECT_FALSE(out.empty());
+  EXPECT_EQ(out.find_first_not_of("0123456789"), std::string_view::npos) << run.output;
 }
 
 TEST(Blankdata, AStopKeepsWhatEarlierStepsWrote) {
