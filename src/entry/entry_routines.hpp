@@ -12,18 +12,8 @@
 namespace classbook::entry {
 
 using console::Console;
+using console::step_selection;
 using files::DataTree;
-
-// Moves a menu's selection of entries 1..last by one on its back and forward keys and wraps
-// it around (below 1 becomes last, above last becomes 1); other keys leave it.
-inline std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                                   std::uint8_t forward, std::int16_t last) {
-  if (key == back) --selection;
-  if (key == forward) ++selection;
-  if (selection < 1) selection = last;
-  if (selection > last) selection = 1;
-  return selection;
-}
 
 // The grade entry being prepared in one opening of the Edit submenu. Each field starts as a
 // single blank, the same as after "Удалить изменения".

@@ -11,6 +11,7 @@
 namespace classbook::shell {
 
 using console::Console;
+using console::step_selection;
 using files::DataTree;
 
 // What ended a run of the register.
@@ -26,11 +27,6 @@ Outcome run_classbook(console::Terminal& terminal, DataTree& tree);
 
 // The main loop itself.
 void main_loop(Console& con, DataTree& tree);
-
-// Moves a selection of entries 1..last by one step on the back and forward keys and wraps
-// it around (below 1 becomes last, above last becomes 1).
-std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                            std::uint8_t forward, std::int16_t last);
 
 // The exit dialog: writes 10 into the exit flag when the user confirms.
 void exit_dialog(Console& con, std::int16_t& exit_flag);

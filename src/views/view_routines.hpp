@@ -12,18 +12,8 @@
 namespace classbook::views {
 
 using console::Console;
+using console::step_selection;
 using files::DataTree;
-
-// Moves a menu's selection of entries 1..last by one on its back and forward keys and wraps
-// it around (below 1 becomes last, above last becomes 1); other keys leave it.
-inline std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                                   std::uint8_t forward, std::int16_t last) {
-  if (key == back) --selection;
-  if (key == forward) ++selection;
-  if (selection < 1) selection = last;
-  if (selection > last) selection = 1;
-  return selection;
-}
 
 // Asks for a subject and shows its teachers; leaves the Open submenu's window (10,5)-(20,7).
 void teachers_view(Console& con, DataTree& tree);

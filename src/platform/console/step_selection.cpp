@@ -1,10 +1,8 @@
-// The selection step every menu makes after reading its navigation key.
-#include "shell.hpp"
+// The selection step of the menus' selector loops.
+#include "console.hpp"
 
-namespace classbook::shell {
+namespace classbook::console {
 
-// One step back or forward, then the wrap: the wrap applies whatever the key was, which is
-// what turns the main loop's index 0 into entry 6 on the first key.
 std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
                             std::uint8_t forward, std::int16_t last) {
   if (key == back) --selection;
@@ -14,4 +12,4 @@ std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8
   return selection;
 }
 
-}  // namespace classbook::shell
+}  // namespace classbook::console
