@@ -88,7 +88,7 @@ void KeyDecoder::hold(std::uint8_t byte) {
 void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
   if (byte == kEscByte) {
     state_ = State::Escape;
-    held_ = "\x1b";
+    held_.assign(1, static_cast<char>(kEscByte));
   } else if (byte == kCtrlC) {
     out.push_back({Key::Kind::Break, 0});
   } else if (byte == '\r' || byte == '\n') {
