@@ -13,9 +13,9 @@
 
 namespace classbook::testing {
 
-const Input Up{"\x1b[A"}, Down{"\x1b[B"}, Left{"\x1b[D"}, Right{"\x1b[C"}, Esc{"\x1b"},
-    Space{" "}, Enter{"\r"}, Backspace{"\x7f"}, CtrlC{"\x03"}, CtrlA{"\x01"}, CtrlS{"\x13"},
-    Home{"\x1b[H"}, F1{"\x1bOP"};
+const Input Up{"\x1b[A"}, Down{"\x1b[B"}, Left{"\x1b[D"}, Right{"\x1b[C"}, Esc{"\x1b"}, Space{" "},
+    Enter{"\r"}, Backspace{"\x7f"}, CtrlC{"\x03"}, CtrlA{"\x01"}, CtrlS{"\x13"}, Home{"\x1b[H"},
+    F1{"\x1bOP"};
 
 namespace {
 
@@ -68,21 +68,30 @@ Session::Session() {
   root_ = pattern;
 }
 
+Session::Session(Nested) : Session() {
+  outside_ = root_;
+  root_ = outside_ / "tree";
+  std::filesystem::create_directory(root_);
+}
+
 Session::~Session() {
   std::error_code ignored;
+  const std::filesystem::path& top = outside_.empty() ? root_ : outside_;
   // Tests may leave read-only entries behind; make them removable first.
-  for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
+  for (auto it = std::filesystem::recursive_directory_iterator(top, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(root_, ignored);
+  std::filesystem::remove_all(top, ignored);
 }
 
 std::filesystem::path Session::host(std::string_view path) const {
   return root_ / std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
-void Session::dir(std::string_view path) { std::filesystem::create_directories(host(path)); }
+void Session::dir(std::string_view path) {
+  std::filesystem::create_directories(host(path));
+}
 
 void Session::file(std::string_view path, std::string_view utf8_content) {
   raw_file(path, cp866_of(utf8_content));

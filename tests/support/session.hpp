@@ -28,18 +28,22 @@ struct Input {
   Input(std::string utf8) : bytes(std::move(utf8)) {}
 };
 
-extern const Input Up, Down, Left, Right, Esc, Space, Enter, Backspace, CtrlC, CtrlA, CtrlS,
-    Home, F1;
+extern const Input Up, Down, Left, Right, Esc, Space, Enter, Backspace, CtrlC, CtrlA, CtrlS, Home,
+    F1;
 
 // Attributes the menus use, for assertions.
-inline constexpr console::Attribute kNormal = 0x07;     // light grey on black
-inline constexpr console::Attribute kHigh = 0x0F;       // white on black
-inline constexpr console::Attribute kGrey = 0x77;       // the light-grey work area
+inline constexpr console::Attribute kNormal = 0x07;  // light grey on black
+inline constexpr console::Attribute kHigh = 0x0F;    // white on black
+inline constexpr console::Attribute kGrey = 0x77;    // the light-grey work area
 inline constexpr console::Attribute kGreyHigh = 0x7F;
 
 class Session {
  public:
   Session();
+  // The data tree as a subdirectory "tree" of the temporary directory, so that a test can
+  // watch the directory around it (outside()) for anything that leaves the tree.
+  struct Nested {};
+  explicit Session(Nested);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -47,6 +51,8 @@ class Session {
   // ---- The data tree. Paths are UTF-8 with "/"; text contents are given in UTF-8 and
   // stored as code page 866 (write "\r\n" for line ends).
   const std::filesystem::path& root() const { return root_; }
+  // The directory around the tree of a Nested session (empty otherwise).
+  const std::filesystem::path& outside() const { return outside_; }
   void dir(std::string_view path);
   void file(std::string_view path, std::string_view utf8_content);
   void raw_file(std::string_view path, std::string_view bytes);
@@ -84,6 +90,7 @@ class Session {
   std::filesystem::path host(std::string_view path) const;
 
   std::filesystem::path root_;
+  std::filesystem::path outside_;
   console::Screen screen_;
   std::optional<int> exit_code_;
   std::string stop_message_;

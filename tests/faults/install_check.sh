@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix puts both programs in bin and their manual pages
+# in share/man/man1.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/classbook bin/blankdata; do
+  [ -x "$prefix/$f" ] || { echo "FAIL: $f not installed" >&2; exit 1; }
+done
+for page in classbook blankdata; do
+  ls "$prefix"/share/man/man1/$page.1* >/dev/null 2>&1 || { echo "FAIL: no $page(1)" >&2; exit 1; }
+done
+echo PASS

@@ -1,0 +1,118 @@
+// Saving and registering when the data tree fights back: a read-only sheet or directory, a
+// full disk, a missing directory. The program stops with the run-time stop's number and
+// what was on disk stays as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "fault_tree.hpp"
+#include "menu_paths.hpp"
+
+namespace classbook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<Input> save_grades(const std::string& grades) {
+  return keys({fill_form("5А", "Иванов", "физика", grades), save()});
+}
+
+// The place named in a stop message is a source file of the program and a line.
+void expect_stop(const Session& s, int code) {
+  EXPECT_EQ(s.exit_code(), code) << s.dump();
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", code);
+  EXPECT_EQ(s.stop_message().rfind(std::string("Runtime error ") + number + " at src/", 0), 0u)
+      << s.stop_message();
+}
+
+TEST(SaveFaults, ReadOnlySheetStopsWithFiveAndKeepsTheSheet) {
+  Session s;
+  register_tree(s);
+  const std::string before = s.raw("5А/физика/Иванов.txt");
+  Immutable locked(s.root() / u8"5А" / u8"физика" / u8"Иванов.txt");
+  if (!locked.ok()) GTEST_SKIP() << "this file system can't make a file immutable";
+  s.run(save_grades("4 4"));
+  expect_stop(s, 5);
+  EXPECT_EQ(s.raw("5А/физика/Иванов.txt"), before);
+}
+
+TEST(SaveFaults, FullDiskStopsWith101) {
+  Session s;
+  register_tree(s);
+  fs::remove(s.root() / u8"5А" / u8"физика" / u8"Иванов.txt");
+  fs::create_symlink("/dev/full", s.root() / u8"5А" / u8"физика" / u8"Иванов.txt");
+  s.run(save_grades("3"));
+  expect_stop(s, 101);
+}
+
+TEST(SaveFaults, MissingDirectoriesStopWithThreeAndCreateNothing) {
+  struct Case {
+    const char* what;
+    const char* remove;
+  } cases[] = {{"class directory", "5А"}, {"subject directory", "5А/физика"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    register_tree(s);
+    fs::remove_all(s.root() / fs::path(reinterpret_cast<const char8_t*>(c.remove)));
+    const auto before = s.listing();
+    s.run(save_grades("5"));
+    expect_stop(s, 3);
+    EXPECT_EQ(s.listing(), before);
+  }
+}
+
+TEST(SaveFaults, DataTreeGoneStopsWithThree) {
+  Session s(Session::Nested{});
+  fs::remove_all(s.root());
+  const auto around = snapshot(s.outside());
+  s.run(add_teacher("Петров", "математика"));
+  expect_stop(s, 3);
+  EXPECT_FALSE(fs::exists(s.root()));
+  EXPECT_EQ(snapshot(s.outside()), around);
+}
+
+TEST(SaveFaults, ReadOnlyClassDirectoryStopsRegistrationWithFive) {
+  Session s;
+  register_tree(s);
+  const auto before = snapshot(s.root());
+  Immutable locked(s.root() / u8"5А");
+  if (!locked.ok()) GTEST_SKIP() << "this file system can't make a directory immutable";
+  // A new subject needs a new directory in the class.
+  s.run(add_student("5А", "Петров", {"химия"}));
+  expect_stop(s, 5);
+  EXPECT_EQ(snapshot(s.root()), before);
+}
+
+TEST(SaveFaults, ReadOnlyClassListStopsRegistrationWithFive) {
+  Session s;
+  register_tree(s);
+  Immutable locked(s.root() / u8"5А" / u8"ученик.txt");
+  if (!locked.ok()) GTEST_SKIP() << "this file system can't make a file immutable";
+  s.run(add_student("5А", "Петров", {"физика"}));
+  expect_stop(s, 5);
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
+}
+
+TEST(SaveFaults, ReadOnlyTeacherListStopsWithFive) {
+  Session s;
+  register_tree(s);
+  Immutable locked(s.root() / u8"Учителя" / u8"математ" / u8"учитель.txt");
+  if (!locked.ok()) GTEST_SKIP() << "this file system can't make a file immutable";
+  s.run(add_teacher("Сидоров", "математика"));
+  expect_stop(s, 5);
+  EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
+}
+
+// Characters code page 866 has no place for never reach a name or a record.
+TEST(BadKeys, CharactersCodePage866LacksAreIgnoredInPrompts) {
+  Session s;
+  register_tree(s);
+  s.run(add_teacher("Си€до😀ров", "мате\u0100матика"));
+  EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   Сидоров   ");
+  s.run(keys({save_grades("5\u20ac 4")}));
+  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n 5 5 4");
+}
+
+}  // namespace
+}  // namespace classbook::testing
