@@ -14,9 +14,8 @@ configure:
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The built programs, wherever the build puts them (looked up once they are built).
-CLASSBOOK = $(abspath $(firstword $(wildcard $(BUILD)/classbook $(BUILD)/src/shell/classbook)))
-BLANKDATA = $(abspath $(firstword $(wildcard $(BUILD)/blankdata $(BUILD)/src/blankdata/blankdata)))
+CLASSBOOK = $(abspath $(BUILD)/classbook)
+BLANKDATA = $(abspath $(BUILD)/blankdata)
 # The demo data tree: teacher subject directories with an empty teacher list, and class
 # directories with an empty class list, each made by blankdata.
 DEMO_SUBJECTS = математ физика русский
