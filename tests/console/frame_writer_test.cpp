@@ -397,8 +397,7 @@ TEST(FrameWriter, ReplayFollowsRandomDrawing) {
           break;
       }
     }
-    // A scroll can carry a cell never written up over a known one; such a cell is still
-    // never sent, so the terminal keeps what it showed there.
+    // Cells never written are never sent: the terminal keeps what it showed there.
     const Replay before = replay;
     replay.feed(writer.frame(screen));
     SCOPED_TRACE("frame " + std::to_string(frame));

@@ -190,6 +190,17 @@ TEST(Screen, ScrollingMovesOnlyTheWindow) {
   EXPECT_EQ(text(s, 4, 1, 5), "?????");
 }
 
+// What the terminal showed before the program started cannot be moved, so a cell never
+// written scrolls up as a blank that the terminal is told to show.
+TEST(Screen, ANeverWrittenCellScrollsUpAsAKnownBlank) {
+  Screen s;
+  s.set_window(1, 1, 3, 2);
+  s.goto_xy(1, 2);
+  s.write_text("xy\n");  // row 2 has "xy" and an unknown cell; the line feed scrolls
+  EXPECT_EQ(text(s, 1, 1, 3), "xy ");
+  EXPECT_EQ(text(s, 2, 1, 3), "   ");
+}
+
 TEST(Screen, ControlCharactersAct) {
   Screen s;
   s.set_window(1, 1, 10, 2);
@@ -200,7 +211,7 @@ TEST(Screen, ControlCharactersAct) {
   s.write_text("\b\b\bZ");  // the third BS stops at the left edge
   EXPECT_EQ(text(s, 2, 1, 3), "ZY?");
   s.write_char(10);  // LF on the bottom row scrolls
-  EXPECT_EQ(text(s, 1, 1, 3), "ZY?");
+  EXPECT_EQ(text(s, 1, 1, 3), "ZY ");
   EXPECT_EQ(text(s, 2, 1, 3), "   ");
   EXPECT_EQ(s.where_y(), 2);
   EXPECT_EQ(s.beeps(), 0u);
@@ -220,7 +231,7 @@ TEST(Screen, WriteLineEndsWithCrLf) {
   s.set_window(1, 1, 10, 2);
   s.write_line("ab");
   s.write_line("cd");
-  EXPECT_EQ(text(s, 1, 1, 3), "cd?");
+  EXPECT_EQ(text(s, 1, 1, 3), "cd ");
   EXPECT_EQ(text(s, 2, 1, 3), "   ");
   EXPECT_EQ(s.where_x(), 1);
   EXPECT_EQ(s.where_y(), 2);

@@ -9,7 +9,9 @@ Screen::Screen(Attribute start_attribute)
       attr_(static_cast<Attribute>(start_attribute & 0x7F)),
       start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
 
-const Cell& Screen::cell(int x, int y) const { return cells_[(y - 1) * kWidth + (x - 1)]; }
+const Cell& Screen::cell(int x, int y) const {
+  return cells_[(y - 1) * kWidth + (x - 1)];
+}
 
 void Screen::set_window(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= kWidth && 1 <= y1 && y1 <= y2 && y2 <= kHeight)) return;
@@ -38,14 +40,23 @@ void Screen::set_foreground(int c) {
   attr_ = static_cast<Attribute>((attr_ & 0x70) | c);
 }
 
-void Screen::high_video() { attr_ = static_cast<Attribute>(attr_ | 0x08); }
+void Screen::high_video() {
+  attr_ = static_cast<Attribute>(attr_ | 0x08);
+}
 
-void Screen::norm_video() { attr_ = start_attr_; }
+void Screen::norm_video() {
+  attr_ = start_attr_;
+}
 
 // The window moves up one row; the new bottom row is blank in the current attribute.
+// What a cell showed before the program started is not known, so it cannot be moved: a
+// never-written cell scrolls up as a blank the terminal is then told to show.
 void Screen::scroll_up() {
   for (int y = window_.y1; y < window_.y2; ++y)
-    for (int x = window_.x1; x <= window_.x2; ++x) at(x, y) = at(x, y + 1);
+    for (int x = window_.x1; x <= window_.x2; ++x) {
+      at(x, y) = at(x, y + 1);
+      at(x, y).known = true;
+    }
   for (int x = window_.x1; x <= window_.x2; ++x) at(x, window_.y2) = {' ', attr_, true};
 }
 
