@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all test run configure clean package fuzz
+.PHONY: all test run configure clean package fuzz bench
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,3 +54,8 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The benchmark: the school day replayed through the built classbook on an 80 x 25
+# pseudo-terminal; prints its table and writes it to $(BUILD)/bench.md. Not part of make test.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench

@@ -1,0 +1,67 @@
+// A program run on a pseudo-terminal of its own, driven key by key: the benchmark writes a
+// key, then waits until the program has read it, answered and gone back to waiting for the
+// next key, collecting everything it wrote on the way.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace classbook::bench {
+
+using Clock = std::chrono::steady_clock;
+
+class PtyChild {
+ public:
+  // Starts `argv` in `directory` on a new pseudo-terminal of columns x rows, as the session
+  // leader with the terminal as its controlling terminal and as its standard streams.
+  PtyChild(const std::vector<std::string>& argv, const std::filesystem::path& directory,
+           int columns, int rows);
+  ~PtyChild();
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  // What the program wrote is handed to this as it comes.
+  std::function<void(std::string_view)> on_output;
+
+  // Writes one key's bytes to the terminal.
+  void send(std::string_view bytes);
+
+  // Waits until the program has read every byte sent so far and waits for the next key
+  // (blocked reading the terminal or in poll() without a timeout), and until what it wrote
+  // has all come through. Returns false when the program ended instead. `answered` is set to
+  // the moment it was first seen waiting.
+  bool settle(Clock::time_point& answered);
+
+  // Peak resident memory of the program since its exec, in KiB (VmHWM), while it runs.
+  long peak_kib() const;
+  // When the program was started.
+  Clock::time_point started() const { return started_; }
+  std::size_t bytes_out() const { return bytes_out_; }
+
+  // Closes the terminal if the program still runs (it gets a hang-up), waits for it to end
+  // and returns its resource usage; `status` is the wait status.
+  rusage finish(int& status);
+
+ private:
+  bool drain(int timeout_us);
+  bool waiting_for_key() const;
+  bool exited() const;
+  unsigned long long bytes_read() const;
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  Clock::time_point started_;
+  std::size_t bytes_out_ = 0;
+  bool sending_ = false;                // keys were sent since the program last settled
+  unsigned long long read_wanted_ = 0;  // its rchar once it has read them
+  bool reaped_ = false;
+};
+
+}  // namespace classbook::bench
