@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "session.hpp"
 
@@ -74,6 +75,45 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
     out[it->path().string()] = contents;
   }
   return out;
+}
+
+// Names typed to leave the data tree: up, from the root, through a drive, with control
+// characters (which the line editor drops or acts on), and mixtures.
+inline const std::vector<std::string>& escaping_names() {
+  static const std::vector<std::string> names = {
+      "..",         "..\\5А",   "../5А",       "..\\..",     "\\5А",      "/5А", "/tmp",
+      "C:",         "C:5А",     "C:\\5А",      "5А\\..\\..", "5А/../..",  ".",   "5А\\.\\..",
+      "\x02..\x05", "..\x1b[A", "\\\\host\\x", ". .",        "..\\физика"};
+  return names;
+}
+
+// Decoys around the tree where an escaping name would find them: each holds the word
+// СЕКРЕТ, which must never show on the screen, and none may change.
+inline void plant_decoys(const Session& s) {
+  const std::filesystem::path& out = s.outside();
+  const auto u8 = [](const char* p) {
+    return std::filesystem::path(reinterpret_cast<const char8_t*>(p));
+  };
+  const auto decoy = [&](const char* p) {
+    const auto path = out / u8(p);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "\x91\x85\x8a\x90\x85\x92\r\n";  // СЕКРЕТ
+  };
+  for (const char* p :
+       {"учитель.txt", "ученик.txt", "5А/ученик.txt", "5А/физика/Иванов.txt", "физика/Иванов.txt",
+        "Учителя/математ/учитель.txt", "Иванов.txt", "учителя/учитель.txt", "tmp/учитель.txt"})
+    decoy(p);
+}
+
+// Nothing around the tree changed and nothing of it was shown.
+inline void expect_nothing_left_the_tree(const Session& s,
+                                         const std::map<std::string, std::string>& around) {
+  EXPECT_EQ(snapshot(s.outside(), s.root()), around);
+  EXPECT_EQ(s.dump().find("СЕКРЕТ"), std::string::npos) << s.dump();
+  // A stop, if any, is one of the file system's refusals, never a crash.
+  if (s.ended()) {
+    EXPECT_TRUE(s.exit_code() == 2 || s.exit_code() == 3 || s.exit_code() == 5) << s.exit_code();
+  }
 }
 
 }  // namespace classbook::testing
