@@ -1,0 +1,106 @@
+# The typical road in a real terminal, in one run: a student registered through "(Ф)айл ",
+# "Создать", "Ученика" (his sheets and class list line on disk), his grades saved through
+# "(П)равка ", and then looked up through "(О)ткрыть ", "Ученика", "Оценки".
+source "$(dirname "$0")/lib.sh" "$@"
+
+mkdir -p "$WORK/data/5А"
+(cd "$WORK/data/5А" && "$BLANKDATA")
+
+# The file as UTF-8 text with its CR LF line ends shown as "|".
+sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
+holds() { [ -f "$1" ] && [ "$(sheet "$1")" = "$2" ]; }
+wait_holds() { eventually holds "$1" "$2" || fail "$1 holds '$(sheet "$1" 2>/dev/null)', not '$2'"; }
+
+start_classbook
+wait_start_screen
+
+# "(Ф)айл ", then "Создать" and its "Ученика".
+keys -l M
+keys Space
+wait_row 2 '^Открыть'
+keys Down
+wait_row 3 '^Создать'
+keys Space
+wait_row 5 'Учителя'
+keys Down
+keys Space
+wait_row 4 'Введите класс'
+keys -l 5А
+keys Enter
+keys -l Иванов
+keys Enter
+for subject in физика математика 1; do
+  wait_row 4 'Введите предметы'
+  keys -l "$subject"
+  keys Enter
+done
+wait_holds "$WORK/data/5А/ученик.txt" 'Иванов|~'
+wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~'
+wait_holds "$WORK/data/5А/математи/Иванов.txt" 'Иванов|~'
+[ ! -e "$WORK/data/5А/1" ] || fail "the terminator 1 made a directory"
+
+# Esc closes the Create submenu, and a second Esc the File submenu.
+keys Escape
+wait_row 2 '^Найти'
+keys Escape
+wait_row 1 '^\(Ф\)айл \(П\)равка'
+
+# "(П)равка ": the grade entry form, then "Сохранить изменения".
+keys -l M
+keys Space
+wait_row 2 'Внести изменения'
+keys Space
+wait_row 2 'Внести оценки'
+keys Space
+for answer in 5А Иванов физика '5 4'; do
+  sleep 0.1
+  keys -l "$answer"
+  keys Enter
+done
+# The pass goes on with the other two entries from the window's top.
+wait_row 2 'Сохранить изменения'
+keys -l P
+keys Space
+wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~ 5 4'
+keys Escape
+
+# "(О)ткрыть ": "Ученика", the class, "Оценки", the subject and the student.
+wait_row 1 '^\(Ф\)айл \(П\)равка П\(р\)оизводитель'
+keys -l MMM
+keys Space
+wait_row 5 'Учителя'
+keys Down
+keys Space
+wait_row 5 'Введите класс'
+keys -l 5А
+keys Enter
+keys Escape
+wait_row 5 'Оценки'
+keys Space
+wait_row 5 'Введите предмет и нажмите Esc'
+keys -l физика
+keys Enter
+keys Escape
+wait_row 5 'Введите ученика'
+keys -l Иванов
+keys Enter
+wait_row 3 '^Оценки по физика ученика Иванов$'
+wait_row 4 '^ Иванов5 4$'
+
+# Esc back to the menus, and out through the exit dialog.
+keys Escape
+# The Student submenu's pass goes on right after the grades, in the view's window.
+wait_row 4 '^ Иванов5 4Список учеников$'
+keys Escape
+sleep 0.1
+keys Escape
+# The Open submenu leaves the work area's window, so "(В)ыход" is drawn at its top.
+wait_row 2 '^\(В\)ыход'
+keys -l M
+keys Space
+wait_row 15 'Вы действительно хотите выйти'
+keys Space
+keys Space
+keys -l x
+wait_exit 0
+echo PASS
