@@ -50,3 +50,12 @@ make_sheet() {
 records() { { tail -c +9 "$WORK/data/5A/fiz/Ivanov.txt"; echo; } | tr ' ' '\n' | sed '/^$/d'; }
 record_count() { records | wc -l; }
 has_records() { [ "$(record_count)" -ge "$1" ]; }
+
+# Ends the tmux server of the last round and moves to a server of its own for the next, so
+# that a new session never races the old server's shutdown on the same socket.
+ROUND=0
+fresh_server() {
+  tm kill-server >/dev/null 2>&1
+  ROUND=$((ROUND + 1))
+  SOCKET=cbfault$$-$ROUND
+}

@@ -8,7 +8,7 @@ make_sheet
 
 for round in 1 2 3 4 5 6 7 8; do
   rm -f "$WORK/exit_code" "$WORK/pid"
-  tm kill-server >/dev/null 2>&1
+  fresh_server
   start_classbook
   wait_start_screen
   fill_form_keys cb 5A Ivanov fiz "$grades"

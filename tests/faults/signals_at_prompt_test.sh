@@ -8,7 +8,7 @@ cursor_shown() { [ "$(tm display -p -t cb '#{cursor_flag}')" = 1 ]; }
 ends_with() {
   local signal=$1 code=$2 where=$3
   rm -f "$WORK/exit_code" "$WORK/pid"
-  tm kill-server >/dev/null 2>&1
+  fresh_server
   start_classbook
   wait_start_screen
   keys -l M
