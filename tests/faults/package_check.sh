@@ -45,6 +45,23 @@ code=$?
 set -e
 [ "$code" = 1 ] || fail "classbook without a terminal ended with $code, not 1"
 
+# On a terminal it draws its menu bar and ends on Ctrl-C with 255.
+if command -v tmux >/dev/null; then
+  tm() { tmux -L "cbpkg$$" -f /dev/null "$@"; }
+  trap 'tm kill-server >/dev/null 2>&1 || true; cleanup' EXIT
+  tm new-session -d -s p -x 80 -y 25 \
+    "cd '$work' && LC_ALL=C.UTF-8 classbook; echo \$? >'$work/code'; sleep 60"
+  for _ in $(seq 100); do
+    tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' && break
+    sleep 0.1
+  done
+  tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' || fail "classbook drew no menu bar"
+  tm send-keys -t p C-c
+  for _ in $(seq 100); do [ -s "$work/code" ] && break; sleep 0.1; done
+  [ "$(cat "$work/code" 2>/dev/null)" = 255 ] || fail "Ctrl-C did not end classbook with 255"
+  tm kill-server >/dev/null 2>&1 || true
+fi
+
 dpkg -r classbook >/dev/null
 for f in /usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/classbook.1.gz \
          /usr/share/man/man1/blankdata.1.gz; do
