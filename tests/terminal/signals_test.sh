@@ -6,7 +6,9 @@ source "$(dirname "$0")/lib.sh" "$@"
 ends_with() {
   local signal=$1 code=$2
   rm -f "$WORK/exit_code" "$WORK/pid"
+  # A fresh server for each round: a new one on the old socket could race its shutdown.
   tm kill-server >/dev/null 2>&1
+  SOCKET=cbtest$$-$signal
   start_classbook
   wait_start_screen
   keys Space  # the exit dialog waits at "Да"
