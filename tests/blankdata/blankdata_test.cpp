@@ -1,15 +1,14 @@
 // blankdata run as a program in a directory of its own: the three files it leaves, and the
 // run-time stop when one of them can't be made.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 
 #include "../files/temp_tree.hpp"
+#include "immutable.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -111,29 +110,14 @@ TEST(Blankdata, AFullDiskStopsWith101) {
   EXPECT_FALSE(t.exists("учитель.txt"));
 }
 
-// Root writes read-only files, so there the file is made immutable, where the file system
-// can.
-bool set_immutable(const std::filesystem::path& p, bool on) {
-  const int fd = ::open(p.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
-}
-
 TEST(Blankdata, AReadOnlyQTxtStopsWith5) {
   TempTree t;
   t.file("q.txt", "7");
   std::filesystem::permissions(t.host("q.txt"), std::filesystem::perms::owner_read);
-  const bool immutable = ::geteuid() == 0 && set_immutable(t.host("q.txt"), true);
-  if (::geteuid() == 0 && !immutable)
+  std::optional<Immutable> immutable;
+  if (::geteuid() == 0 && !immutable.emplace(t.host("q.txt")).ok())
     GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
-  const Outcome run = run_blankdata(t.host(""));
-  if (immutable) set_immutable(t.host("q.txt"), false);
-  expect_stop(run, 5);
+  expect_stop(run_blankdata(t.host("")), 5);
   EXPECT_EQ(t.raw("q.txt"), "7");
   EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
 }

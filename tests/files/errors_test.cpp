@@ -1,14 +1,13 @@
 // Failed file operations end in the run-time stop with the DOS error number and the source
 // place of the call that failed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
+#include "immutable.hpp"
 #include "temp_tree.hpp"
 
 namespace classbook::testing {
@@ -94,30 +93,16 @@ TEST(Errors, AFailedWriteIs101) {
   EXPECT_FALSE(f.is_open());
 }
 
-// Marks a file immutable, which stops writes even for root; false where the file system
-// can't.
-bool make_immutable(const std::filesystem::path& p, bool on) {
-  const int fd = ::open(p.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
-}
-
 TEST(Errors, AReadOnlyFileIs5) {
   TempTree t;
   t.file("ro.txt", "kept");
   std::filesystem::permissions(
       t.host("ro.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  const bool immutable = ::geteuid() == 0 && make_immutable(t.host("ro.txt"), true);
-  if (::geteuid() == 0 && !immutable)
+  std::optional<Immutable> immutable;
+  if (::geteuid() == 0 && !immutable.emplace(t.host("ro.txt")).ok())
     GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
   EXPECT_EQ(stop_code([&] { create(t, "ro.txt"); }), 5);
   EXPECT_EQ(stop_code([&] { append(t, "ro.txt"); }), 5);
-  if (immutable) make_immutable(t.host("ro.txt"), false);
   EXPECT_EQ(t.raw("ro.txt"), "kept");
 }
 
