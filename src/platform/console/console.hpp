@@ -65,7 +65,8 @@ class Screen {
   void write_line(std::string_view s);
 
   // ---- what the model holds
-  const Cell& cell(int x, int y) const;  // 1-based screen coordinates
+  // 1-based screen coordinates. Inline: the frame writer reads all 2000 cells at every key wait.
+  const Cell& cell(int x, int y) const { return cells_[(y - 1) * kWidth + (x - 1)]; }
   const Window& window() const { return window_; }
   Attribute attribute() const { return attr_; }
   Attribute start_attribute() const { return start_attr_; }

@@ -5,7 +5,9 @@
 // colours. A cell never sent holds `known == false`, so it always differs from a model cell
 // the program wrote; a cell the program never wrote is skipped, and the terminal goes on
 // showing what it showed before the program started.
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "console.hpp"
 #include "cp866.hpp"
@@ -61,6 +63,9 @@ std::string cursor_forward(int n) {
   s += 'C';
   return s;
 }
+
+// Rows are compared as bytes, which needs cells without padding.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 int index_of(int x, int y) {
   return (y - 1) * Screen::kWidth + (x - 1);
@@ -121,6 +126,11 @@ void FrameWriter::put_cell(std::string& out, const Cell& cell, int x, int y) {
 std::string FrameWriter::frame(const Screen& screen) {
   std::string cells;
   for (int y = 1; y <= Screen::kHeight; ++y) {
+    // Most rows are as they were sent: one comparison of the row's bytes skips them (a row's
+    // cells lie side by side in the model as in `shown_`).
+    if (std::memcmp(&screen.cell(1, y), &shown_[index_of(1, y)], sizeof(Cell) * Screen::kWidth) ==
+        0)
+      continue;
     for (int x = 1; x <= Screen::kWidth; ++x) {
       const Cell& cell = screen.cell(x, y);
       if (!cell.known || shown_[index_of(x, y)] == cell) continue;

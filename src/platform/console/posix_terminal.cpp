@@ -97,6 +97,7 @@ sigset_t flag_signals() {
 // Writes all of `bytes` to the terminal, going on after short writes and interruptions.
 // Returns false when the terminal refuses them (it has gone away).
 bool write_all(std::string_view bytes) {
+  if (bytes.empty()) return true;  // nothing changed: no write, so no signals to hold off
   const sigset_t block = flag_signals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &block, &before);
@@ -276,12 +277,14 @@ Key PosixTerminal::next_key(const Screen& screen) {
   for (;;) {
     if (g_end_signal) throw ProgramEnd{128 + g_end_signal};
     s.take_resize();
-    s.present(screen);
+    // A key typed ahead is returned at once: the program does not wait for it, so the frame
+    // goes out at the next real wait, with whatever the key changed as well.
     if (!s.keys.empty()) {
       const Key key = s.keys.front();
       s.keys.pop_front();
       return key;
     }
+    s.present(screen);
     s.wait_for_input();
   }
 }

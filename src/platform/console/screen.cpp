@@ -9,10 +9,6 @@ Screen::Screen(Attribute start_attribute)
       attr_(static_cast<Attribute>(start_attribute & 0x7F)),
       start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
 
-const Cell& Screen::cell(int x, int y) const {
-  return cells_[(y - 1) * kWidth + (x - 1)];
-}
-
 void Screen::set_window(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= kWidth && 1 <= y1 && y1 <= y2 && y2 <= kHeight)) return;
   window_ = {x1, y1, x2, y2};
