@@ -62,8 +62,10 @@ struct Programs {
 // Bytes of one stretch of the day: what was sent and the two references.
 struct Bytes {
   std::size_t sent = 0, changed = 0, repaint = 0, keys = 0;
+  unsigned long long cpu_ns = 0;
   void add(const Bytes& b) {
     sent += b.sent, changed += b.changed, repaint += b.repaint, keys += b.keys;
+    cpu_ns += b.cpu_ns;
   }
 };
 
@@ -79,8 +81,8 @@ struct DayResult {
 };
 
 // One run of the day in a fresh school tree.
-DayResult run_day(const Programs& programs, const Day& day, bool trace) {
-  TempDir tree;
+DayResult run_day(const Programs& programs, const Day& day, const fs::path& place, bool trace) {
+  TempDir tree(place);
   prepare_school(tree.path(), programs.blankdata);
   DayResult result;
   VtModel vt(kColumns, kModelRows);
@@ -93,6 +95,7 @@ DayResult run_day(const Programs& programs, const Day& day, bool trace) {
   VtModel shown(kColumns, kModelRows);  // the terminal before the program started: blank
 
   std::size_t sent_before = 0;
+  unsigned long long cpu_before = 0;
   Bytes stretch;
   std::size_t next_checkpoint = 0;
   // Adds the frame that just settled to the stretch.
@@ -101,6 +104,10 @@ DayResult run_day(const Programs& programs, const Day& day, bool trace) {
     sent_before = child.bytes_out();
     stretch.changed += VtModel::changed_bytes(shown, vt);
     stretch.repaint += vt.repaint_bytes(kColumns, kRows);
+    if (const auto cpu = child.cpu_ns(); cpu != 0) {  // 0 once the program has ended
+      stretch.cpu_ns += cpu - cpu_before;
+      cpu_before = cpu;
+    }
     shown = vt;
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
   };
@@ -151,7 +158,7 @@ struct FloorResult {
 
 // The floor program given the same keys on the same kind of terminal.
 FloorResult run_floor(const Programs& programs, const Day& day) {
-  TempDir dir;
+  TempDir dir(fs::temp_directory_path());
   PtyChild child({programs.floor.string()}, dir.path(), kColumns, kRows);
   Clock::time_point answered;
   child.settle(answered);
@@ -198,8 +205,8 @@ void append(std::vector<std::string>& keys, const std::vector<std::string>& more
   keys.insert(keys.end(), more.begin(), more.end());
 }
 
-ScaleResult run_scale(const Programs& programs) {
-  TempDir tree;
+ScaleResult run_scale(const Programs& programs, const fs::path& place) {
+  TempDir tree(place);
   prepare_big_class(tree.path(), kBigClass);
   ScaleResult result;
   const std::string kRight = "\x1b[C", kLeft = "\x1b[D", kDown = "\x1b[B", kEsc = "\x1b";
@@ -269,33 +276,52 @@ int main(int argc, char** argv) {
     const fs::path out_file = argv[5];
     const bool trace = argc > 6 && std::string(argv[6]) == "--trace";
 
-    std::vector<DayResult> days;
-    std::vector<double> day_cpu, floor_cpu, first_frames;
-    long floor_maxrss = 0;
-    for (int run = 0; run < kDayRuns; ++run) {
-      days.push_back(run_day(programs, day, trace && run == 0));
-      if (days.back().exit_code != 0)
-        throw std::runtime_error("the day ended with exit code " +
-                                 std::to_string(days.back().exit_code));
-      day_cpu.push_back(days.back().cpu_seconds);
-      first_frames.push_back(days.back().first_frame_ms);
-      const FloorResult floor = run_floor(programs, day);
-      floor_cpu.push_back(floor.cpu_seconds);
-      floor_maxrss = std::max(floor_maxrss, floor.maxrss_kib);
-    }
-    const DayResult& d = days.front();  // the bytes are the same in every run
-    const ScaleResult scale = run_scale(programs);
+    // The day runs where temporary files go (a disk, as a school's tree would be) and, when
+    // the machine has one and that is not it already, on tmpfs too: there the file system
+    // costs next to nothing and the figure is the program's own.
+    std::vector<fs::path> places = {fs::temp_directory_path()};
+    if (fs::is_directory("/dev/shm") && file_system_of("/dev/shm") == "tmpfs" &&
+        file_system_of(places.front()) != "tmpfs")
+      places.emplace_back("/dev/shm");
 
+    struct PlaceResult {
+      fs::path place;
+      std::vector<DayResult> days;
+      double cpu_key_us, floor_key_us;
+    };
+    std::vector<PlaceResult> results;
+    std::vector<double> first_frames;
+    long floor_maxrss = 0, peak = 0, maxrss = 0;
     const double keys = static_cast<double>(day.keys.size());
+    for (const auto& place : places) {
+      PlaceResult r{place, {}, 0, 0};
+      std::vector<double> day_cpu, floor_cpu;
+      for (int run = 0; run < kDayRuns; ++run) {
+        r.days.push_back(run_day(programs, day, place, trace && run == 0 && results.empty()));
+        const DayResult& d = r.days.back();
+        if (d.exit_code != 0)
+          throw std::runtime_error("the day ended with exit code " + std::to_string(d.exit_code));
+        day_cpu.push_back(d.cpu_seconds);
+        first_frames.push_back(d.first_frame_ms);
+        peak = std::max(peak, d.peak_kib);
+        maxrss = std::max(maxrss, d.maxrss_kib);
+        // The floor right after, so that both see the machine in the same state.
+        const FloorResult floor = run_floor(programs, day);
+        floor_cpu.push_back(floor.cpu_seconds);
+        floor_maxrss = std::max(floor_maxrss, floor.maxrss_kib);
+      }
+      r.cpu_key_us = median(day_cpu) / keys * 1e6;
+      r.floor_key_us = median(floor_cpu) / keys * 1e6;
+      results.push_back(std::move(r));
+    }
+    const DayResult& d = results.front().days.front();  // the bytes are the same in every run
+    const ScaleResult scale = run_scale(programs, places.front());
+
     const double bytes_ratio =
         static_cast<double>(d.total.sent) / static_cast<double>(d.total.changed);
-    const double cpu_key_us = median(day_cpu) / keys * 1e6;
-    const double floor_key_us = median(floor_cpu) / keys * 1e6;
-    long peak = 0, maxrss = 0;
-    for (const auto& r : days)
-      peak = std::max(peak, r.peak_kib), maxrss = std::max(maxrss, r.maxrss_kib);
     const double step_median = median(scale.step_ms);
     const double step_max = *std::max_element(scale.step_ms.begin(), scale.step_ms.end());
+    const std::string disk = file_system_of(places.front()) + ", " + places.front().string();
 
     std::ostringstream table;
     table << "| Figure | classbook | beside it | target | |\n"
@@ -305,42 +331,54 @@ int main(int argc, char** argv) {
           << d.total.changed << " (" << fixed(d.total.changed / keys, 1) << " a key); full repaint "
           << d.total.repaint << " (" << fixed(d.total.repaint / keys, 0)
           << " a key) | ≤ 1.5 × changed cells | " << fixed(bytes_ratio, 2) << " × — "
-          << verdict(bytes_ratio <= 1.5) << " |\n"
-          << "| CPU time a key (user + system over the day, median of " << kDayRuns << " runs) | "
-          << fixed(cpu_key_us, 1) << " µs | floor program " << fixed(floor_key_us, 1)
-          << " µs | ≤ 2 × floor | " << fixed(cpu_key_us / floor_key_us, 2) << " × — "
-          << verdict(cpu_key_us <= 2 * floor_key_us) << " |\n"
-          << "| start to the first frame (median) | " << fixed(median(first_frames), 2)
-          << " ms | | ≤ 5 ms | " << verdict(median(first_frames) <= 5) << " |\n"
-          << "| peak memory (VmHWM at the key waits) | " << fixed(peak / 1024.0, 2)
-          << " MiB | ru_maxrss " << fixed(maxrss / 1024.0, 2) << " MiB, floor's "
+          << verdict(bytes_ratio <= 1.5) << " |\n";
+    for (const auto& r : results)
+      table << "| CPU time a key, data tree on " << file_system_of(r.place) << " ("
+            << r.place.string() << "; user + system over the day, median of " << kDayRuns
+            << " runs) | " << fixed(r.cpu_key_us, 1) << " µs | floor program "
+            << fixed(r.floor_key_us, 1) << " µs | ≤ 2 × floor | "
+            << fixed(r.cpu_key_us / r.floor_key_us, 2) << " × — "
+            << verdict(r.cpu_key_us <= 2 * r.floor_key_us) << " |\n";
+    table << "| start to the first frame (median of " << first_frames.size() << ") | "
+          << fixed(median(first_frames), 2) << " ms | | ≤ 5 ms | "
+          << verdict(median(first_frames) <= 5) << " |\n"
+          << "| peak memory over the day (VmHWM at the key waits) | " << fixed(peak / 1024.0, 2)
+          << " MiB | ru_maxrss " << fixed(maxrss / 1024.0, 2) << " MiB; floor program "
           << fixed(floor_maxrss / 1024.0, 2) << " MiB | < 4 MiB | " << verdict(peak < 4096)
           << " |\n"
-          << "| open the grades view, class of " << kBigClass << " (median) | "
-          << fixed(median(scale.open_ms), 2) << " ms | | | |\n"
-          << "| step once with Left, class of " << kBigClass << " (median / max of "
+          << "| open the grades view in a class of " << kBigClass << " (" << disk << "; median of "
+          << scale.open_ms.size() << ") | " << fixed(median(scale.open_ms), 2) << " ms | | | |\n"
+          << "| step once with Left in a class of " << kBigClass << " (median / max of "
           << scale.step_ms.size() << ") | " << fixed(step_median, 2) << " / " << fixed(step_max, 2)
           << " ms | | ≤ 5 ms | " << verdict(step_max <= 5) << " |\n"
-          << "| one grade save, " << kBigClass << " sheets in the directory (median of "
-          << scale.save_ms.size() << ", with fsync) | " << fixed(median(scale.save_ms), 2)
-          << " ms | | | |\n"
+          << "| one grade save beside " << kBigClass << " sheets (" << disk << ", fsync; median of "
+          << scale.save_ms.size() << ") | " << fixed(median(scale.save_ms), 2) << " ms | | | |\n"
           << "| peak memory with the class of " << kBigClass << " | "
-          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | | |\n";
+          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | < 4 MiB | "
+          << verdict(scale.peak_kib < 4096) << " |\n";
 
     std::ostringstream stretches;
-    stretches
-        << "| Up to checkpoint | keys | sent | changed cells | × |\n|---|---:|---:|---:|---:|\n";
+    stretches << "| Up to checkpoint | keys | sent | changed cells | × | CPU µs a key |\n"
+              << "|---|---:|---:|---:|---:|---:|\n";
     for (const auto& [name, b] : d.stretches)
       stretches << "| " << name << " | " << b.keys << " | " << b.sent << " | " << b.changed << " | "
-                << (b.changed ? fixed(static_cast<double>(b.sent) / b.changed, 2) : "—") << " |\n";
+                << (b.changed ? fixed(static_cast<double>(b.sent) / b.changed, 2) : "—") << " | "
+                << (b.keys ? fixed(b.cpu_ns / 1e3 / b.keys, 1) : fixed(b.cpu_ns / 1e3, 0))
+                << " |\n";
 
     std::ostringstream md;
-    md << "# classbook benchmark\n\n" << table.str() << "\n";
+    md << "# classbook benchmark\n\n"
+       << "The school day of bench/school_day.keys replayed key by key through the built "
+          "classbook on an 80 × 25 pseudo-terminal, each key sent once the program waits for "
+          "the next; the floor program only reads a key and writes one byte back.\n\n"
+       << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";
-    md << "## Bytes by stretch of the day\n\n" << stretches.str();
+    md << "## The day by stretch (first run, data tree on " << file_system_of(places.front())
+       << ")\n\nCPU of a stretch without keys is its total in µs (the start, the end).\n\n"
+       << stretches.str();
     std::ofstream(out_file) << md.str();
-    std::cout << table.str() << "\n(written with the stretches of the day to " << out_file.string()
+    std::cout << table.str() << "\n(written with the day by stretch to " << out_file.string()
               << ")\n";
     return 0;
   } catch (const std::exception& error) {

@@ -169,6 +169,11 @@ long PtyChild::peak_kib() const {
   return at == std::string::npos ? 0 : std::stol(status.substr(at + 6));
 }
 
+unsigned long long PtyChild::cpu_ns() const {
+  const std::string schedstat = read_proc(pid_, "schedstat");
+  return schedstat.empty() ? 0 : std::stoull(schedstat);
+}
+
 rusage PtyChild::finish(int& status) {
   rusage usage{};
   if (!exited()) {

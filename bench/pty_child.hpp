@@ -41,6 +41,8 @@ class PtyChild {
 
   // Peak resident memory of the program since its exec, in KiB (VmHWM), while it runs.
   long peak_kib() const;
+  // CPU time the program has had so far, in nanoseconds (the scheduler's own account).
+  unsigned long long cpu_ns() const;
   // When the program was started.
   Clock::time_point started() const { return started_; }
   std::size_t bytes_out() const { return bytes_out_; }

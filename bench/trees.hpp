@@ -2,13 +2,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace classbook::bench {
 
-// A temporary directory, removed with everything in it when this goes.
+// A temporary directory under `parent`, removed with everything in it when this goes.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -17,6 +18,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The kind of file system `dir` is on ("ext4", "tmpfs", ...), for the report.
+std::string file_system_of(const std::filesystem::path& dir);
 
 // The school's tree before the day: «Учителя/математ», «Учителя/физика», «5А» and «6Б»,
 // with blankdata run in each of them, as a school prepares it.
