@@ -34,12 +34,21 @@ read_rchar() {
 }
 
 # True while classbook sleeps in poll() without a timeout: waiting for a key, with no lone
-# Esc held (that one is polled for with a timeout).
+# Esc held (that one is polled for with a timeout). The numbers are x86-64's poll and ppoll.
 waiting_for_key() {
   local number fds count timeout rest
   read -r number fds count timeout rest <"/proc/$PID/syscall" 2>/dev/null || return 1
-  [ "$number" = 7 ] && [ "$timeout" = 0xffffffff ]
+  case $number in
+    7) [ "$timeout" = 0xffffffff ] ;;
+    271) [ "$timeout" = 0x0 ] ;;
+    *) return 1 ;;
+  esac
 }
+
+# Without /proc/PID/syscall on this machine, a pause after each key stands in for the wait.
+if [ "$(uname -m)" != x86_64 ] || ! read -r _ </proc/self/syscall 2>/dev/null; then
+  waiting_for_key() { sleep 0.1; }
+fi
 
 gone() { [ ! -e "/proc/$PID/io" ]; }
 
