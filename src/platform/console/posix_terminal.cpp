@@ -84,8 +84,8 @@ extern "C" void on_fatal_signal(int signo) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// The signals that only set flags, as a set: blocked while a frame is written, so that a
-// handler never cuts an escape sequence in two.
+// The signals that only set flags, as a set: each handler holds off the others while it
+// runs.
 sigset_t flag_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -95,12 +95,10 @@ sigset_t flag_signals() {
 }
 
 // Writes all of `bytes` to the terminal, going on after short writes and interruptions.
-// Returns false when the terminal refuses them (it has gone away).
+// The flag handlers write nothing to the terminal, so a write they interrupt simply goes on
+// where it stopped and no escape sequence is cut. Returns false when the terminal refuses
+// the bytes (it has gone away).
 bool write_all(std::string_view bytes) {
-  if (bytes.empty()) return true;  // nothing changed: no write, so no signals to hold off
-  const sigset_t block = flag_signals();
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &block, &before);
   bool ok = true;
   while (!bytes.empty()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -116,7 +114,6 @@ bool write_all(std::string_view bytes) {
       break;
     }
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   return ok;
 }
 
