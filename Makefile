@@ -34,7 +34,7 @@ run: all
 	  done; \
 	  mv $(BUILD)/demo.new $(BUILD)/demo; \
 	fi
-	cd $(BUILD)/demo && $(CLASSBOOK)
+	@cd $(BUILD)/demo && $(CLASSBOOK)
 
 clean:
 	rm -rf $(BUILD)
