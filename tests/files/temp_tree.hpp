@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cp866.hpp"
-#include "files.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::testing {
 

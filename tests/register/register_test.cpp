@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "../files/temp_tree.hpp"
-#include "register.hpp"
+#include "register/register.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -7,9 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cp866.hpp"
-#include "files.hpp"
-#include "shell.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/files.hpp"
+#include "shell/shell.hpp"
 
 namespace classbook::testing {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::testing {
 

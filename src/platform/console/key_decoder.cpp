@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 

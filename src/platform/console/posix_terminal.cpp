@@ -19,13 +19,16 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/console/posix_terminal.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
@@ -254,6 +257,10 @@ struct PosixTerminal::State {
 
 bool on_a_terminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+std::unique_ptr<Terminal> open_terminal() {
+  return std::make_unique<PosixTerminal>();
 }
 
 PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {
