@@ -31,8 +31,19 @@ class KeyDecoder {
  private:
   // What the held bytes have begun: nothing, an Esc, a control sequence (ESC [), a
   // console function key (ESC [ [), a single-shift sequence (ESC O), a mouse report's
-  // three raw bytes, or a UTF-8 character.
-  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, MouseBytes, Utf8 };
+  // three raw bytes, a UTF-8 character, or a control string (OSC, DCS and their kin) and an
+  // ESC inside one, which may begin its terminator ESC \.
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,
+    Csi,
+    CsiBracket,
+    Ss3,
+    MouseBytes,
+    Utf8,
+    String,
+    StringEscape
+  };
 
   void start(std::uint8_t byte, std::vector<Key>& out);
   void hold(std::uint8_t byte);
@@ -40,8 +51,9 @@ class KeyDecoder {
   void reset();
 
   State state_ = State::Ground;
-  std::string held_;              // the bytes of the unfinished key, never empty unless Ground
-  std::size_t bytes_wanted_ = 0;  // UTF-8: the character's length; mouse: raw bytes left
+  std::string held_;  // the bytes of the unfinished key, never empty unless Ground
+  // UTF-8: the character's length; mouse: raw bytes left; a control string: its bytes so far
+  std::size_t bytes_wanted_ = 0;
 };
 
 }  // namespace classbook::console
