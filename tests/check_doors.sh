@@ -2,7 +2,8 @@
 # One door per room: outside a room, only its door (the header named after the room, such as
 # platform/console/console.hpp) may be included. Its other headers are the room's insides,
 # for the room's own sources and its tests and fuzzers. Everything includes by room path
-# from src/, so a grep over the quoted includes sees every crossing.
+# from src/, so a grep over the quoted includes sees every crossing. Test helpers shared by
+# several test folders live in tests/support; no include climbs out of its folder with "../".
 #
 #   check_doors.sh [source-root]
 set -u
@@ -34,6 +35,10 @@ while IFS= read -r hit; do
   line=${rest%%:*}
   header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${rest#*:}")
   seen=$((seen + 1))
+  if [[ $header == ../* || $header == */../* ]]; then
+    echo "$file:$line: includes $header across folders; shared test helpers live in tests/support"
+    failures=$((failures + 1))
+  fi
   for room in "${rooms[@]}"; do
     [[ $header == "$room"/* ]] || continue
     [[ $header == "$room/$(basename "$room").hpp" ]] && continue
