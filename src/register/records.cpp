@@ -65,7 +65,7 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where) {
   TextFile f(tree);
-  f.create_or_truncate(subject_sheet_path(class_name, subject, student), where);
+  f.create_new(subject_sheet_path(class_name, subject, student), where);
   f.write_line(student);
   f.close_file(where);
 }

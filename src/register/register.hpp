@@ -67,7 +67,8 @@ void append_teacher(DataTree& tree, std::string_view teacher, std::string_view s
 // Appends the student's line to the class's ClassList unless it holds that line already.
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where = Where::current());
-// Creates the student's sheet with its name line.
+// Creates the student's sheet with its name line, all at once; a sheet that exists by
+// then (another registration was quicker) is kept as it is.
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where = Where::current());
 // Appends " grades" to the student's sheet, which must exist.
