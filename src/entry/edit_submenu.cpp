@@ -2,6 +2,7 @@
 #include "cp866.hpp"
 #include "entry.hpp"
 #include "entry_routines.hpp"
+#include "menus.hpp"
 #include "register.hpp"
 
 namespace classbook::entry {
@@ -33,9 +34,14 @@ void edit_submenu(Console& con, DataTree& tree) {
   do {
     con.clear_window();
     draw_entry(1, "Внести изменения "_cp, [&] { grade_entry_form(con, fields); });
-    // The sheet must exist already: saving never creates a sheet or its directories.
+    // The sheet must exist already: saving never creates a sheet or its directories. When
+    // it does not, a notice says so and the fields stay, to be corrected and saved again.
     draw_entry(2, "Сохранить изменения"_cp, [&] {
-      reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
+      if (const auto missing =
+              reg::missing_for_grades(tree, fields.class_name, fields.subject, fields.student))
+        menus::notice(con, slip_message(*missing));
+      else
+        reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
     });
     draw_entry(3, "Удалить изменения"_cp, [&] { fields = EditFields{}; });
 

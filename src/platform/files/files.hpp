@@ -60,6 +60,9 @@ class TextFile {
   std::string read_line(Where where = Where::current());
   // Consumes bytes <= 32; true at the end of the file or at a Ctrl-Z.
   bool skip_blanks_at_end(Where where = Where::current());
+  // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
+  // or LF). Once the end is reached it tells whether the file's last line was ended.
+  bool at_line_start() const { return line_start_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -86,9 +89,10 @@ class TextFile {
   DataTree& tree_;
   int fd_ = -1;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;   // reading: nothing more comes from the file
-  bool misused_ = false;  // written while not open for writing
-  std::string buffer_;    // reading: the bytes read and not yet consumed, from position_
+  bool at_end_ = false;     // reading: nothing more comes from the file
+  bool line_start_ = true;  // reading: see at_line_start()
+  bool misused_ = false;    // written while not open for writing
+  std::string buffer_;      // reading: the bytes read and not yet consumed, from position_
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
 };
