@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "charset.hpp"
+
 namespace classbook::console {
 
 // ---- The screen model ------------------------------------------------------------------
@@ -122,6 +124,9 @@ class KeyDecoder {
   // How long a lone Esc (or an unfinished sequence) waits for more bytes.
   static constexpr std::chrono::milliseconds kEscTimeout{50};
 
+  // Bytes of 0x80 and above are UTF-8, or on a single-byte terminal one character each.
+  explicit KeyDecoder(Charset charset = Charset::utf8()) : charset_(std::move(charset)) {}
+
   // Takes one byte; appends any keys it completes to `out`.
   void feed(std::uint8_t byte, std::vector<Key>& out);
   // Tells the decoder that `quiet` has passed since the last byte; once it reaches
@@ -141,6 +146,7 @@ class KeyDecoder {
   void finish_sequence(std::vector<Key>& out);
   void reset();
 
+  Charset charset_;
   State state_ = State::Ground;
   std::string held_;              // the bytes of the unfinished key, never empty unless Ground
   std::size_t bytes_wanted_ = 0;  // UTF-8: the character's length; mouse: raw bytes left
@@ -192,13 +198,16 @@ class Console : public Screen {
 // ---- The real terminal ------------------------------------------------------------------
 
 // Turns the difference between what the terminal shows and what the model holds into the
-// bytes that update it (UTF-8, ANSI colours, as few cursor moves and colour changes as the
-// change needs). Pure: it only remembers what it has sent.
+// bytes that update it (the terminal's characters, ANSI colours, as few cursor moves and colour
+// changes as the change needs). Pure: it only remembers what it has sent.
 //
 // The bytes assume an xterm-compatible terminal of at least 80 x 25 with autowrap on and
 // output post-processing off; they never make the terminal scroll.
 class FrameWriter {
  public:
+  // Characters go out as `charset` spells them.
+  explicit FrameWriter(Charset charset = Charset::utf8()) : charset_(std::move(charset)) {}
+
   // Bytes that bring the terminal from what was sent last to `screen`, cursor last. Cells the
   // program never wrote are never sent; a new beep is sent once.
   std::string frame(const Screen& screen);
@@ -209,6 +218,7 @@ class FrameWriter {
   void move_to(std::string& out, const Screen& screen, int x, int y);
   void put_cell(std::string& out, const Cell& cell, int x, int y);
 
+  Charset charset_;
   std::vector<Cell> shown_ = std::vector<Cell>(Screen::kWidth * Screen::kHeight);
   // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
   // written the column is unknown: the terminal holds a pending wrap there.
@@ -223,7 +233,8 @@ bool on_a_terminal();
 
 // The terminal the program runs on: raw mode for as long as it lives, restored on every way
 // out (its destructor, or an emergency reset on a fatal signal). Ends the program with
-// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
+// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside. Its character set is the locale's;
+// one without Cyrillic letters is refused (std::runtime_error) before raw mode.
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal();
