@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.hpp"
-#include "files.hpp"
-#include "register.hpp"
+#include "platform/command_line/command_line.hpp"
+#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/charset.hpp"
+#include "platform/console/frame_writer.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../files/temp_tree.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The terminal's character set as tables, built once at start.
-#include "charset.hpp"
+#include "platform/console/charset.hpp"
 
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 

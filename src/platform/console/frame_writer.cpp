@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "console.hpp"
+#include "platform/console/frame_writer.hpp"
 
 namespace classbook::console {
 
