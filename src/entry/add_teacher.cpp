@@ -1,8 +1,8 @@
 // Registering a teacher: the Create submenu's "Учителя".
-#include "cp866.hpp"
-#include "entry_routines.hpp"
-#include "menus.hpp"
-#include "register.hpp"
+#include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console.hpp"
-#include "files.hpp"
-#include "register.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 

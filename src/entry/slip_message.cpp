@@ -1,6 +1,6 @@
 // The one-line messages that tell a user what his typing names that the tree lacks.
-#include "cp866.hpp"
-#include "entry_routines.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::entry {
 

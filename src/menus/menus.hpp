@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::menus {
 

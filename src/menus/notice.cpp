@@ -1,8 +1,8 @@
 // The one-line notice: a slip told on row 24, then the screen as it was.
 #include <array>
 
-#include "cp866.hpp"
-#include "menus.hpp"
+#include "menus/menus.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::menus {
 

@@ -2,18 +2,13 @@
 // tree lacks, or which typed name names none.
 #include <algorithm>
 
-#include "register.hpp"
+#include "register/register.hpp"
 
 namespace classbook::reg {
 
 namespace {
 
 using What = Missing::What;
-
-// A name that can become a file or directory of the tree, by the DOS-name rules.
-bool names_a_file(std::string_view component) {
-  return files::dos_name(component).has_value();
-}
 
 // Whether something stands at the path: a file to read, or a directory in a file's place,
 // which the write then refuses as access denied.
@@ -57,10 +52,10 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
                                            const std::vector<std::string>& subjects) {
   if (auto missing = missing_class(tree, class_name)) return missing;
   if (blank(student)) return Missing{What::Student, {}, {}};
-  if (!names_a_file(std::string(student) + ".txt"))
+  if (!files::names_a_file(std::string(student) + ".txt"))
     return Missing{What::StudentName, std::string(student), {}};
   for (const std::string& subject : subjects)
-    if (!names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
+    if (!files::names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
   return std::nullopt;
 }
 

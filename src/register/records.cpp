@@ -1,7 +1,7 @@
 // Reading the register's records and writing them, each record in one write at close_file.
 #include <algorithm>
 
-#include "register.hpp"
+#include "register/register.hpp"
 
 namespace classbook::reg {
 
@@ -57,10 +57,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
   const std::vector<std::string> lines = read_all_lines(f, where);
   const bool last_line_ended = f.at_line_start();
   f.close_file(where);
-  const auto sheet = files::dos_name(std::string(student) + ".txt");
+  const std::string sheet = std::string(student) + ".txt";
   const auto same_sheet = [&](const std::string& line) {
-    const auto listed = files::dos_name(line + ".txt");
-    return sheet && listed && files::same_dos_name(*sheet, *listed);
+    return files::same_file_name(line + ".txt", sheet);
   };
   if (std::any_of(lines.begin(), lines.end(), same_sheet)) return;
   f.open_for_append(path, where);
