@@ -70,8 +70,8 @@ class TextFile {
   // Flushes (one write, then fsync) and closes.
   void close_file(Where where = Where::current());
 
-  // The probes: the same openings without the stop; true when they succeeded. The file is
-  // closed again.
+  // The same openings without the stop; true when they succeeded. A file opened for reading
+  // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 

@@ -111,9 +111,7 @@ void TextFile::open_for_append(std::string_view path, Where where) {
 
 bool TextFile::try_open_for_reading(std::string_view path) {
   if (is_open()) close_file();
-  const bool opened = open_as(Mode::Reading, path) == 0;
-  close_now();
-  return opened;
+  return open_as(Mode::Reading, path) == 0;
 }
 
 bool TextFile::try_create_or_truncate(std::string_view path) {
