@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "files.hpp"
-#include "register.hpp"
+#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace {
 

@@ -2,9 +2,12 @@
 // tree in the current directory.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
-#include "shell.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -33,9 +36,9 @@ int main() {
   }
   try {
     files::DataTree tree(".");
-    console::PosixTerminal terminal;
-    const shell::Outcome outcome = shell::run_classbook(terminal, tree);
-    terminal.restore();
+    std::unique_ptr<console::Terminal> terminal = console::open_terminal();
+    const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
+    terminal.reset();  // the terminal back as it was found, before the stop's line
     print_stop_message(outcome.message);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::shell {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <type_traits>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
