@@ -12,6 +12,8 @@ set -u
 
 CLASSBOOK=$(realpath "$1")
 BLANKDATA=$(realpath "$2")
+# What starts the programs: nothing on Linux, "wine" for the Windows programs.
+RUNNER=${CLASSBOOK_RUNNER:-}
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 WORK=$(mktemp -d)
@@ -47,7 +49,7 @@ start_classbook() {
 cd "$WORK/data"
 stty -g >"$WORK/stty_before"
 $prefill
-bash -c 'echo \$\$ >"$WORK/pid"; exec "$CLASSBOOK"'
+bash -c 'echo \$\$ >"$WORK/pid"; exec $RUNNER "$CLASSBOOK"'
 code=\$?
 stty -g >"$WORK/stty_after"
 stty -a >"$WORK/stty_after_all"
