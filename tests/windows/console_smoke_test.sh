@@ -1,12 +1,12 @@
 # The Windows classbook on a real console (wine in tmux): the start screen, a student
 # registered, his grades saved, out through the exit dialog with exit code 0 and the
 # terminal as it was found.
-export CLASSBOOK_RUNNER=${CLASSBOOK_RUNNER-wine}
+RUN_WITH=${RUN_WITH-wine}
 source "$(dirname "$0")/../terminal/lib.sh" "$@"
 
 # The data tree prepared by the Windows blankdata.
 mkdir -p "$WORK/data/5А"
-(cd "$WORK/data/5А" && $RUNNER "$BLANKDATA") || fail "blankdata failed"
+(cd "$WORK/data/5А" && $RUN_WITH "$BLANKDATA") || fail "blankdata failed"
 [ -f "$WORK/data/5А/ученик.txt" ] || fail "blankdata made no class list"
 
 sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }

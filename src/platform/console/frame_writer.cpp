@@ -1,5 +1,5 @@
 // The frame writer: compares the screen model with what the terminal was last sent and emits
-// only the difference, as UTF-8 text, ANSI colours and cursor moves.
+// only the difference, as text in the terminal's character set, ANSI colours and cursor moves.
 //
 // It keeps a copy of every cell it has sent (`shown_`), the terminal's cursor and its current
 // colours. A cell never sent holds `known == false`, so it always differs from a model cell
@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "platform/console/frame_writer.hpp"
-#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
@@ -37,11 +36,6 @@ void append_sgr(std::string& out, Attribute attr) {
   append_number(out, 40 + kAnsiColour[bg]);
   if (attr & 0x80) out += ";5";  // blink
   out += 'm';
-}
-
-// The UTF-8 bytes of a code page 866 character as the console shows it.
-void append_glyph(std::string& out, std::uint8_t ch) {
-  cp866::append_utf8(out, cp866::to_unicode_table[ch]);
 }
 
 // CUP: "ESC [ row ; column H".
@@ -101,7 +95,7 @@ void FrameWriter::move_to(std::string& out, const Screen& screen, int x, int y) 
     for (int gx = x_; usable && gx < x; ++gx) {
       const Cell& now = screen.cell(gx, y);
       usable = now.known && shown_[index_of(gx, y)] == now && now.attr == *sgr_;
-      if (usable) append_glyph(again, now.ch);
+      if (usable) again += charset_.glyph(now.ch);
     }
     if (usable) consider(std::move(again));
   }
@@ -118,7 +112,7 @@ void FrameWriter::put_cell(std::string& out, const Cell& cell, int x, int y) {
     append_sgr(out, cell.attr);
     sgr_ = cell.attr;
   }
-  append_glyph(out, cell.ch);
+  out += charset_.glyph(cell.ch);
   shown_[index_of(x, y)] = cell;
   x_ = x < Screen::kWidth ? x + 1 : 0;
 }

@@ -5,18 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/charset.hpp"
 #include "platform/console/console.hpp"
 
 namespace classbook::console {
 
 // Turns the difference between what the terminal shows and what the model holds into the
-// bytes that update it (UTF-8, ANSI colours, as few cursor moves and colour changes as the
-// change needs). Pure: it only remembers what it has sent.
+// bytes that update it (the terminal's characters, ANSI colours, as few cursor moves and
+// colour changes as the change needs). Pure: it only remembers what it has sent.
 //
 // The bytes assume an xterm-compatible terminal of at least 80 x 25 with autowrap on and
 // output post-processing off; they never make the terminal scroll.
 class FrameWriter {
  public:
+  // Characters go out as `charset` spells them.
+  explicit FrameWriter(Charset charset = Charset::utf8()) : charset_(std::move(charset)) {}
+
   // Bytes that bring the terminal from what was sent last to `screen`, cursor last. Cells the
   // program never wrote are never sent; a new beep is sent once.
   std::string frame(const Screen& screen);
@@ -27,6 +31,7 @@ class FrameWriter {
   void move_to(std::string& out, const Screen& screen, int x, int y);
   void put_cell(std::string& out, const Cell& cell, int x, int y);
 
+  Charset charset_;
   std::vector<Cell> shown_ = std::vector<Cell>(Screen::kWidth * Screen::kHeight);
   // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
   // written the column is unknown: the terminal holds a pending wrap there.
