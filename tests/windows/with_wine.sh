@@ -27,13 +27,13 @@ clean=$build/wine/clean
 if [ ! -d "$clean" ]; then
   rm -rf "$clean.new"
   mkdir -p "$build/wine"
-  WINEPREFIX=$clean.new wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$clean.new wineboot -i </dev/null >/dev/null 2>&1
   WINEPREFIX=$clean.new "$WINE64" reg add \
     'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-    /v Debugger /t REG_SZ /d 'no-such-debugger.exe' /f >/dev/null 2>&1
+    /v Debugger /t REG_SZ /d 'no-such-debugger.exe' /f </dev/null >/dev/null 2>&1
   WINEPREFIX=$clean.new "$WINE64" reg add \
     'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-    /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
+    /v Auto /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
   WINEPREFIX=$clean.new wineserver -w  # the registry reaches its files
   mv "$clean.new" "$clean"
 fi
@@ -48,7 +48,7 @@ finish() {
 }
 trap finish EXIT
 
-wineserver -p >/dev/null 2>&1
-"$WINE64" cmd /c exit >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1
+"$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 "$@"
