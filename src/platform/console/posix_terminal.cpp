@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -117,10 +118,19 @@ bool write_all(std::string_view bytes) {
   return ok;
 }
 
+// What the frame writer may assume of this terminal. GNU screen (it sets STY in the
+// environment of the programs it runs) erases in the default colour unless told otherwise, so
+// there blanks are written out instead of erased.
+TerminalTraits terminal_traits() {
+  TerminalTraits traits;
+  traits.erases_in_background = std::getenv("STY") == nullptr;
+  return traits;
+}
+
 }  // namespace
 
 struct PosixTerminal::State {
-  FrameWriter writer;
+  FrameWriter writer{terminal_traits()};
   KeyDecoder decoder;
   std::deque<Key> keys;         // decoded, not yet returned
   Clock::time_point last_byte;  // when the decoder was last fed
@@ -144,6 +154,7 @@ struct PosixTerminal::State {
       write_all(kClearTerminal);
     }
     if (!small) writer.invalidate();
+    writer.set_columns(known ? size.ws_col : 0);
     too_small = small;
   }
 
