@@ -1,9 +1,9 @@
 // Registering a student: the Create submenu's "Ученика".
 #include <vector>
 
-#include "cp866.hpp"
-#include "entry_routines.hpp"
-#include "register.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 

@@ -1,7 +1,7 @@
 // Registering a teacher: the Create submenu's "Учителя".
-#include "cp866.hpp"
-#include "entry_routines.hpp"
-#include "register.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 

@@ -1,6 +1,6 @@
 // The Create submenu of the File submenu's entry "Создать".
-#include "cp866.hpp"
-#include "entry_routines.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::entry {
 

@@ -1,8 +1,8 @@
 // The Edit submenu of the main entry "(П)равка ".
-#include "cp866.hpp"
-#include "entry.hpp"
-#include "entry_routines.hpp"
-#include "register.hpp"
+#include "entry/entry.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 

@@ -1,8 +1,8 @@
 // Entry: the File submenu, registration of teachers and students, and grade entry.
 #pragma once
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::entry {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::entry {
 

@@ -1,8 +1,8 @@
 // The File submenu of the main entry "(Ф)айл ".
-#include "cp866.hpp"
-#include "entry.hpp"
-#include "entry_routines.hpp"
-#include "views.hpp"
+#include "entry/entry.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "views/views.hpp"
 
 namespace classbook::entry {
 

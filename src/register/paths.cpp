@@ -1,6 +1,6 @@
 // Where the register's records live: the paths built from typed names.
-#include "cp866.hpp"
-#include "register.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::reg {
 

@@ -1,7 +1,7 @@
 // Reading the register's records and writing them, each record in one write at close_file.
 #include <algorithm>
 
-#include "register.hpp"
+#include "register/register.hpp"
 
 namespace classbook::reg {
 

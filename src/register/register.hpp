@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::reg {
 

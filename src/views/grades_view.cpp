@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
-#include "cp866.hpp"
-#include "register.hpp"
-#include "view_routines.hpp"
+#include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "views/view_routines.hpp"
 
 namespace classbook::views {
 

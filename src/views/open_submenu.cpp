@@ -1,9 +1,9 @@
 // The Open submenu: "Учителя" leads to the teachers of a subject, "Ученика" to the Student
 // submenu. Each pass repaints the light-grey work area, since the views draw all over it.
-#include "console.hpp"
-#include "cp866.hpp"
-#include "view_routines.hpp"
-#include "views.hpp"
+#include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "views/view_routines.hpp"
+#include "views/views.hpp"
 
 namespace classbook::views {
 

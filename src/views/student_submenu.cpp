@@ -1,9 +1,9 @@
 // The Student submenu: a class is asked for, then its grades view and class list view.
 #include <string>
 
-#include "console.hpp"
-#include "cp866.hpp"
-#include "view_routines.hpp"
+#include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "views/view_routines.hpp"
 
 namespace classbook::views {
 

@@ -1,10 +1,10 @@
 // The teachers view: the teachers of one subject, read from its teacher list.
 #include <string>
 
-#include "console.hpp"
-#include "cp866.hpp"
-#include "register.hpp"
-#include "view_routines.hpp"
+#include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "views/view_routines.hpp"
 
 namespace classbook::views {
 

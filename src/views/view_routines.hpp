@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::views {
 

@@ -2,8 +2,8 @@
 // through the class, and the class list.
 #pragma once
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::views {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 namespace {

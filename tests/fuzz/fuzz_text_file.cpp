@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "register.hpp"
+#include "register/register.hpp"
 
 using namespace classbook;
 

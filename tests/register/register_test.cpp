@@ -4,8 +4,9 @@
 
 #include <functional>
 
-#include "../files/temp_tree.hpp"
-#include "register.hpp"
+#include "register/register.hpp"
+#include "stop_code.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -68,14 +69,6 @@ class Tree : public ::testing::Test {
     TextFile f(t.tree());
     f.open_for_reading(path);
     return reg::read_all_lines(f);
-  }
-  int stop_code(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const RuntimeStop& stop) {
-      return stop.code;
-    }
-    return 0;
   }
 
   TempTree t;

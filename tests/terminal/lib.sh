@@ -46,13 +46,14 @@ fail() {
 # Starts classbook in the data tree on a fresh 80 x 25 pane. The optional script runs first
 # in the same pane (to leave something on the terminal). A wrapper records the terminal's
 # settings before and after, the exit code, and then stays, so the pane can be inspected.
+# RUN_WITH, when set, is a command line that classbook runs under (a locale, a converter).
 start_classbook() {
   local prefill=${1:-}
   cat >"$WORK/run.sh" <<EOF
 cd "$WORK/data"
 stty -g >"$WORK/stty_before"
 $prefill
-bash -c 'echo \$\$ >"$WORK/pid"; exec "$CLASSBOOK"'
+bash -c 'echo \$\$ >"$WORK/pid"; exec ${RUN_WITH:-} "$CLASSBOOK"'
 code=\$?
 stty -g >"$WORK/stty_after"
 stty -a >"$WORK/stty_after_all"

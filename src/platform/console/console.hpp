@@ -2,12 +2,12 @@
 // keyboard as the program's key codes, and the terminal behind both.
 //
 // The screen model (Screen) changes only memory. A Terminal shows it and delivers keys:
-// PosixTerminal on a real terminal, the test harness's in-memory one in scripted sessions.
+// the host's terminal module on a real terminal (open_terminal), the test harness's in-memory
+// one in scripted sessions.
 // Console puts the two together and adds the keyboard operations the menus call.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -124,40 +124,6 @@ inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 
 std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
                             std::uint8_t forward, std::int16_t last);
 
-// Turns the bytes a terminal sends into keys. A pure function of the bytes and of the time
-// that passes between them: it reads no clock and no descriptor.
-//
-// ESC followed at once by a byte that starts no sequence (Alt-x, or Esc typed just before
-// x) gives Esc and then that byte's key, so that no key press is lost.
-class KeyDecoder {
- public:
-  // How long a lone Esc (or an unfinished sequence) waits for more bytes.
-  static constexpr std::chrono::milliseconds kEscTimeout{50};
-
-  // Takes one byte; appends any keys it completes to `out`.
-  void feed(std::uint8_t byte, std::vector<Key>& out);
-  // Tells the decoder that `quiet` has passed since the last byte; once it reaches
-  // kEscTimeout, a pending lone Esc is delivered and an unfinished sequence is dropped.
-  void elapsed(std::chrono::milliseconds quiet, std::vector<Key>& out);
-  // True while bytes are held waiting for more (the caller then polls with kEscTimeout).
-  bool pending() const { return !held_.empty(); }
-
- private:
-  // What the held bytes have begun: nothing, an Esc, a control sequence (ESC [), a
-  // console function key (ESC [ [), a single-shift sequence (ESC O), a mouse report's
-  // three raw bytes, or a UTF-8 character.
-  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, MouseBytes, Utf8 };
-
-  void start(std::uint8_t byte, std::vector<Key>& out);
-  void hold(std::uint8_t byte);
-  void finish_sequence(std::vector<Key>& out);
-  void reset();
-
-  State state_ = State::Ground;
-  std::string held_;              // the bytes of the unfinished key, never empty unless Ground
-  std::size_t bytes_wanted_ = 0;  // UTF-8: the character's length; mouse: raw bytes left
-};
-
 // ---- The terminal behind the model ------------------------------------------------------
 
 class Terminal {
@@ -201,100 +167,14 @@ class Console : public Screen {
   std::optional<std::uint8_t> pending_scan_;
 };
 
-// ---- The real terminal ------------------------------------------------------------------
-
-// What a terminal is known to do, as the terminal host tells the frame writer.
-struct TerminalTraits {
-  // ECH and EL erase in the current background colour, as xterm does. GNU screen erases in
-  // the default colour instead: there runs of blanks are written out.
-  bool erases_in_background = true;
-  // The terminal's width: EL (erase to the end of the row) only leaves the cells right of the
-  // 80 x 25 area alone when there are none. 0 when the width is not known.
-  int columns = Screen::kWidth;
-};
-
-// Turns the difference between what the terminal shows and what the model holds into the
-// bytes that update it (UTF-8, ANSI colours, as few cursor moves and colour changes as the
-// change needs). Pure: it only remembers what it has sent.
-//
-// Cells are compared by how they look: a blank (space, NUL, no-break space) shows only its
-// background, so a blank whose foreground or blink alone changed is left as it stands.
-//
-// The bytes assume an xterm-compatible terminal of at least 80 x 25 with autowrap on and
-// output post-processing off; they never make the terminal scroll.
-class FrameWriter {
- public:
-  using Terminal = TerminalTraits;
-
-  explicit FrameWriter(Terminal terminal = Terminal{});
-
-  // Bytes that bring the terminal from what was sent last to `screen`, cursor last. Cells the
-  // program never wrote are never sent; a new beep is sent once. The bytes stay valid until
-  // the next call.
-  std::string_view frame(const Screen& screen);
-  // Forgets what the terminal shows, so that the next frame repaints every known cell.
-  void invalidate();
-  // The terminal's width changed (or became known).
-  void set_columns(int columns) { terminal_.columns = columns; }
-
- private:
-  // The bytes that show one code page 866 character on the terminal.
-  struct Glyph {
-    char bytes[4];
-    std::uint8_t size;
-  };
-
-  void write_row(const Screen& screen, int y);
-  void erase_or_write_blanks(const Screen& screen, int& x, int y);
-  void move_to(const Screen& screen, int x, int y);
-  void put_cell(const Cell& cell, int x, int y);
-  void set_attribute(Attribute wanted, bool blank);
-  void put_glyph(std::uint8_t ch);
-  void begin_painting();
-  int rewrite_cost(const Screen& screen, int from, int to, int y) const;
-  Cell& shown(int x, int y) { return shown_[(y - 1) * Screen::kWidth + (x - 1)]; }
-
-  Terminal terminal_;
-  std::array<Glyph, 256> glyphs_;
-  std::array<Cell, Screen::kWidth * Screen::kHeight> shown_{};
-  // The row versions of the model as last sent; a row whose bit is set in rows_unsent_ is
-  // looked at whatever its version (after invalidate()).
-  std::array<std::uint32_t, Screen::kHeight> rows_sent_{};
-  std::uint32_t rows_unsent_ = ~0u;
-  std::string out_;  // the frame being made; its room is kept from frame to frame
-  // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
-  // written the column is unknown: the terminal holds a pending wrap there.
-  int x_ = 0, y_ = 0;
-  Attribute sgr_ = 0;  // the attribute the terminal has, when sgr_known_
-  bool sgr_known_ = false;
-  bool cursor_visible_ = false;  // whether the terminal's cursor is known to be shown
-  bool drawing_cells_ = false;   // the frame is at its cells, not yet at the final cursor move
-  bool painting_ = false;        // this frame has hidden the cursor to paint cells
-  unsigned long beeps_ = 0;
-};
+// ---- The host's terminal ----------------------------------------------------------------
 
 // True when standard input and output are both terminals.
 bool on_a_terminal();
 
-// The terminal the program runs on: raw mode for as long as it lives, restored on every way
-// out (its destructor, or an emergency reset on a fatal signal). Ends the program with
-// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
-class PosixTerminal : public Terminal {
- public:
-  PosixTerminal();
-  ~PosixTerminal() override;
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
-
-  Key next_key(const Screen& screen) override;
-  void show(const Screen& screen) override;
-  // Puts the terminal back as it was found (cooked mode, cursor shown and below the
-  // 80 x 25 area). Safe to call more than once.
-  void restore();
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
+// The terminal the program runs on, from the host's terminal module: raw mode for as long as
+// it lives, put back as it was found when it is destroyed (and on a fatal signal). Ends the
+// program with ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
+std::unique_ptr<Terminal> open_terminal();
 
 }  // namespace classbook::console

@@ -1,5 +1,6 @@
 // The frame writer: compares the screen model with what the terminal was last sent and emits
-// only the difference, as UTF-8 text, ANSI colours, erasures and cursor moves.
+// only the difference, as text in the terminal's character set, ANSI colours, erasures and
+// cursor moves.
 //
 // It keeps a copy of what every cell shows (`shown_`), the terminal's cursor and its current
 // colours. A cell never sent holds `known == false`, so it always differs from a model cell
@@ -12,9 +13,9 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
 
 namespace classbook::console {
 
@@ -109,16 +110,8 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 
 }  // namespace
 
-FrameWriter::FrameWriter(Terminal terminal) : terminal_(terminal) {
-  // Every character's bytes are made once, here: a frame then only copies them.
-  std::string bytes;
-  for (int ch = 0; ch < 256; ++ch) {
-    bytes.clear();
-    cp866::append_utf8(bytes, cp866::to_unicode_table[static_cast<std::size_t>(ch)]);
-    Glyph& glyph = glyphs_[static_cast<std::size_t>(ch)];
-    glyph.size = static_cast<std::uint8_t>(bytes.size());
-    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
-  }
+FrameWriter::FrameWriter(Terminal terminal, Charset charset)
+    : terminal_(terminal), charset_(std::move(charset)) {
   // A full repaint is the largest frame; its room is taken once.
   out_.reserve(16384);
 }
@@ -129,11 +122,6 @@ void FrameWriter::invalidate() {
   x_ = y_ = 0;
   sgr_known_ = false;
   cursor_visible_ = false;
-}
-
-void FrameWriter::put_glyph(std::uint8_t ch) {
-  const Glyph& glyph = glyphs_[ch];
-  out_.append(glyph.bytes, glyph.size);
 }
 
 // Hides the cursor before the first move among the cells, so that it is never seen jumping
@@ -185,7 +173,7 @@ void FrameWriter::set_attribute(Attribute wanted, bool blank) {
 void FrameWriter::put_cell(const Cell& cell, int x, int y) {
   const bool blank = is_blank(cell.ch);
   set_attribute(cell.attr, blank);
-  put_glyph(cell.ch);
+  out_ += charset_.glyph(cell.ch);
   shown(x, y) = {cell.ch, sgr_, true};
   x_ = x < Screen::kWidth ? x + 1 : 0;
 }
@@ -197,11 +185,11 @@ int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) con
   int cost = 0;
   for (int x = from; x < to; ++x) {
     const Cell& now = screen.cell(x, y);
-    const Cell& was = shown_[(y - 1) * Screen::kWidth + (x - 1)];
+    const Cell& was = shown(x, y);
     if (!now.known || !looks_same(was, now)) return -1;
     const Attribute must_match = is_blank(now.ch) ? kBackground : 0xFF;
     if (((now.attr ^ sgr_) & must_match) != 0) return -1;
-    cost += glyphs_[now.ch].size;
+    cost += static_cast<int>(charset_.glyph(now.ch).size());
   }
   return cost;
 }
@@ -332,7 +320,8 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
     if (!looks_same(shown(i, y), cell)) last = i;
   }
   int write_cost = 0;
-  for (int i = x; i <= last; ++i) write_cost += glyphs_[screen.cell(i, y).ch].size;
+  for (int i = x; i <= last; ++i)
+    write_cost += static_cast<int>(charset_.glyph(screen.cell(i, y).ch).size());
   const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
   int erase_cost =
       to_end ? static_cast<int>(kEraseToEndOfRow.size()) : count_sequence_size(last - x + 1);

@@ -1,6 +1,6 @@
 // The screen model: cells, the output window, the cursor and the current attribute, changed
 // in memory only.
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::console {
 

@@ -1,5 +1,5 @@
 // The selection step of the menus' selector loops.
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::console {
 

@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "cp866.hpp"
-#include "host.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 namespace {

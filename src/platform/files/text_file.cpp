@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 namespace {
