@@ -91,3 +91,19 @@ fuzz:
 # pseudo-terminal; prints its table and writes it to $(BUILD)/bench.md. Not part of make test.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# The Windows console programs, cross-compiled with mingw-w64 into $(WINDOWS_BUILD)/, their
+# tests run under wine in a private prefix, and their zip and installer.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows test-windows package-windows
+windows:
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	bash tests/windows/with_wine.sh $(WINDOWS_BUILD) \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+package-windows: windows
+	cmake --build $(WINDOWS_BUILD) --target package-windows

@@ -1,6 +1,7 @@
 // The Edit submenu of the main entry "(П)равка ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
@@ -33,9 +34,14 @@ void edit_submenu(Console& con, DataTree& tree) {
   do {
     con.clear_window();
     draw_entry(1, "Внести изменения "_cp, [&] { grade_entry_form(con, fields); });
-    // The sheet must exist already: saving never creates a sheet or its directories.
+    // The sheet must exist already: saving never creates a sheet or its directories. When
+    // it does not, a notice says so and the fields stay, to be corrected and saved again.
     draw_entry(2, "Сохранить изменения"_cp, [&] {
-      reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
+      if (const auto missing =
+              reg::missing_for_grades(tree, fields.class_name, fields.subject, fields.student))
+        menus::notice(con, slip_message(*missing));
+      else
+        reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
     });
     draw_entry(3, "Удалить изменения"_cp, [&] { fields = EditFields{}; });
 

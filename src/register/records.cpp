@@ -52,12 +52,19 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
                     Where where) {
   const std::string path = class_list_path(class_name);
   TextFile f(tree);
-  // A student listed twice would show twice in the views while reading the same sheets.
+  // A student listed twice would be stepped through twice while reading the same sheet.
   f.open_for_reading(path, where);
   const std::vector<std::string> lines = read_all_lines(f, where);
+  const bool last_line_ended = f.at_line_start();
   f.close_file(where);
-  if (std::find(lines.begin(), lines.end(), student) != lines.end()) return;
+  const std::string sheet = std::string(student) + ".txt";
+  const auto same_sheet = [&](const std::string& line) {
+    return files::same_file_name(line + ".txt", sheet);
+  };
+  if (std::any_of(lines.begin(), lines.end(), same_sheet)) return;
   f.open_for_append(path, where);
+  // A hand-edited list may lack its last line end; the new name goes on a line of its own.
+  if (!last_line_ended) f.write_text("\r\n");
   f.write_line(student);
   f.close_file(where);
 }

@@ -1,6 +1,6 @@
 // The exit dialog of the main entry "(В)ыход".
 #include "platform/cp866/cp866.hpp"
-#include "shell/shell.hpp"
+#include "shell/shell_routines.hpp"
 
 namespace classbook::shell {
 

@@ -1,7 +1,7 @@
 // The main loop: the menu bar on row 1, the bottom bar on row 25, and the six main entries.
 #include "entry/entry.hpp"
 #include "platform/cp866/cp866.hpp"
-#include "shell/shell.hpp"
+#include "shell/shell_routines.hpp"
 #include "views/views.hpp"
 
 namespace classbook::shell {

@@ -1,6 +1,6 @@
 // The producer screen of the main entry "П(р)оизводитель ".
 #include "platform/cp866/cp866.hpp"
-#include "shell/shell.hpp"
+#include "shell/shell_routines.hpp"
 
 namespace classbook::shell {
 

@@ -45,8 +45,8 @@ int step_position(int position, int step, int total) {
 
 // Asks for a subject (confirmed with Esc) and a student, and returns at once when the
 // student has no sheet in that subject. Otherwise shows the sheet until Esc: Left steps
-// forward through the class list and Right back, and a neighbour without a sheet keeps the
-// grades shown before under the new name.
+// forward through the class list and Right back, and a neighbour without a sheet is shown
+// with his name and no grades.
 void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   std::string subject;
   std::string student;
@@ -64,9 +64,9 @@ void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   con.write_line("Введите ученика"_cp);
   student = con.read_line();
 
-  if (!reg::can_open(tree, reg::subject_sheet_path(class_name, subject, student))) return;
-  // Long names reach the file system cut to 8 characters; the short path names that file.
-  grades = read_sheet(tree, reg::short_sheet_path(class_name, subject, student));
+  const std::string sheet = reg::subject_sheet_path(class_name, subject, student);
+  if (!reg::can_open(tree, sheet)) return;
+  grades = read_sheet(tree, sheet);
   const std::vector<std::string> students = read_class_list(tree, class_name);
   const int total = static_cast<int>(students.size());
 
@@ -88,7 +88,7 @@ void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
       position = step_position(position, step, total);
       student = students[position - 1];
       const std::string path = reg::subject_sheet_path(class_name, subject, student);
-      if (reg::can_open(tree, path)) grades = read_sheet(tree, path);
+      grades = reg::can_open(tree, path) ? read_sheet(tree, path) : std::string();
     }
   } while (key != console::kEsc);
 }

@@ -43,7 +43,7 @@ TEST(Charset, FramesGoOutInTheTerminalsSetWithStandInsForWhatItLacks) {
   screen.write_char(0x01);
   screen.write_text("5A"_cp);
   FrameWriter writer(Charset::single_byte(cyrillic_1251));
-  const std::string bytes = writer.frame(screen);
+  const std::string bytes(writer.frame(screen));
   EXPECT_NE(bytes.find("\xD4\xE0\xE9\xEB|+#?5A"), std::string::npos);
   // Nothing of UTF-8 reaches a single-byte terminal.
   EXPECT_EQ(bytes.find("\xD0"), std::string::npos);

@@ -7,6 +7,7 @@
 // Console puts the two together and adds the keyboard operations the menus call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,13 +78,24 @@ class Screen {
   int cursor_screen_y() const { return window_.y1 + cy_ - 1; }
   // How many times BEL was written since start; the terminal beeps for each new one.
   unsigned long beeps() const { return beeps_; }
+  // Grows whenever a cell of row y (1-based) takes a new value, and only then: a reader who
+  // remembers it knows the row is as it was without looking at its cells.
+  std::uint32_t row_version(int y) const { return row_versions_[y - 1]; }
 
  private:
   void line_feed();
   void scroll_up();
   Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
+  // Sets a cell, counting a change of its row only when the value differs.
+  void put(int x, int y, Cell value) {
+    Cell& cell = at(x, y);
+    if (cell == value) return;
+    cell = value;
+    ++row_versions_[y - 1];
+  }
 
-  std::vector<Cell> cells_;
+  std::array<Cell, kWidth * kHeight> cells_{};
+  std::array<std::uint32_t, kHeight> row_versions_{};
   Window window_;
   int cx_ = 1, cy_ = 1;
   Attribute attr_;

@@ -22,6 +22,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <deque>
 #include <functional>
@@ -214,11 +215,22 @@ bool write_all(std::string_view bytes) {
   return ok;
 }
 
+// What the frame writer may assume of this terminal. GNU screen (it sets STY in the
+// environment of the programs it runs) erases in the default colour unless told otherwise, so
+// there blanks are written out instead of erased.
+TerminalTraits terminal_traits() {
+  TerminalTraits traits;
+  traits.erases_in_background = std::getenv("STY") == nullptr;
+  return traits;
+}
+
 }  // namespace
 
 struct PosixTerminal::State {
   explicit State(const Charset& charset)
-      : writer(charset), decoder(charset), too_small_notice(charset.spell(kTooSmallNotice)) {}
+      : writer(terminal_traits(), charset),
+        decoder(charset),
+        too_small_notice(charset.spell(kTooSmallNotice)) {}
 
   FrameWriter writer;
   KeyDecoder decoder;
@@ -245,6 +257,7 @@ struct PosixTerminal::State {
       write_all(kClearTerminal);
     }
     if (!small) writer.invalidate();
+    writer.set_columns(known ? size.ws_col : 0);
     too_small = small;
   }
 

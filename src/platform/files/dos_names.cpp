@@ -108,6 +108,15 @@ bool same_dos_name(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool names_a_file(std::string_view component) {
+  return dos_name(component).has_value();
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  const auto dos_a = dos_name(a), dos_b = dos_name(b);
+  return dos_a && dos_b && same_dos_name(*dos_a, *dos_b);
+}
+
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length) {
   const auto parts = split_path(path, max_length);

@@ -87,6 +87,7 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   fd_ = fd;
   mode_ = mode;
   at_end_ = false;
+  line_start_ = true;
   buffer_.clear();
   position_ = 0;
   pending_.clear();
@@ -149,6 +150,7 @@ std::string TextFile::read_line(Where where) {
   std::string line;
   for (int b = peek(where); b >= 0 && b != kCtrlZ; b = peek(where)) {
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
     if (b == '\r') {
       if (peek(where) == '\n') ++position_;
       break;
@@ -164,6 +166,7 @@ bool TextFile::skip_blanks_at_end(Where where) {
     if (b < 0 || b == kCtrlZ) return true;
     if (b > ' ') return false;
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
   }
 }
 
