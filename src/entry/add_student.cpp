@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
@@ -17,6 +18,8 @@ constexpr std::string_view kEndOfSubjects = "1";
 // Asks for the class, the student and the subjects, then gives the student a sheet in each
 // subject and a line in the class list. Registering a student again is how a subject is
 // added to him: sheets that exist keep their grades, and the class list keeps one line.
+// Everything is checked before anything is made: a class, class list or name the tree lacks
+// is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(15, 4, 30, 7);
   con.set_background(0);
@@ -33,20 +36,18 @@ void add_student(Console& con, DataTree& tree) {
     con.write_text("Введите предметы "_cp);
     std::string subject = con.read_line();
     if (subject == kEndOfSubjects) break;
-    subjects.push_back(std::move(subject));
+    // An empty line among the subjects is a slip of the finger, not a subject.
+    if (!reg::blank(subject)) subjects.push_back(std::move(subject));
   }
 
-  // First every subject directory, so that a missing class stops before any sheet is made.
-  for (const std::string& subject : subjects) {
-    const std::string dir = reg::subject_dir_path(class_name, subject);
-    if (!reg::dir_exists(tree, dir)) files::make_dir(tree, dir);
-  }
-  for (const std::string& subject : subjects) {
-    if (!reg::can_open(tree, reg::subject_sheet_path(class_name, subject, student)))
+  if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
+    menus::notice(con, slip_message(*missing));
+  } else {
+    for (const std::string& subject : subjects) reg::ensure_subject_dir(tree, class_name, subject);
+    for (const std::string& subject : subjects)
       reg::create_sheet(tree, class_name, subject, student);
+    reg::append_student(tree, class_name, student);
   }
-  // The class list must exist; a missing one stops the program after the sheets.
-  reg::append_student(tree, class_name, student);
 
   con.set_background(15);
   con.clear_window();

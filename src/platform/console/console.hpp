@@ -7,6 +7,7 @@
 // Console puts the two together and adds the keyboard operations the menus call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,13 +78,24 @@ class Screen {
   int cursor_screen_y() const { return window_.y1 + cy_ - 1; }
   // How many times BEL was written since start; the terminal beeps for each new one.
   unsigned long beeps() const { return beeps_; }
+  // Grows whenever a cell of row y (1-based) takes a new value, and only then: a reader who
+  // remembers it knows the row is as it was without looking at its cells.
+  std::uint32_t row_version(int y) const { return row_versions_[y - 1]; }
 
  private:
   void line_feed();
   void scroll_up();
   Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
+  // Sets a cell, counting a change of its row only when the value differs.
+  void put(int x, int y, Cell value) {
+    Cell& cell = at(x, y);
+    if (cell == value) return;
+    cell = value;
+    ++row_versions_[y - 1];
+  }
 
-  std::vector<Cell> cells_;
+  std::array<Cell, kWidth * kHeight> cells_{};
+  std::array<std::uint32_t, kHeight> row_versions_{};
   Window window_;
   int cx_ = 1, cy_ = 1;
   Attribute attr_;
@@ -105,12 +117,6 @@ struct Key {
 // Scan codes of the two-code keys the program uses.
 inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
-
-// The selection step every menu makes after reading its navigation key: one step back or
-// forward, then the wrap over entries 1..last. The wrap applies whatever the key was, which
-// is what turns the main loop's index 0 into its last entry on the first key.
-std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                            std::uint8_t forward, std::int16_t last);
 
 // ---- The terminal behind the model ------------------------------------------------------
 

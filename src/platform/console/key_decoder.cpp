@@ -1,6 +1,6 @@
-// The key decoder: bytes from an xterm-compatible UTF-8 terminal become the keys a DOS
-// keyboard delivers. Escape sequences of the keys the register knows become two-code keys;
-// every other sequence is swallowed whole, so that its letters never reach a menu.
+// The key decoder: bytes from an xterm-compatible terminal (UTF-8 or a single-byte set) become the
+// keys a DOS keyboard delivers. Escape sequences of the keys the register knows become two-code
+// keys; every other sequence is swallowed whole, so that its letters never reach a menu.
 #include <array>
 #include <string_view>
 
@@ -109,6 +109,9 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
     out.push_back(code_key(kBackspace));
   } else if (byte < 0x80) {
     out.push_back(code_key(byte));
+  } else if (!charset_.is_utf8()) {
+    // A single-byte terminal: the character is the byte; code page 866 may lack it.
+    if (const auto code = charset_.typed(byte)) out.push_back(code_key(*code));
   } else if (const std::size_t length = utf8_length(byte); length != 0) {
     state_ = State::Utf8;
     held_.assign(1, static_cast<char>(byte));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/charset.hpp"
 #include "platform/console/console.hpp"
 
 namespace classbook::console {
@@ -19,6 +20,9 @@ class KeyDecoder {
  public:
   // How long a lone Esc (or an unfinished sequence) waits for more bytes.
   static constexpr std::chrono::milliseconds kEscTimeout{50};
+
+  // Bytes of 0x80 and above are UTF-8, or on a single-byte terminal one character each.
+  explicit KeyDecoder(Charset charset = Charset::utf8()) : charset_(std::move(charset)) {}
 
   // Takes one byte; appends any keys it completes to `out`.
   void feed(std::uint8_t byte, std::vector<Key>& out);
@@ -50,6 +54,7 @@ class KeyDecoder {
   void finish_sequence(std::vector<Key>& out);
   void reset();
 
+  Charset charset_;
   State state_ = State::Ground;
   std::string held_;  // the bytes of the unfinished key, never empty unless Ground
   // UTF-8: the character's length; mouse: raw bytes left; a control string: its bytes so far

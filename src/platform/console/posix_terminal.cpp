@@ -10,6 +10,7 @@
 // effect. Stop (SIGTSTP) restores the terminal the same way and stops; continuing (SIGCONT)
 // puts raw mode back and asks the key wait for a whole repaint.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,11 +19,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cwchar>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -67,8 +73,8 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
 // "Colours off, cursor home, erase the display": used before the size notice and after it.
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
-// Written to the terminal directly, not through the screen model, so it is UTF-8 as it
-// stands (code page 866 has no "×").
+// Written to the terminal directly, not through the screen model: spelled in the terminal's
+// set from UTF-8 (code page 866 has no "×").
 constexpr std::string_view kTooSmallNotice = "Нужен терминал не меньше 80 × 25";
 
 void wake_key_wait() {
@@ -148,6 +154,30 @@ bool is_program_fault(int signo) {
          std::end(kProgramFaults);
 }
 
+// The terminal's character set, as the locale names it. The C and POSIX locales count as
+// UTF-8: they mostly mean a UTF-8 terminal on a system where no locale was set. A
+// single-byte set is taken when it holds Cyrillic, its table made by the C library's own
+// conversion; any other set is refused before the terminal is touched.
+Charset charset_of_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
+    return Charset::utf8();
+  if (MB_CUR_MAX == 1) {
+    // wchar_t holds Unicode code points with the GNU C library.
+    const Charset set = Charset::single_byte([](char32_t c) -> std::optional<std::uint8_t> {
+      std::mbstate_t state{};
+      char bytes[MB_LEN_MAX];
+      if (std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) != 1) return std::nullopt;
+      return static_cast<std::uint8_t>(bytes[0]);
+    });
+    if (set.has_cyrillic()) return set;
+  }
+  throw std::runtime_error("the terminal's character set " + std::string(codeset) +
+                           " (from the locale) has no Cyrillic letters; use a UTF-8 locale, or "
+                           "KOI8-R, KOI8-U, CP1251, CP866 or ISO-8859-5");
+}
+
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -185,14 +215,29 @@ bool write_all(std::string_view bytes) {
   return ok;
 }
 
+// What the frame writer may assume of this terminal. GNU screen (it sets STY in the
+// environment of the programs it runs) erases in the default colour unless told otherwise, so
+// there blanks are written out instead of erased.
+TerminalTraits terminal_traits() {
+  TerminalTraits traits;
+  traits.erases_in_background = std::getenv("STY") == nullptr;
+  return traits;
+}
+
 }  // namespace
 
 struct PosixTerminal::State {
+  explicit State(const Charset& charset)
+      : writer(terminal_traits(), charset),
+        decoder(charset),
+        too_small_notice(charset.spell(kTooSmallNotice)) {}
+
   FrameWriter writer;
   KeyDecoder decoder;
-  std::deque<Key> keys;         // decoded, not yet returned
-  Clock::time_point last_byte;  // when the decoder was last fed
-  bool too_small = false;       // the size notice stands instead of the screen
+  const std::string too_small_notice;  // in the terminal's set
+  std::deque<Key> keys;                // decoded, not yet returned
+  Clock::time_point last_byte;         // when the decoder was last fed
+  bool too_small = false;              // the size notice stands instead of the screen
   bool restored = false;
   std::vector<std::function<void()>> undo;  // run last to first by restore()
 
@@ -205,13 +250,14 @@ struct PosixTerminal::State {
     if (small) {
       // Redrawn at each resize: the terminal may have rewrapped the old notice.
       std::string notice(kClearTerminal);
-      notice += kTooSmallNotice;
+      notice += too_small_notice;
       write_all(notice);
     } else if (too_small) {
       // What stood before the program started is gone; clear the notice away.
       write_all(kClearTerminal);
     }
     if (!small) writer.invalidate();
+    writer.set_columns(known ? size.ws_col : 0);
     too_small = small;
   }
 
@@ -355,7 +401,7 @@ std::unique_ptr<Terminal> open_terminal() {
   return std::make_unique<PosixTerminal>();
 }
 
-PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {
+PosixTerminal::PosixTerminal() : state_(std::make_unique<State>(charset_of_locale())) {
   try {
     state_->install();
   } catch (...) {

@@ -9,7 +9,8 @@ namespace classbook::console {
 
 // The terminal the program runs on: raw mode for as long as it lives, restored on every way
 // out (its destructor, or an emergency reset on a fatal signal). Ends the program with
-// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
+// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside. Its character set is the locale's;
+// one without Cyrillic letters is refused (std::runtime_error) before raw mode.
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal();

@@ -76,6 +76,15 @@ bool same_dos_name(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool names_a_file(std::string_view component) {
+  return dos_name(component).has_value();
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  const auto dos_a = dos_name(a), dos_b = dos_name(b);
+  return dos_a && dos_b && same_dos_name(*dos_a, *dos_b);
+}
+
 Spelled spell(std::string_view path, std::size_t max_length) {
   path = path.substr(0, path.find('\0'));
   path = path.substr(0, max_length);

@@ -79,6 +79,9 @@ class TextFile {
   std::string read_line(Where where = Where::current());
   // Consumes bytes <= 32; true at the end of the file or at a Ctrl-Z.
   bool skip_blanks_at_end(Where where = Where::current());
+  // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
+  // or LF). Once the end is reached it tells whether the file's last line was ended.
+  bool at_line_start() const { return line_start_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -87,8 +90,8 @@ class TextFile {
   // Writes what was written (see above) and closes.
   void close_file(Where where = Where::current());
 
-  // The probes: the same openings without the stop; true when they succeeded. The file is
-  // closed again.
+  // The same openings without the stop; true when they succeeded. A file opened for reading
+  // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
@@ -110,8 +113,9 @@ class TextFile {
   std::intptr_t file_ = -1;  // reading: the file host's open file
   std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;  // reading: nothing more comes from the file
-  std::string buffer_;   // reading: the bytes read and not yet consumed, from position_
+  bool at_end_ = false;     // reading: nothing more comes from the file
+  bool line_start_ = true;  // reading: see at_line_start()
+  std::string buffer_;      // reading: the bytes read and not yet consumed, from position_
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
 };
@@ -121,6 +125,15 @@ void make_dir(DataTree& tree, std::string_view path, Where where = Where::curren
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
+
+// ---- Names, by the DOS-name rules, touching nothing on disk.
+
+// Whether one typed path component can name a file or directory at all: not empty, ".",
+// "..", a drive, nothing before its dot, or a character DOS does not allow in names.
+bool names_a_file(std::string_view component);
+// Whether two typed path components name the same file: their DOS names agree (trailing
+// blanks dropped, 8 characters before the dot and 3 after it, letter case ignored).
+bool same_file_name(std::string_view a, std::string_view b);
 
 // ---- The tree by its host names, for tools that look after a whole tree. Host paths are
 // the host's own names (UTF-8), "/" between them, relative to the root ("" is the root);

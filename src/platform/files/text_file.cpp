@@ -53,6 +53,7 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   }
   mode_ = mode;
   at_end_ = false;
+  line_start_ = true;
   buffer_.clear();
   position_ = 0;
   pending_.clear();
@@ -143,9 +144,7 @@ void TextFile::open_for_append(std::string_view path, Where where) {
 
 bool TextFile::try_open_for_reading(std::string_view path) {
   if (is_open()) close_file();
-  const bool opened = open_as(Mode::Reading, path) == 0;
-  close_now();
-  return opened;
+  return open_as(Mode::Reading, path) == 0;
 }
 
 bool TextFile::try_create_or_truncate(std::string_view path) {
@@ -181,6 +180,7 @@ std::string TextFile::read_line(Where where) {
   std::string line;
   for (int b = peek(where); b >= 0 && b != kCtrlZ; b = peek(where)) {
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
     if (b == '\r') {
       if (peek(where) == '\n') ++position_;
       break;
@@ -196,6 +196,7 @@ bool TextFile::skip_blanks_at_end(Where where) {
     if (b < 0 || b == kCtrlZ) return true;
     if (b > ' ') return false;
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
   }
 }
 
