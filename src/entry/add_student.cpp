@@ -36,17 +36,8 @@ void add_student(Console& con, DataTree& tree) {
     subjects.push_back(std::move(subject));
   }
 
-  // First every subject directory, so that a missing class stops before any sheet is made.
-  for (const std::string& subject : subjects) {
-    const std::string dir = reg::subject_dir_path(class_name, subject);
-    if (!reg::dir_exists(tree, dir)) files::make_dir(tree, dir);
-  }
-  for (const std::string& subject : subjects) {
-    if (!reg::can_open(tree, reg::subject_sheet_path(class_name, subject, student)))
-      reg::create_sheet(tree, class_name, subject, student);
-  }
-  // The class list must exist; a missing one stops the program after the sheets.
-  reg::append_student(tree, class_name, student);
+  // A missing class stops before any sheet is made, a missing class list after the sheets.
+  reg::enrol_student(tree, class_name, student, subjects);
 
   con.set_background(15);
   con.clear_window();

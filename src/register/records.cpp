@@ -48,15 +48,28 @@ void append_teacher(DataTree& tree, std::string_view teacher, std::string_view s
   f.close_file(where);
 }
 
+namespace {
+bool holds_line(TextFile& f, std::string_view student, const Where& where) {
+  const std::vector<std::string> lines = read_all_lines(f, where);
+  f.close_file(where);
+  return std::find(lines.begin(), lines.end(), student) != lines.end();
+}
+}  // namespace
+
+bool class_list_holds(DataTree& tree, std::string_view class_name, std::string_view student) {
+  TextFile f(tree);
+  if (!f.try_open_for_reading(class_list_path(class_name))) return false;
+  f.open_for_reading(class_list_path(class_name));
+  return holds_line(f, student, Where::current());
+}
+
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where) {
   const std::string path = class_list_path(class_name);
   TextFile f(tree);
   // A student listed twice would show twice in the views while reading the same sheets.
   f.open_for_reading(path, where);
-  const std::vector<std::string> lines = read_all_lines(f, where);
-  f.close_file(where);
-  if (std::find(lines.begin(), lines.end(), student) != lines.end()) return;
+  if (holds_line(f, student, where)) return;
   f.open_for_append(path, where);
   f.write_line(student);
   f.close_file(where);

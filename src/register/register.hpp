@@ -64,6 +64,8 @@ bool dir_exists(DataTree& tree, std::string_view path);
 // Appends "teacher   " to the TeacherList of the subject.
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
                     Where where = Where::current());
+// Whether the class's ClassList holds the student's line already (false when it is missing).
+bool class_list_holds(DataTree& tree, std::string_view class_name, std::string_view student);
 // Appends the student's line to the class's ClassList unless it holds that line already.
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where = Where::current());
@@ -74,5 +76,25 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
 void append_grades(DataTree& tree, std::string_view class_name, std::string_view subject,
                    std::string_view student, std::string_view grades,
                    Where where = Where::current());
+
+// ---- Registering a student, as the Create submenu and classbook-tree's import both do.
+
+// What registering the student in the subjects makes: the subject directories that are
+// missing, the sheets that are missing, and whether the class list gains his line.
+struct Enrolment {
+  std::vector<std::string> new_subject_dirs;  // paths, in the order of the subjects
+  std::vector<std::string> new_sheets;        // paths, in the order of the subjects
+  bool new_class_list_line = false;
+};
+// Looks without writing anything; the class directory and its class list must exist for the
+// enrolment to go through.
+Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
+                         const std::vector<std::string>& subjects);
+// Gives the student a sheet in each subject and a line in the class list: first every missing
+// subject directory (so that a missing class stops before any sheet is made), then every
+// missing sheet with its name line (sheets that exist keep their grades), then his class-list
+// line unless it is there already (a missing class list stops after the sheets).
+void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
+                   const std::vector<std::string>& subjects, Where where = Where::current());
 
 }  // namespace classbook::reg

@@ -1,0 +1,6 @@
+#include "cli.hpp"
+namespace classbook::tree {
+int run_backup(Context&, const std::vector<std::string>&) {
+  return 0;
+}
+}  // namespace classbook::tree
