@@ -131,7 +131,7 @@ class Checker {
         add(dir, 0, "no-teacher-list", "нет списка учителей " + utf8(reg::teacher_list_name()));
         continue;
       }
-      const std::string path = shown_path(ctx_.tree, *host);
+      const std::string path = shown_host_path(ctx_.tree, *host);
       check_text(path, *bytes);
       const RawLines raw = raw_lines(*bytes);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
@@ -157,7 +157,7 @@ class Checker {
           "нет списка класса " + utf8(reg::class_list_name()) + ": это не каталог класса");
       return;
     }
-    const std::string list_path = shown_path(ctx_.tree, *host);
+    const std::string list_path = shown_host_path(ctx_.tree, *host);
     check_text(list_path, *bytes);
     const RawLines raw = raw_lines(*bytes);
     if (!raw.lines.empty() && !raw.final_line_end)

@@ -105,14 +105,24 @@ std::optional<fs::path> host_path(const DataTree& tree, std::string_view path) {
   return found.path;
 }
 
-std::string shown_path(const DataTree& tree, const fs::path& host) {
+std::string shown_host_path(const DataTree& tree, const fs::path& host) {
   return fs::relative(host, tree.root()).generic_string();
 }
 
 std::string shown_path(const DataTree& tree, std::string_view path) {
-  if (const auto host = host_path(tree, path)) return shown_path(tree, *host);
-  std::string out = cp866::to_utf8(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
+  if (const auto host = host_path(tree, path)) return shown_host_path(tree, *host);
+  // Not there yet: each component as it would be made, cut to its DOS name.
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    const auto dos = files::dos_name(part);
+    if (!out.empty()) out += '/';
+    out += cp866::to_utf8(dos ? *dos : std::string(part));
+    start = end + 1;
+  }
   return out;
 }
 

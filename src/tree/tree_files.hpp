@@ -32,7 +32,7 @@ std::vector<Entry> list_directory(const DataTree& tree, std::string_view path);
 // The host path of an existing entry, found by the DOS-name rules.
 std::optional<std::filesystem::path> host_path(const DataTree& tree, std::string_view path);
 // The tree-relative UTF-8 path of a host path, for messages ("5А/физика/Иванов.txt").
-std::string shown_path(const DataTree& tree, const std::filesystem::path& host);
+std::string shown_host_path(const DataTree& tree, const std::filesystem::path& host);
 std::string shown_path(const DataTree& tree, std::string_view path);
 
 // A regular file's bytes; none when the path names no regular file.
