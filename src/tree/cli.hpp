@@ -53,8 +53,9 @@ void emit(const Context& ctx, const Arguments& args, const std::string& text);
 // Shows progress on standard error when it is a terminal.
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total);
 
-// A class given on the command line: its directory and class list must exist.
-void require_class(Context& ctx, std::string_view class_name);
+// A class given on the command line: its directory and class list must exist. Returns the
+// class's name as its directory spells it.
+std::string require_class(Context& ctx, std::string_view class_name);
 // The subject directory of the class a given subject names (its name as on the host).
 std::string require_subject(Context& ctx, std::string_view class_name, std::string_view subject);
 // The --format of a command, out of those it offers.

@@ -66,7 +66,8 @@ std::vector<ClassDir> read_classes(Context& ctx) {
   const std::vector<std::string> names = classes_of(ctx.tree);
   for (std::size_t i = 0; i < names.size(); ++i) {
     progress(ctx, "Прочитано классов", i, names.size());
-    ClassDir c{names[i]};
+    ClassDir c;
+    c.name = names[i];
     c.has_list = reg::can_open(ctx.tree, reg::class_list_path(c.name));
     if (c.has_list) c.students = class_list(ctx.tree, c.name);
     for (const std::string& s : subjects_of(ctx.tree, c.name))

@@ -10,8 +10,7 @@ int run_report(Context& ctx, const std::vector<std::string>& raw) {
   if (answered_help(ctx, "report", args)) return 0;
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.positional.empty()) throw UsageError{"не указан класс"};
-  const std::string class_name = cp866_argument(args.positional[0], "Класс");
-  require_class(ctx, class_name);
+  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
 
   std::vector<std::string> subjects;
   for (std::size_t i = 1; i < args.positional.size(); ++i)

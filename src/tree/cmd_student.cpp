@@ -29,9 +29,8 @@ int run_student(Context& ctx, const std::vector<std::string>& raw) {
   if (answered_help(ctx, "student", args)) return 0;
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.positional.size() != 2) throw UsageError{"нужны класс и имя ученика"};
-  const std::string class_name = cp866_argument(args.positional[0], "Класс");
+  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
   const std::string student = cp866_argument(args.positional[1], "Имя");
-  require_class(ctx, class_name);
   const auto name = listed_as(ctx, class_name, student);
   if (!name)
     throw Refusal{"в списке класса «" + utf8(class_name) + "» нет ученика «" + utf8(student) + "»"};
