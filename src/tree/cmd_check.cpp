@@ -101,14 +101,16 @@ class Checker {
     }
   }
 
-  void check_text(const std::string& path, std::string_view bytes) {
-    if (const auto fault = text_fault(bytes))
-      add(path, fault->line, "not-cp866-text", fault->message);
+  // False when the bytes are no text, so that nothing more is read into them.
+  bool check_text(const std::string& path, std::string_view bytes) {
+    const auto fault = text_fault(bytes);
+    if (fault) add(path, fault->line, "not-cp866-text", fault->message);
     const RawLines raw = raw_lines(bytes);
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
       if (raw.lines[i].size() > kMaxLine)
         add(path, static_cast<int>(i + 1), "long-line",
             "строка длиннее 255 знаков: журнал прочтёт только первые 255");
+    return !fault;
   }
 
   void check_teachers(const Entry& top) {
@@ -214,7 +216,7 @@ class Checker {
 
     std::map<std::string, bool> has_sheet;
     for (const Entry& e : entries) {
-      if (e.kind != EntryKind::Regular || !usable_name(e)) continue;
+      if (e.kind != EntryKind::Regular || !usable_name(e) || e.link_leaving_tree) continue;
       const std::string path = join(dir, e.host_name);
       auto key = *files::dos_name(*e.name);
       for (char& c : key) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
@@ -223,8 +225,7 @@ class Checker {
         add(path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");
       const auto bytes = read_host_file(host_dir / e.host_name);
       if (!bytes) continue;
-      check_text(path, *bytes);
-      check_grades(path, raw_lines(*bytes));
+      if (check_text(path, *bytes)) check_grades(path, raw_lines(*bytes));
     }
     std::vector<std::pair<std::string, Listed>> in_order(students.begin(), students.end());
     std::sort(in_order.begin(), in_order.end(),
