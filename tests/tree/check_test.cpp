@@ -14,7 +14,7 @@ namespace {
 void make_troubled_tree(TempTree& t) {
   t.dir("Учителя/физика");
   t.file("Учителя/физика/учитель.txt", cp("Петров"));  // no three blanks after the last
-  t.dir("Учителя/математика");                          // 8 characters: never looked up
+  t.dir("Учителя/математика");                         // 8 characters: never looked up
   t.file("Учителя/математика/учитель.txt", "");
   t.dir("Учителя/химия");  // no teacher list
   t.dir("Учителя/русский");
@@ -22,11 +22,10 @@ void make_troubled_tree(TempTree& t) {
 
   t.dir("5А/алгебра");
   t.dir("5А/физика");
-  t.dir("5А/日本");  // no code page 866 form: classbook can never reach it
-  t.dir("6Б");       // no class list
+  t.dir("5А/日本");                  // no code page 866 form: classbook can never reach it
+  t.dir("6Б");                       // no class list
   t.file("5А/.classbook.lock", "");  // the writers' lock is no problem
-  t.file("5А/ученик.txt",
-         cp("Иванов\r\n\r\nПетров\r\nИванов\r\nАлександров\r\nАлександра"));
+  t.file("5А/ученик.txt", cp("Иванов\r\n\r\nПетров\r\nИванов\r\nАлександров\r\nАлександра"));
   t.file("5А/алгебра/Иванов.txt", cp("Иванов\r\n 5 н 4"));
   t.file("5А/алгебра/иванов.txt", cp("иванов\r\n 5"));  // one DOS name with Иванов.txt
   t.file("5А/алгебра/Петров.txt", cp("Петров\r\n 5\r\n 4"));
