@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "cli.hpp"
 #include "core.hpp"
@@ -97,11 +98,20 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
     // Every writer takes its directory's lock around a save: holding them all, nothing
     // changes until the last file is in the archive. Writers hold one lock at a time, so
     // taking them one after another never deadlocks.
+    // A directory made meanwhile is locked too, until a walk finds none unlocked.
     std::vector<DirectoryLock> locks;
-    for (const fs::path& d : dirs) locks.emplace_back(d);
-    items.clear();
-    dirs.clear();
-    collect(ctx.tree.root(), "", target, items, dirs);  // as it is now that nothing moves
+    std::set<fs::path> locked;
+    for (bool fresh = true; fresh;) {
+      fresh = false;
+      for (const fs::path& d : dirs)
+        if (locked.insert(d).second) {
+          locks.emplace_back(d);
+          fresh = true;
+        }
+      items.clear();
+      dirs.clear();
+      collect(ctx.tree.root(), "", target, items, dirs);
+    }
 
     ArchivePtr a(archive_write_new(), archive_write_free);
     if (zip) {
