@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::bench {
 

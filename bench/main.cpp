@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.hpp"
 #include "day_keys.hpp"
+#include "platform/cp866/cp866.hpp"
 #include "pty_child.hpp"
 #include "trees.hpp"
 #include "vt_model.hpp"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::bench {
 

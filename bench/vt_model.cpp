@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::bench {
 

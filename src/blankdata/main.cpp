@@ -3,10 +3,21 @@
 #include <cstdio>
 #include <string>
 
-#include "files.hpp"
-#include "register.hpp"
+#include "platform/command_line/command_line.hpp"
+#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace {
+
+constexpr classbook::command_line::About kAbout = {
+    .name = "blankdata",
+    .synopsis = "",
+    .summary = "Makes the empty data files of the class register in the current directory.",
+    .details =
+        "Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
+        "and an empty class list here.\n"
+        "WARNING: the teacher list and the class list of this directory are emptied.\n",
+};
 
 using classbook::files::DataTree;
 using classbook::files::TextFile;
@@ -25,7 +36,8 @@ void make_blank_files(DataTree& here) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto end = classbook::command_line::take_no_arguments(argc, argv, kAbout)) return *end;
   DataTree here(".");
   try {
     make_blank_files(here);

@@ -1,9 +1,10 @@
 // Registering a student: the Create submenu's "Ученика".
 #include <vector>
 
-#include "cp866.hpp"
-#include "entry_routines.hpp"
-#include "register.hpp"
+#include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 
@@ -17,6 +18,8 @@ constexpr std::string_view kEndOfSubjects = "1";
 // Asks for the class, the student and the subjects, then gives the student a sheet in each
 // subject and a line in the class list. Registering a student again is how a subject is
 // added to him: sheets that exist keep their grades, and the class list keeps one line.
+// Everything is checked before anything is made: a class, class list or name the tree lacks
+// is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(15, 4, 30, 7);
   con.set_background(0);
@@ -33,11 +36,15 @@ void add_student(Console& con, DataTree& tree) {
     con.write_text("Введите предметы "_cp);
     std::string subject = con.read_line();
     if (subject == kEndOfSubjects) break;
-    subjects.push_back(std::move(subject));
+    // An empty line among the subjects is a slip of the finger, not a subject.
+    if (!reg::blank(subject)) subjects.push_back(std::move(subject));
   }
 
-  // A missing class stops before any sheet is made, a missing class list after the sheets.
-  reg::enrol_student(tree, class_name, student, subjects);
+  if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
+    menus::notice(con, slip_message(*missing));
+  } else {
+    reg::enrol_student(tree, class_name, student, subjects);
+  }
 
   con.set_background(15);
   con.clear_window();

@@ -1,7 +1,8 @@
 // Registering a teacher: the Create submenu's "Учителя".
-#include "cp866.hpp"
-#include "entry_routines.hpp"
-#include "register.hpp"
+#include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 
@@ -9,7 +10,7 @@ using namespace cp866::literals;
 
 // Two prompts in a window over the submenu, then the teacher joins the subject's teacher
 // list. The subject's teacher directory and list must exist: the register never makes them,
-// and a missing one stops the program.
+// and a missing one is told in a notice, with nothing written.
 void add_teacher(Console& con, DataTree& tree) {
   con.set_window(15, 4, 30, 7);
   con.set_background(0);
@@ -21,7 +22,10 @@ void add_teacher(Console& con, DataTree& tree) {
   con.write_line("Введите предмет:"_cp);
   const std::string subject = con.read_line();
 
-  reg::append_teacher(tree, teacher, subject);
+  if (const auto missing = reg::missing_for_teacher(tree, teacher, subject))
+    menus::notice(con, slip_message(*missing));
+  else
+    reg::append_teacher(tree, teacher, subject);
 
   // The prompt window turns light grey; the submenu's pass goes on in its own window.
   con.set_background(15);

@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 
 using console::Console;
-using console::step_selection;
-using files::DataTree;
+using reg::DataTree;
+
+// The one-line message telling what the typed names lack in the tree, naming them as typed.
+std::string slip_message(const reg::Missing& missing);
 
 // The grade entry being prepared in one opening of the Edit submenu. Each field starts as a
 // single blank, the same as after "Удалить изменения".
@@ -28,13 +30,13 @@ struct EditFields {
 // with "Найти" and "Создать" written in it.
 void create_submenu(Console& con, DataTree& tree);
 
-// Asks for a teacher and a subject and appends the teacher to the subject's teacher list;
-// leaves the Create submenu's window (20,5)-(30,7).
+// Asks for a teacher and a subject and appends the teacher to the subject's teacher list,
+// or tells what the tree lacks for it; leaves the Create submenu's window (20,5)-(30,7).
 void add_teacher(Console& con, DataTree& tree);
 
 // Asks for a class, a student and the student's subjects up to "1", and registers the
-// student in each subject and in the class list; leaves the Create submenu's window with
-// "Учителя" written in it.
+// student in each subject and in the class list, or tells what the tree lacks for it;
+// leaves the Create submenu's window with "Учителя" written in it.
 void add_student(Console& con, DataTree& tree);
 
 // The form's title until Space or Esc; Space asks for all four fields. Leaves the Edit

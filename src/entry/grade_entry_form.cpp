@@ -1,6 +1,6 @@
 // The grade entry form of the Edit submenu's "Внести изменения ".
-#include "cp866.hpp"
-#include "entry_routines.hpp"
+#include "entry/entry_routines.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::entry {
 

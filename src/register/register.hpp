@@ -1,75 +1,141 @@
-// The register's data tree: where teachers, classes, students and grades live, the three
-// kinds of record file, the readers that gather them and the probes that test for them.
+// The register's data tree: where teachers, classes, students and grades live, and the
+// records of its three kinds of file, read and written whole.
 //
 //   Учителя\<subject prefix>\учитель.txt   TeacherList: "name   " records, no line ends
 //   <class>\ученик.txt                      ClassList: one student name per line
 //   <class>\<subject>\<student>.txt         SubjectSheet: name line, then " grades" per save
 //
 // Teacher subject directories, class directories, TeacherList and ClassList files are made
-// by whoever prepares the tree; the register only appends to them.
+// by whoever prepares the tree; the register only appends to them. It makes the subject
+// directories in a class and the sheets.
+//
+// Every operation that reads or writes takes the caller's source place (`where`, by default
+// the line of the call), which a run-time stop names. A failure of the environment (access
+// denied, a full disk, too many open files) is that stop; a place that is simply missing is
+// what the readers' nullopt and the missing_for_* checks tell.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "files.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::reg {
 
 using files::DataTree;
-using files::TextFile;
 using files::Where;
 
-// The two spellings of the teachers' top directory: the writer's and the reader's. Letter
-// case does not matter, so both name one directory.
-std::string_view teacher_top_for_writing();  // "Учителя\"
-std::string_view teacher_top_for_reading();  // "учителя\"
+// ---- Where records live. Paths are code page 866 with "\" between components.
+
+// The teachers' top directory, "Учителя\".
+std::string_view teacher_top();
 
 // The file names of the TeacherList and the ClassList, as blankdata makes them too.
 std::string_view teacher_list_name();  // "учитель.txt"
 std::string_view class_list_name();    // "ученик.txt"
 
-// The first 7 characters of the subject (all of it when shorter).
+// The first 7 characters of the subject (all of it when shorter): subjects that agree so far
+// share one teacher directory and list.
 std::string subject_prefix(std::string_view subject);
 
-std::string teacher_list_path(std::string_view top, std::string_view subject);
+std::string teacher_dir_path(std::string_view subject);
+std::string teacher_list_path(std::string_view subject);
 std::string class_list_path(std::string_view class_name);
 std::string subject_dir_path(std::string_view class_name, std::string_view subject);
 std::string subject_sheet_path(std::string_view class_name, std::string_view subject,
                                std::string_view student);
-// The sheet path with the student cut to the first 8 characters.
-std::string short_sheet_path(std::string_view class_name, std::string_view subject,
-                             std::string_view student);
 
-// Joins texts as the register's 255-character texts do: the result keeps its first 255.
-void append_capped(std::string& text, std::string_view more);
-
-// A single blank, then every line joined without separator (leading blanks of later lines
-// are lost), until skip_blanks_at_end reports the end; at least one line is read.
-std::string gather_lines(TextFile& f, Where where = Where::current());
-// Every line of the file, in order, until skip_blanks_at_end reports the end; at least one
-// line is read, so an empty file gives one empty entry.
-std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::current());
-
-// The probes: they never stop the program.
+// The probes: whether a file can be opened for reading, whether a directory exists. They
+// never stop the program and change nothing.
 bool can_open(DataTree& tree, std::string_view path);
-// Creates or empties the file: an existing file is then empty.
-bool can_create(DataTree& tree, std::string_view path);
-// Whether a directory exists; touches nothing.
 bool dir_exists(DataTree& tree, std::string_view path);
 
-// ---- The record writers, one write each at close_file.
+// ---- Reading records. Each reader opens its file once; nullopt when it can't be opened
+// (missing, or no data file), which the views show as nothing.
+//
+// The lines come as the reading rules give them: each line at most 255 characters, empty
+// lines and blanks at the start of a line after the first skipped, and at least one line,
+// so an empty file gives one empty line.
+
+// The class list: one student a line, in order.
+std::optional<std::vector<std::string>> read_class_list(DataTree& tree, std::string_view class_name,
+                                                        Where where = Where::current());
+// The subject's teacher list: its "name   " records follow each other on one line.
+std::optional<std::vector<std::string>> read_teacher_list(DataTree& tree, std::string_view subject,
+                                                          Where where = Where::current());
+// The student's sheet: the name line, then the grades line that every save extends (and any
+// further lines a hand-edited sheet holds).
+std::optional<std::vector<std::string>> read_sheet(DataTree& tree, std::string_view class_name,
+                                                   std::string_view subject,
+                                                   std::string_view student,
+                                                   Where where = Where::current());
+
+// The lines as the views show them in one text: a single blank, then every line joined
+// without separator; the text keeps its first 255 characters. A sheet «Иванов» CR LF « 5 4 3»
+// gathers to « Иванов5 4 3».
+std::string gathered(const std::vector<std::string>& lines);
+
+// True when the text is empty or holds nothing but blanks: a name nobody typed.
+bool blank(std::string_view text);
+
+// ---- What a registration or a save needs and the tree lacks.
+//
+// A registration or a save first asks which place it needs is missing; only when none is
+// does it write, so that a typing mistake writes nothing at all. A name that names no file
+// (empty, "..", a drive, characters DOS does not allow) counts as a missing place. What the
+// environment refuses (access denied, a full disk) is left to the writes and their stop.
+
+struct Missing {
+  enum class What {
+    TeacherName,       // the teacher's name is blank
+    Subject,           // the subject is blank
+    TeacherDirectory,  // no teacher directory for the subject: name = subject
+    TeacherList,       // the teacher directory has no teacher list: name = subject
+    Class,             // the class is blank
+    ClassDirectory,    // no such class: name = class
+    ClassList,         // the class has no class list: name = class
+    Student,           // the student's name is blank
+    StudentName,       // the student's name names no sheet: name = student
+    SubjectName,       // a subject names no directory: name = subject
+    SubjectDirectory,  // the class has no such subject: name = subject, within = class
+    Sheet,             // the student has no sheet in the subject: name = student, within = subject
+  };
+  What what;
+  std::string name;    // the text as typed
+  std::string within;  // the class or subject it was looked for in, where that matters
+  bool operator==(const Missing&) const = default;
+};
+
+// Adding the teacher to the subject's teacher list.
+std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teacher,
+                                           std::string_view subject);
+// Registering the student in the class and in the subjects (none of them blank); subject
+// directories and sheets that do not exist yet are made by the registration, so only their
+// names must be possible.
+std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
+                                           std::string_view student,
+                                           const std::vector<std::string>& subjects);
+// Saving grades to the student's sheet, which must exist.
+std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
+                                          std::string_view subject, std::string_view student);
+
+// ---- Writing records, each in one write.
 
 // Appends "teacher   " to the TeacherList of the subject.
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
                     Where where = Where::current());
-// Whether the class's ClassList holds the student's line already (false when it is missing).
-bool class_list_holds(DataTree& tree, std::string_view class_name, std::string_view student);
-// Appends the student's line to the class's ClassList unless it holds that line already.
+// Appends the student's line to the class's ClassList unless a line of it names the same
+// sheet already (the DOS name: letter case, trailing blanks and characters past the eighth
+// do not count). A last line without a line end is ended first, so no two names share one.
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where = Where::current());
-// Creates the student's sheet with its name line.
+// Makes the subject directory in the class unless it exists.
+void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
+                        Where where = Where::current());
+// Creates the student's sheet with its name line, unless he has one: a sheet that exists
+// keeps its grades.
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where = Where::current());
 // Appends " grades" to the student's sheet, which must exist.
@@ -79,21 +145,23 @@ void append_grades(DataTree& tree, std::string_view class_name, std::string_view
 
 // ---- Registering a student, as the Create submenu and classbook-tree's import both do.
 
-// What registering the student in the subjects makes: the subject directories that are
-// missing, the sheets that are missing, and whether the class list gains his line.
+// Whether two students' names name the same sheet: their sheets' DOS names agree (letter
+// case, trailing blanks and characters past the eighth do not count).
+bool same_sheet(std::string_view student, std::string_view other);
+
+// What registering the student in the subjects makes: the subject directories and sheets
+// that are missing, and whether the class list gains his line. Looks without writing.
 struct Enrolment {
   std::vector<std::string> new_subject_dirs;  // paths, in the order of the subjects
   std::vector<std::string> new_sheets;        // paths, in the order of the subjects
   bool new_class_list_line = false;
 };
-// Looks without writing anything; the class directory and its class list must exist for the
-// enrolment to go through.
 Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
                          const std::vector<std::string>& subjects);
-// Gives the student a sheet in each subject and a line in the class list: first every missing
-// subject directory (so that a missing class stops before any sheet is made), then every
-// missing sheet with its name line (sheets that exist keep their grades), then his class-list
-// line unless it is there already (a missing class list stops after the sheets).
+// Gives the student a sheet in each subject and a line in the class list, once
+// missing_for_student found nothing missing: first every missing subject directory, then
+// every missing sheet with its name line (sheets that exist keep their grades), then his
+// class-list line unless it is there already.
 void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
                    const std::vector<std::string>& subjects, Where where = Where::current());
 

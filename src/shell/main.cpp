@@ -2,11 +2,26 @@
 // tree in the current directory.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
-#include "shell.hpp"
+#include "platform/command_line/command_line.hpp"
+#include "platform/console/console.hpp"
+#include "platform/files/files.hpp"
+#include "shell/shell.hpp"
 
 namespace {
+
+constexpr classbook::command_line::About kAbout = {
+    .name = "classbook",
+    .synopsis = "",
+    .summary =
+        "The electronic class register: a full-screen program for an 80 x 25 terminal\n"
+        "over the data tree in the current directory.",
+    .details =
+        "Started without arguments, it runs on the terminal it was started in: both\n"
+        "standard input and standard output must be that terminal.\n",
+};
 
 // One line on standard error, for the ways out that are not the register's own.
 void complain(const char* what) {
@@ -24,8 +39,9 @@ void print_stop_message(const std::string& message) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace classbook;
+  if (const auto end = command_line::take_no_arguments(argc, argv, kAbout)) return *end;
   // Drawing into a pipe or waiting on a file for keys helps nobody.
   if (!console::on_a_terminal()) {
     complain("needs a terminal (standard input and output must be a terminal)");
@@ -33,9 +49,9 @@ int main() {
   }
   try {
     files::DataTree tree(".");
-    console::PosixTerminal terminal;
-    const shell::Outcome outcome = shell::run_classbook(terminal, tree);
-    terminal.restore();
+    std::unique_ptr<console::Terminal> terminal = console::open_terminal();
+    const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
+    terminal.reset();  // the terminal back as it was found, before the stop's line
     print_stop_message(outcome.message);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {

@@ -1,5 +1,5 @@
 // The program's run from start to end: the main loop, and the two ways it ends early.
-#include "shell.hpp"
+#include "shell/shell_routines.hpp"
 
 namespace classbook::shell {
 

@@ -1,8 +1,8 @@
 // Looking at a data file's bytes: its lines as written, and whether it is code page 866 text.
 #include <cstdio>
 
-#include "core.hpp"
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

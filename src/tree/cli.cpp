@@ -1,5 +1,5 @@
 // The command line: global options, the command's name, help texts and the ways out.
-#include "cli.hpp"
+#include "tree/cli.hpp"
 
 #include <unistd.h>
 
@@ -7,13 +7,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "cp866.hpp"
-#include "school.hpp"
-#include "tree.hpp"
-
-#ifndef CLASSBOOK_VERSION
-#define CLASSBOOK_VERSION "0"
-#endif
+#include "platform/command_line/command_line.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "tree/school.hpp"
+#include "tree/tree.hpp"
 
 namespace classbook::tree {
 
@@ -233,8 +230,7 @@ int run_tree_tool(int argc, char** argv) {
         return 0;
       }
       if (a == "--version") {
-        print(stdout, std::string(kProgram) + " " + CLASSBOOK_VERSION + "\n");
-        return 0;
+        return command_line::print_version({kProgram, "", "", ""});
       }
       if (a == "--tree" || a.starts_with("--tree=")) {
         if (a == "--tree" && i + 1 == args.size())

@@ -10,9 +10,9 @@
 #include <memory>
 #include <set>
 
-#include "cli.hpp"
-#include "core.hpp"
-#include "school.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 
-#include "cli.hpp"
-#include "core.hpp"
-#include "cp866.hpp"
-#include "register.hpp"
-#include "school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 

@@ -1,9 +1,9 @@
 // What several commands check first: the class, its subjects, the format asked for.
-#include "cli.hpp"
-#include "core.hpp"
-#include "cp866.hpp"
-#include "register.hpp"
-#include "school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 
@@ -19,10 +19,9 @@ std::string require_class(Context& ctx, std::string_view class_name) {
 }
 
 std::string require_subject(Context& ctx, std::string_view class_name, std::string_view subject) {
-  const auto wanted = files::dos_name(subject);
-  if (wanted)
+  if (files::names_a_file(subject))
     for (const std::string& s : subjects_of(ctx.tree, class_name))
-      if (files::same_dos_name(*files::dos_name(s), *wanted)) return s;
+      if (files::same_file_name(s, subject)) return s;
   throw Refusal{"у класса «" + utf8(class_name) + "» нет предмета «" + utf8(subject) + "»"};
 }
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli.hpp"
-#include "core.hpp"
-#include "cp866.hpp"
-#include "register.hpp"
-#include "school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 
@@ -110,8 +110,7 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
     kind = Kind::ClassList;
   } else if (args.has("--teachers")) {
     if (pos.size() != 1) throw UsageError{"после --teachers нужен один предмет"};
-    path =
-        reg::teacher_list_path(reg::teacher_top_for_writing(), cp866_argument(pos[0], "Предмет"));
+    path = reg::teacher_list_path(cp866_argument(pos[0], "Предмет"));
     kind = Kind::TeacherList;
   } else {
     if (pos.size() != 3) throw UsageError{"нужны класс, предмет и имя ученика"};

@@ -2,10 +2,10 @@
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>
 
-#include "cli.hpp"
-#include "core.hpp"
-#include "register.hpp"
-#include "school.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 
@@ -39,10 +39,12 @@ struct TeacherDir {
 // Sheets are every regular file of a subject directory, read by the register's rules.
 SubjectDir read_subject(Context& ctx, const std::string& class_name, const std::string& subject) {
   SubjectDir out{subject, {}};
-  const std::string dir = class_name + "\\" + subject;
-  for (const Entry& e : list_directory(ctx.tree, dir)) {
-    if (e.kind != EntryKind::Regular || !e.name || e.host_name.starts_with(".")) continue;
-    SheetFile f{e.host_name, read_lines(ctx.tree, dir + "\\" + *e.name), {}};
+  for (const Entry& e : list_directory(ctx.tree, class_name + "\\" + subject)) {
+    if (e.kind != EntryKind::Regular || !e.name || !e.name->ends_with(".txt")) continue;
+    const std::string student = e.name->substr(0, e.name->size() - 4);
+    const auto lines = reg::read_sheet(ctx.tree, class_name, subject, student);
+    if (!lines) continue;
+    SheetFile f{e.host_name, *lines, {}};
     f.sheet = parse_sheet(f.lines);
     out.sheets.push_back(std::move(f));
   }
@@ -51,13 +53,8 @@ SubjectDir read_subject(Context& ctx, const std::string& class_name, const std::
 
 std::vector<TeacherDir> read_teachers(Context& ctx) {
   std::vector<TeacherDir> out;
-  for (const std::string& subject : subjects_of(ctx.tree, teacher_top())) {
-    const std::string list =
-        std::string(teacher_top()) + "\\" + subject + "\\" + std::string(reg::teacher_list_name());
-    TeacherDir t{subject, {}};
-    if (reg::can_open(ctx.tree, list)) t.teachers = teacher_names(ctx.tree, subject);
-    out.push_back(std::move(t));
-  }
+  for (const std::string& subject : subjects_of(ctx.tree, teacher_top_name()))
+    out.push_back({subject, teacher_names(ctx.tree, subject)});
   return out;
 }
 

@@ -1,7 +1,7 @@
 // report: the class's students across its subjects, with their means.
-#include "cli.hpp"
-#include "core.hpp"
-#include "school.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 

@@ -1,8 +1,8 @@
 // student: one student across every subject of his class.
-#include "cli.hpp"
-#include "core.hpp"
-#include "register.hpp"
-#include "school.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::tree {
 
@@ -14,12 +14,8 @@ std::optional<std::string> listed_as(Context& ctx, std::string_view class_name,
   const std::vector<std::string> names = class_list(ctx.tree, class_name);
   for (const std::string& n : names)
     if (n == student) return n;
-  const auto wanted = files::dos_name(std::string(student) + ".txt");
-  if (!wanted) return std::nullopt;
-  for (const std::string& n : names) {
-    const auto dos = files::dos_name(n + ".txt");
-    if (dos && files::same_dos_name(*dos, *wanted)) return n;
-  }
+  for (const std::string& n : names)
+    if (reg::same_sheet(n, student)) return n;
   return std::nullopt;
 }
 }  // namespace

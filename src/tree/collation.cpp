@@ -1,8 +1,8 @@
 // Russian alphabetical order of code page 866 texts.
 #include <cstdint>
 
-#include "core.hpp"
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

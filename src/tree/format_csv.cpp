@@ -2,7 +2,7 @@
 // (so that a double click opens it as UTF-8, not as the ANSI code page), ";" between fields
 // (the list separator there, since "," is the decimal mark), means with a decimal comma,
 // fields quoted as RFC 4180 says, CR LF after each record.
-#include "core.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

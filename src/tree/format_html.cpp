@@ -1,6 +1,6 @@
 // Reports as one self-contained printable page for the paper archive: A4, the class, the
 // date, the tables; no scripts, no fonts or pictures fetched from anywhere.
-#include "core.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

@@ -2,7 +2,7 @@
 // strings, means rounded as the rule says (null where there is nothing to average).
 #include <nlohmann/json.hpp>
 
-#include "core.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

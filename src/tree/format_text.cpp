@@ -1,5 +1,5 @@
 // Reports as aligned tables for the terminal.
-#include "core.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

@@ -1,5 +1,5 @@
 // Program entry of classbook-tree.
-#include "tree.hpp"
+#include "tree/tree.hpp"
 
 int main(int argc, char** argv) {
   return classbook::tree::run_tree_tool(argc, argv);

@@ -1,11 +1,11 @@
 // Reading the school for the reports and the export.
-#include "school.hpp"
+#include "tree/school.hpp"
 
 #include <algorithm>
 #include <ctime>
 
-#include "cp866.hpp"
-#include "register.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::tree {
 
@@ -23,13 +23,12 @@ std::vector<std::string> directories_in(const DataTree& tree, std::string_view p
 }
 }  // namespace
 
-std::string_view teacher_top() {
+std::string_view teacher_top_name() {
   return "Учителя"_cp;
 }
 
 bool is_teacher_top(std::string_view name) {
-  const auto dos = files::dos_name(name);
-  return dos && files::same_dos_name(*dos, teacher_top());
+  return files::names_a_file(name) && files::same_file_name(name, teacher_top_name());
 }
 
 std::vector<std::string> classes_of(const DataTree& tree) {
@@ -43,17 +42,18 @@ std::vector<std::string> subjects_of(const DataTree& tree, std::string_view clas
 }
 
 std::vector<std::string> class_list(DataTree& tree, std::string_view class_name) {
-  std::vector<std::string> names = read_lines(tree, reg::class_list_path(class_name));
+  std::vector<std::string> names =
+      reg::read_class_list(tree, class_name).value_or(std::vector<std::string>{});
   std::erase_if(names,
                 [](const std::string& n) { return n.find_first_not_of(' ') == std::string::npos; });
   return names;
 }
 
 std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir) {
-  const std::string path = std::string(teacher_top()) + "\\" + std::string(subject_dir) + "\\" +
-                           std::string(reg::teacher_list_name());
   std::string all;
-  for (const std::string& line : read_lines(tree, path)) all += line;
+  for (const std::string& line :
+       reg::read_teacher_list(tree, subject_dir).value_or(std::vector<std::string>{}))
+    all += line;
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -70,9 +70,9 @@ std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_
 
 std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
                                 std::string_view subject, std::string_view student) {
-  const std::string path = reg::subject_sheet_path(class_name, subject, student);
-  if (!reg::can_open(tree, path)) return std::nullopt;
-  return parse_sheet(read_lines(tree, path));
+  const auto lines = reg::read_sheet(tree, class_name, subject, student);
+  if (!lines) return std::nullopt;
+  return parse_sheet(*lines);
 }
 
 ClassReport build_class_report(DataTree& tree, std::string_view class_name,

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core.hpp"
-#include "tree_files.hpp"
+#include "tree/core.hpp"
+#include "tree/tree_files.hpp"
 
 namespace classbook::tree {
 
 // The teachers' top directory's name, "Учителя" (code page 866).
-std::string_view teacher_top();
+std::string_view teacher_top_name();
 // Whether a root entry is the teachers' top directory (letter case ignored).
 bool is_teacher_top(std::string_view cp866_name);
 
@@ -24,7 +24,7 @@ std::vector<std::string> classes_of(const DataTree& tree);
 std::vector<std::string> subjects_of(const DataTree& tree, std::string_view class_name);
 // The class list's names, in its order, empty lines left out.
 std::vector<std::string> class_list(DataTree& tree, std::string_view class_name);
-// The teachers of a TeacherList: its "name   " records.
+// The teachers of a subject's TeacherList: its "name   " records; none when it is missing.
 std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir);
 
 // The sheet of a student in a subject, read by the register's rules; none when missing.

@@ -2,8 +2,8 @@
 // the choice of format.
 #include <algorithm>
 
-#include "core.hpp"
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::tree {
 

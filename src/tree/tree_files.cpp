@@ -1,6 +1,6 @@
 // The host side of classbook-tree's file needs: listings, bytes, the writers' lock and the
 // atomic replace, on a POSIX file system.
-#include "tree_files.hpp"
+#include "tree/tree_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cp866.hpp"
-#include "register.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::tree {
 
@@ -99,12 +98,6 @@ std::vector<Entry> list_directory(const DataTree& tree, std::string_view path) {
   return out;
 }
 
-std::optional<fs::path> host_path(const DataTree& tree, std::string_view path) {
-  const files::Resolved found = files::resolve(tree, path, files::Lookup::Existing, 255);
-  if (!found.path) return std::nullopt;
-  return found.path;
-}
-
 std::string shown_host_path(const DataTree& tree, const fs::path& host) {
   return fs::relative(host, tree.root()).generic_string();
 }
@@ -140,14 +133,6 @@ std::optional<std::string> read_host_file(const fs::path& host) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::vector<std::string> read_lines(DataTree& tree, std::string_view path) {
-  files::TextFile f(tree);
-  f.open_for_reading(path);
-  std::vector<std::string> lines = reg::read_all_lines(f);
-  f.close_file();
-  return lines;
 }
 
 DirectoryLock::DirectoryLock(const fs::path& host_dir) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::tree {
 
@@ -29,8 +29,7 @@ struct Entry {
 // Hidden entries (a leading dot) are listed too.
 std::vector<Entry> list_directory(const DataTree& tree, std::string_view path);
 
-// The host path of an existing entry, found by the DOS-name rules.
-std::optional<std::filesystem::path> host_path(const DataTree& tree, std::string_view path);
+using files::host_path;
 // The tree-relative UTF-8 path of a host path, for messages ("5А/физика/Иванов.txt").
 std::string shown_host_path(const DataTree& tree, const std::filesystem::path& host);
 std::string shown_path(const DataTree& tree, std::string_view path);
@@ -39,8 +38,6 @@ std::string shown_path(const DataTree& tree, std::string_view path);
 std::optional<std::string> read_bytes(const DataTree& tree, std::string_view path);
 // The bytes of a regular file named by its host path (from a listing).
 std::optional<std::string> read_host_file(const std::filesystem::path& host);
-// Its lines as the register reads them (lone LF, Ctrl-Z, 255 characters).
-std::vector<std::string> read_lines(DataTree& tree, std::string_view path);
 
 // The writers' lock of one directory: its `.classbook.lock`, made on demand and locked with
 // an open-file record lock, which holds on a local disk and over NFS. Waits for it.

@@ -2,12 +2,12 @@
 // through the class, and the class list.
 #pragma once
 
-#include "console.hpp"
-#include "files.hpp"
+#include "platform/console/console.hpp"
+#include "register/register.hpp"
 
 namespace classbook::views {
 
 // The Open submenu ("Учителя" / "Ученика"); leaves the window (1,2)-(80,25).
-void open_submenu(console::Console& con, files::DataTree& tree);
+void open_submenu(console::Console& con, reg::DataTree& tree);
 
 }  // namespace classbook::views

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <optional>
 
-#include "../files/temp_tree.hpp"
 #include "immutable.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

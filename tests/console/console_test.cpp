@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::console {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::cp866 {
 namespace {

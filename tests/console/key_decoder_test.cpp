@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/key_decoder.hpp"
 
 namespace classbook::console {
 namespace {
@@ -209,9 +209,41 @@ TEST(KeyDecoder, AnOverlongSequenceIsSwallowedWhole) {
   EXPECT_EQ(decode(sequence + "z"), std::vector<Key>{code('z')});
 }
 
+// Terminals answer queries with control strings (colours, titles, capabilities); none of
+// their bytes may reach a menu as a key.
+TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
+  const std::vector<Case> cases = {
+      {"\x1b]11;rgb:0000/0000/0000\x07x", {code('x')}},  // OSC ended by BEL
+      {"\x1b]0;Журнал\x1b\\x", {code('x')}},             // OSC ended by ESC \, UTF-8 inside
+      {"\x1bP1$r0m\x1b\\q", {code('q')}},                // DCS
+      {"\x1bPab\x07cd\x1b\\z", {code('z')}},             // BEL does not end a DCS
+      {"\x1b_Gi=1;OK\x1b\\", {}},                        // APC
+      {"\x1bXsos\x1b\\\x1b^pm\x1b\\", {}},               // SOS and PM
+      {"\x1b]abc\x1b[Ax", {extended(72), code('x')}},    // an escape inside cuts it off
+      {"\x1b]" + std::string(4000, 'a') + "\x07z", {code('z')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << printable(c.bytes);
+
+  // Alt-P, Alt-] and their kin: quiet right after the two bytes gives Esc and the key.
+  EXPECT_EQ(decode_reads({"\x1bP", "x"}), (std::vector<Key>{code(27), code('P'), code('x')}));
+  EXPECT_EQ(decode_reads({"\x1b]", "x"}), (std::vector<Key>{code(27), code(']'), code('x')}));
+  // A string cut short by quiet is dropped; the next byte stands alone.
+  EXPECT_EQ(decode_reads({"\x1b]11;rgb", "x"}), std::vector<Key>{code('x')});
+
+  // One that never ends stops swallowing at its cap: keys after it arrive again.
+  KeyDecoder decoder;
+  std::vector<Key> out;
+  for (char b : "\x1b]" + std::string(10000, 'a')) decoder.feed(static_cast<std::uint8_t>(b), out);
+  decoder.feed('z', out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_LT(out.size(), 10000u);
+  EXPECT_EQ(out.back(), code('z'));
+}
+
 TEST(KeyDecoder, RecoversFromAnyByteInAnyState) {
   const std::vector<std::string> prefixes = {
-      "", "\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\x1b[M", "\x1b[M!", "\xD0", "\xE2\x95",
+      "",        "\x1b", "\x1b[",    "\x1b[1;", "\x1bO", "\x1b[[", "\x1b[M",
+      "\x1b[M!", "\xD0", "\xE2\x95", "\x1b]",   "\x1bP", "\x1b]1", "\x1bP\x1b",
   };
   for (const std::string& prefix : prefixes) {
     for (int b = 0; b < 256; ++b) {

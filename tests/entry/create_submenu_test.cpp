@@ -30,20 +30,6 @@ TEST(AddTeacher, UsesTheSubjectsFirstSevenCharacters) {
   EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
 }
 
-TEST(AddTeacher, MissingSubjectDirectoryOrListStops) {
-  Session s;
-  s.run(add_teacher("Петров", "физика"));
-  EXPECT_EQ(s.exit_code(), 3);
-  EXPECT_EQ(s.stop_message().rfind("Runtime error 003 at src/entry/add_teacher.cpp:", 0), 0u)
-      << s.stop_message();
-  EXPECT_EQ(s.listing(), Listing{});
-
-  s.dir("Учителя/физика");
-  s.run(add_teacher("Петров", "физика"));
-  EXPECT_EQ(s.exit_code(), 2);
-  EXPECT_EQ(s.listing(), (Listing{"Учителя", "Учителя/физика"}));
-}
-
 TEST(AddTeacher, PromptWindowTurnsGreyAndTheSubmenuGoesOn) {
   Session s;
   s.file("Учителя/физика/учитель.txt", "");
@@ -123,22 +109,46 @@ TEST(AddStudent, EverySubjectIsRegisteredHoweverMany) {
     EXPECT_EQ(s.read("5А/" + subject + "/Иванов.txt"), "Иванов\r\n") << subject;
 }
 
-TEST(AddStudent, MissingClassDirectoryStopsAtTheFirstDirectory) {
+TEST(AddStudent, AnEmptySubjectIsLeftOutAndTheRestRegistered) {
   Session s;
-  s.run(add_student("5А", "Иванов", {"физика"}));
-  EXPECT_EQ(s.exit_code(), 3);
-  EXPECT_EQ(s.stop_message().rfind("Runtime error 003 at src/entry/add_student.cpp:", 0), 0u)
-      << s.stop_message();
-  EXPECT_EQ(s.listing(), Listing{});
+  prepare_class(s, "5А");
+  s.run(add_student("5А", "Иванов", {"физика", "", "  ", "химия"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.listing(), (Listing{"5А", "5А/ученик.txt", "5А/физика", "5А/физика/Иванов.txt",
+                                  "5А/химия", "5А/химия/Иванов.txt"}));
 }
 
-TEST(AddStudent, MissingClassListStopsAfterTheSheets) {
+// Spellings that name one sheet give one class-list line: letter case, trailing blanks and
+// characters past the eighth do not count, in the class's name either.
+TEST(AddStudent, SpellingsOfOneSheetGiveOneClassListLine) {
   Session s;
-  s.dir("5А");
-  s.run(add_student("5А", "Иванов", {"физика"}));
-  EXPECT_EQ(s.exit_code(), 2);
-  EXPECT_EQ(s.read("5А/физика/Иванов.txt"), "Иванов\r\n");
-  EXPECT_FALSE(s.exists("5А/ученик.txt"));
+  prepare_class(s, "5А");
+  for (const auto& [class_name, student] :
+       std::vector<std::pair<std::string, std::string>>{{"5А", "Иванов"},
+                                                        {"5а", "иванов"},
+                                                        {"5А", "Иванов "},
+                                                        {"5А", "Александров"},
+                                                        {"5А", "Александр"}}) {
+    s.run(add_student(class_name, student, {"физика"}));
+    EXPECT_FALSE(s.ended()) << s.stop_message();
+  }
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\nАлександров\r\n");
+  EXPECT_EQ(s.listing(), (Listing{"5А", "5А/ученик.txt", "5А/физика", "5А/физика/Александ.txt",
+                                  "5А/физика/Иванов.txt"}));
+}
+
+TEST(AddStudent, AClassListWithoutItsLastLineEndGetsItFirst) {
+  Session s;
+  s.file("5А/ученик.txt", "Петров\r\nКузнецов");
+  s.run(add_student("5А", "Смирнов", {"физика"}));
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Петров\r\nКузнецов\r\nСмирнов\r\n");
+  // A list that ends in blanks past its last line end, or with a lone LF, as edited on Linux.
+  s.file("5А/ученик.txt", "Петров\n  ");
+  s.run(add_student("5А", "Смирнов", {"физика"}));
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Петров\n  \r\nСмирнов\r\n");
+  s.file("5А/ученик.txt", "Петров\n");
+  s.run(add_student("5А", "Смирнов", {"физика"}));
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Петров\nСмирнов\r\n");
 }
 
 TEST(AddStudent, PromptsAndWhatTheSubmenuShowsAfterwards) {

@@ -33,46 +33,6 @@ TEST(EditSubmenu, SavingTwiceAppendsTwice) {
   EXPECT_EQ(s.read(kSheet), "Иванов\r\n 5 5");
 }
 
-TEST(EditSubmenu, SaveAfterClearStopsAndChangesNothing) {
-  Session s;
-  prepare_sheet(s);
-  const Listing before = s.listing();
-  // Down twice to "Удалить изменения", Space; Up to "Сохранить изменения", Space.
-  s.run(keys({fill_form("5А", "Иванов", "физика", "5"), {Down, Down, Space, Up, Space}}));
-  EXPECT_EQ(s.exit_code(), 3);
-  EXPECT_EQ(s.stop_message().rfind("Runtime error 003 at src/entry/edit_submenu.cpp:", 0), 0u)
-      << s.stop_message();
-  EXPECT_EQ(s.listing(), before);
-  EXPECT_EQ(s.read(kSheet), "Иванов\r\n");
-}
-
-TEST(EditSubmenu, SaveBeforeTheFormWasCompletedStops) {
-  Session s;
-  prepare_sheet(s);
-  const Listing before = s.listing();
-  s.run(keys({edit_menu(), save()}));
-  EXPECT_EQ(s.exit_code(), 3);
-  // Esc at the form's title leaves the fields as they were.
-  s.run(keys({edit_menu(), {Space, Esc}, save()}));
-  EXPECT_EQ(s.exit_code(), 3);
-  EXPECT_EQ(s.listing(), before);
-}
-
-TEST(EditSubmenu, MissingSheetOrDirectoriesStopAndCreateNothing) {
-  struct Case {
-    const char* prepared_dir;
-    int code;
-  };
-  for (const Case c : {Case{"5А/физика", 2}, Case{"5А", 3}, Case{nullptr, 3}}) {
-    Session s;
-    if (c.prepared_dir) s.dir(c.prepared_dir);
-    const Listing before = s.listing();
-    s.run(keys({fill_form("5А", "Иванов", "физика", "5"), save()}));
-    EXPECT_EQ(s.exit_code(), c.code) << (c.prepared_dir ? c.prepared_dir : "nothing");
-    EXPECT_EQ(s.listing(), before);
-  }
-}
-
 TEST(EditSubmenu, FormPromptsWrapInTheirNarrowWindow) {
   Session s;
   s.run(keys({edit_menu(), {Space}}));

@@ -1,6 +1,6 @@
 // Saving and registering when the data tree fights back: a read-only sheet or directory, a
-// full disk, a missing directory. The program stops with the run-time stop's number and
-// what was on disk stays as it was.
+// full disk. The program stops with the run-time stop's number and what was on disk stays
+// as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,29 +45,15 @@ TEST(SaveFaults, FullDiskStopsWith101) {
   expect_stop(s, 101);
 }
 
-TEST(SaveFaults, MissingDirectoriesStopWithThreeAndCreateNothing) {
-  struct Case {
-    const char* what;
-    const char* remove;
-  } cases[] = {{"class directory", "5А"}, {"subject directory", "5А/физика"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Session s;
-    register_tree(s);
-    fs::remove_all(s.root() / fs::path(reinterpret_cast<const char8_t*>(c.remove)));
-    const auto before = s.listing();
-    s.run(save_grades("5"));
-    expect_stop(s, 3);
-    EXPECT_EQ(s.listing(), before);
-  }
-}
-
-TEST(SaveFaults, DataTreeGoneStopsWithThree) {
+// With the tree gone, the subject's teacher directory is missing like any other: told on
+// screen, and nothing is made, inside or around.
+TEST(SaveFaults, DataTreeGoneIsToldAndNothingIsMade) {
   Session s(Session::Nested{});
   fs::remove_all(s.root());
   const auto around = snapshot(s.outside());
-  s.run(add_teacher("Петров", "математика"));
-  expect_stop(s, 3);
+  s.run(keys({teacher_form(), line("Петров"), line("математика")}));
+  EXPECT_EQ(s.row(24).rfind(" Нет каталога учителей предмета", 0), 0u) << s.dump();
+  EXPECT_FALSE(s.ended()) << s.stop_message();
   EXPECT_FALSE(fs::exists(s.root()));
   EXPECT_EQ(snapshot(s.outside()), around);
 }

@@ -2,6 +2,7 @@
 // preferred, and no path that leaves the data tree.
 #include <gtest/gtest.h>
 
+#include "platform/files/dos_names.hpp"
 #include "temp_tree.hpp"
 
 namespace classbook::testing {

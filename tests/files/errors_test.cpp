@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "immutable.hpp"
+#include "stop_code.hpp"
 #include "temp_tree.hpp"
 
 namespace classbook::testing {
@@ -16,16 +17,6 @@ namespace {
 using files::DataTree;
 using files::RuntimeStop;
 using files::TextFile;
-
-// The error number the operation stopped with, 0 when it did not stop.
-int stop_code(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RuntimeStop& stop) {
-    return stop.code;
-  }
-  return 0;
-}
 
 struct ErrorCase {
   const char* what;

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "cp866.hpp"
-#include "files.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/files.hpp"
 
 using namespace classbook;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/key_decoder.hpp"
 
 using classbook::console::Key;
 using classbook::console::KeyDecoder;

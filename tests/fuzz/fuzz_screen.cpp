@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 using namespace classbook::console;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "register.hpp"
+#include "register/reading.hpp"
 
 using namespace classbook;
 

@@ -4,8 +4,10 @@
 
 #include <functional>
 
-#include "../files/temp_tree.hpp"
-#include "register.hpp"
+#include "register/reading.hpp"
+#include "register/register.hpp"
+#include "stop_code.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -32,20 +34,13 @@ TEST_P(Paths, AreBuiltFromTheTypedNames) {
 INSTANTIATE_TEST_SUITE_P(
     Register, Paths,
     ::testing::Values(
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математика")),
-                 "Учителя\\математ\\учитель.txt"},
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математический")),
-                 "Учителя\\математ\\учитель.txt"},
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ")),
-                 "учителя\\физ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("математика")), "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("математический")), "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("физ")), "Учителя\\физ\\учитель.txt"},
         PathCase{reg::class_list_path(cp("5А")), "5А\\ученик.txt"},
         PathCase{reg::subject_dir_path(cp("5А"), cp("физика")), "5А\\физика"},
         PathCase{reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
-                 "5А\\физика\\Александров.txt"},
-        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
-                 "5А\\физика\\Александ.txt"},
-        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Иванов")),
-                 "5А\\физика\\Иванов.txt"}));
+                 "5А\\физика\\Александров.txt"}));
 
 // A data tree prepared as a school would: teacher subject directories and class directories
 // with their empty lists.
@@ -69,14 +64,6 @@ class Tree : public ::testing::Test {
     f.open_for_reading(path);
     return reg::read_all_lines(f);
   }
-  int stop_code(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const RuntimeStop& stop) {
-      return stop.code;
-    }
-    return 0;
-  }
 
   TempTree t;
 };
@@ -88,16 +75,14 @@ TEST_F(Tree, SubjectsAgreeingInSevenCharactersShareOneTeacherList) {
   EXPECT_EQ(t.raw("Учителя/математ/учитель.txt"), cp("Петров   Сидоров   "));
   EXPECT_EQ(t.raw("Учителя/физ/учитель.txt"), cp("Кузнецов   "));
   // The reader spells the top directory in small letters: the same list.
-  EXPECT_EQ(u(gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")))),
-            " Петров   Сидоров   ");
+  EXPECT_EQ(u(gathered(reg::teacher_list_path(cp("математика")))), " Петров   Сидоров   ");
 }
 
 TEST_F(Tree, ALongTeacherListGathersToItsFirst254) {
   std::string list;
   while (list.size() < 300) list += cp("Петров   ");
   t.file("Учителя/математ/учитель.txt", list);
-  const std::string text =
-      gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")));
+  const std::string text = gathered(reg::teacher_list_path(cp("математика")));
   EXPECT_EQ(text, " " + list.substr(0, 254));
 }
 
@@ -110,11 +95,11 @@ TEST_F(Tree, TheSheetGathersItsSavesIntoOneText) {
             " Иванов5 4 3");
 }
 
-TEST_F(Tree, ALongNameIsCutToEightAndTheShortPathNamesTheSameSheet) {
+TEST_F(Tree, ALongNameIsCutToEightAndItsFullPathNamesTheSheet) {
   reg::create_sheet(t.tree(), cp("5А"), cp("физика"), cp("Александров"));
   EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n"));
   EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров"))));
+      reg::can_open(t.tree(), reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Александров"))));
   reg::append_grades(t.tree(), cp("5А"), cp("физика"), cp("Александров"), "5");
   EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n 5"));
 }
@@ -189,10 +174,8 @@ TEST_F(Tree, AStudentWhoseNameStartsAnotherIsStillListed) {
 TEST_F(Tree, TheUpperAndLowerTopDirectoryAreOne) {
   EXPECT_TRUE(reg::dir_exists(t.tree(), cp("Учителя")));
   EXPECT_TRUE(reg::dir_exists(t.tree(), cp("учителя")));
-  EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_writing(), cp("физ"))));
-  EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ"))));
+  EXPECT_TRUE(reg::can_open(t.tree(), reg::teacher_list_path(cp("физ"))));
+  EXPECT_TRUE(reg::can_open(t.tree(), cp("учителя\\физ\\учитель.txt")));
 }
 
 TEST_F(Tree, Probes) {
@@ -201,10 +184,9 @@ TEST_F(Tree, Probes) {
   EXPECT_TRUE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("ФИЗИКА"))));
   EXPECT_FALSE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("химия"))));
   EXPECT_FALSE(reg::can_open(t.tree(), cp("5А\\физика\\Петров.txt")));
-  EXPECT_FALSE(reg::can_create(t.tree(), cp("5А\\химия\\Петров.txt")));
+  EXPECT_TRUE(reg::can_open(t.tree(), cp("5А\\физика\\Иванов.txt")));
   EXPECT_EQ(t.listing(), before);
-  EXPECT_TRUE(reg::can_create(t.tree(), cp("5А\\физика\\Иванов.txt")));
-  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), "") << "the creating probe empties the sheet";
+  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), cp("Иванов\r\n 5"));
 }
 
 struct StopCase {

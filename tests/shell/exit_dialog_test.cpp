@@ -59,13 +59,25 @@ TEST(ExitDialog, NoThenSpaceClosesAndTheProgramGoesOn) {
   s.run({kOpen, Right, Space, "K", "x"});
   EXPECT_FALSE(s.ended());
   EXPECT_EQ(s.attr(1, 25), kHigh) << "K went to the main menu";
-  EXPECT_EQ(s.attr(20, 15), kGrey) << "the dialog is gone";
+  EXPECT_EQ(s.row(15), "") << "the dialog is gone";
 }
 
 TEST(ExitDialog, KeyOtherThanSpaceOnYesIsDroppedAndSpaceThenCloses) {
   Session s;
+  // x, read right after "Да", confirms nothing: "Нет" is drawn and the dialog reads again.
+  s.run({kOpen, "x"});
+  EXPECT_EQ(s.text(20, 15, 31), "Вы действительно хотите выйти ?");
+  EXPECT_EQ(s.text(20, 16, 7), "Да Нет ");
+  EXPECT_EQ(s.attr(20, 16), kBrownHigh);
+  EXPECT_EQ(s.cursor_x(), 27);
+  EXPECT_EQ(s.cursor_y(), 16);
+
+  // Space there closes the dialog unconfirmed, and the program goes on past two more keys.
+  s.run({kOpen, "x", Space});
+  EXPECT_EQ(s.text(20, 16, 31), "Да Нет Нажмите на какуюнибудь к");
   s.run({kOpen, "x", Space, "y", "z"});
   EXPECT_FALSE(s.ended());
+  EXPECT_EQ(s.row(15), "") << "the dialog is gone";
 }
 
 TEST(ExitDialog, OnceConfirmedNoStillLeaves) {

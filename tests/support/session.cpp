@@ -7,9 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cp866.hpp"
-#include "files.hpp"
-#include "shell.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/files.hpp"
+#include "shell/shell.hpp"
 
 namespace classbook::testing {
 
@@ -62,72 +63,13 @@ std::string cp866_of(std::string_view utf8) {
 
 }  // namespace
 
-Session::Session() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "classbook-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-}
-
-Session::Session(Nested) : Session() {
-  outside_ = root_;
-  root_ = outside_ / "tree";
-  std::filesystem::create_directory(root_);
-}
-
-Session::~Session() {
-  std::error_code ignored;
-  const std::filesystem::path& top = outside_.empty() ? root_ : outside_;
-  // Tests may leave read-only entries behind; make them removable first.
-  for (auto it = std::filesystem::recursive_directory_iterator(top, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(top, ignored);
-}
-
-std::filesystem::path Session::host(std::string_view path) const {
-  return root_ / std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-void Session::dir(std::string_view path) {
-  std::filesystem::create_directories(host(path));
-}
-
 void Session::file(std::string_view path, std::string_view utf8_content) {
-  raw_file(path, cp866_of(utf8_content));
-}
-
-void Session::raw_file(std::string_view path, std::string_view bytes) {
-  const auto p = host(path);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool Session::exists(std::string_view path) const {
-  std::error_code ignored;
-  return std::filesystem::exists(host(path), ignored);
+  tree_.file(path, cp866_of(utf8_content));
 }
 
 std::optional<std::string> Session::read(std::string_view path) const {
   if (!exists(path)) return std::nullopt;
   return cp866::to_utf8(raw(path));
-}
-
-std::string Session::raw(std::string_view path) const {
-  std::ifstream in(host(path), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> Session::listing() const {
-  std::vector<std::string> out;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-    const auto rel = std::filesystem::relative(entry.path(), root_).u8string();
-    out.emplace_back(rel.begin(), rel.end());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 Session& Session::run(const std::vector<Input>& keys) {
@@ -136,9 +78,8 @@ Session& Session::run(const std::vector<Input>& keys) {
   stop_message_.clear();
   key_waits_ = 0;
   MemoryTerminal terminal(keys, screen_, key_waits_);
-  files::DataTree tree(root_);
   try {
-    const shell::Outcome outcome = shell::run_classbook(terminal, tree);
+    const shell::Outcome outcome = shell::run_classbook(terminal, tree_.tree());
     exit_code_ = outcome.exit_code;
     stop_message_ = outcome.message;
   } catch (const ScriptEnd&) {

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
+#include "platform/console/console.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 
@@ -27,6 +29,13 @@ struct Input {
   Input(const char* utf8) : bytes(utf8) {}
   Input(std::string utf8) : bytes(std::move(utf8)) {}
 };
+
+// Joins key sequences into one script.
+inline std::vector<Input> keys(std::initializer_list<std::vector<Input>> parts) {
+  std::vector<Input> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
 
 extern const Input Up, Down, Left, Right, Esc, Space, Enter, Backspace, CtrlC, CtrlA, CtrlS, Home,
     F1;
@@ -39,29 +48,26 @@ inline constexpr console::Attribute kGreyHigh = 0x7F;
 
 class Session {
  public:
-  Session();
+  Session() = default;
   // The data tree as a subdirectory "tree" of the temporary directory, so that a test can
   // watch the directory around it (outside()) for anything that leaves the tree.
-  struct Nested {};
-  explicit Session(Nested);
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  using Nested = TempTree::Nested;
+  explicit Session(Nested nested) : tree_(nested) {}
 
   // ---- The data tree. Paths are UTF-8 with "/"; text contents are given in UTF-8 and
   // stored as code page 866 (write "\r\n" for line ends).
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return tree_.root(); }
   // The directory around the tree of a Nested session (empty otherwise).
-  const std::filesystem::path& outside() const { return outside_; }
-  void dir(std::string_view path);
+  const std::filesystem::path& outside() const { return tree_.outside(); }
+  void dir(std::string_view path) { tree_.dir(path); }
   void file(std::string_view path, std::string_view utf8_content);
-  void raw_file(std::string_view path, std::string_view bytes);
-  bool exists(std::string_view path) const;
+  void raw_file(std::string_view path, std::string_view bytes) { tree_.file(path, bytes); }
+  bool exists(std::string_view path) const { return tree_.exists(path); }
   // The file's contents as UTF-8 (CR LF kept), or nullopt when it does not exist.
   std::optional<std::string> read(std::string_view path) const;
-  std::string raw(std::string_view path) const;
+  std::string raw(std::string_view path) const { return tree_.raw(path); }
   // Every entry under the root, as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...).
-  std::vector<std::string> listing() const;
+  std::vector<std::string> listing() const { return tree_.listing(); }
 
   // ---- Running. Each run starts classbook afresh on the same data tree.
   Session& run(const std::vector<Input>& keys);
@@ -87,10 +93,7 @@ class Session {
   std::string dump() const;
 
  private:
-  std::filesystem::path host(std::string_view path) const;
-
-  std::filesystem::path root_;
-  std::filesystem::path outside_;
+  TempTree tree_;
   console::Screen screen_;
   std::optional<int> exit_code_;
   std::string stop_message_;

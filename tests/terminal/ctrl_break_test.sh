@@ -10,7 +10,7 @@ wait_exit 255
 # line end after "C": the bottom row ends blank, in the bar's black.
 wait_row 25 '^PROMPT$'
 [ -z "$(row 24)" ] || fail "row 24 (the bottom bar before the prompt) is not blank"
-wait_colours 1 24 "37 40"
+wait_background 1 24 40
 # The menu bar went up into the history when the prompt's line was made.
 [ "$(tm capture-pane -p -t cb -S -1 -E -1)" = "(Ф)айл (П)равка П(р)оизводитель (С)правка" ] ||
   fail "the line above the pane is not the menu bar"

@@ -20,8 +20,13 @@ SOCKET=cbtest$$
 WAIT_SECONDS=10
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+# A second server whose pane shows the first one's through a tmux client, as a terminal
+# does: its capture holds the cells the program erased (ECH, EL) with their background,
+# where the first pane's own capture leaves erased cells out.
+view() { tmux -L "${SOCKET}v" -f /dev/null "$@"; }
 
 cleanup() {
+  view kill-server >/dev/null 2>&1
   tm kill-server >/dev/null 2>&1
   rm -rf "$WORK"
 }
@@ -41,13 +46,14 @@ fail() {
 # Starts classbook in the data tree on a fresh 80 x 25 pane. The optional script runs first
 # in the same pane (to leave something on the terminal). A wrapper records the terminal's
 # settings before and after, the exit code, and then stays, so the pane can be inspected.
+# RUN_WITH, when set, is a command line that classbook runs under (a locale, a converter).
 start_classbook() {
   local prefill=${1:-}
   cat >"$WORK/run.sh" <<EOF
 cd "$WORK/data"
 stty -g >"$WORK/stty_before"
 $prefill
-bash -c 'echo \$\$ >"$WORK/pid"; exec "$CLASSBOOK"'
+bash -c 'echo \$\$ >"$WORK/pid"; exec ${RUN_WITH:-} "$CLASSBOOK"'
 code=\$?
 stty -g >"$WORK/stty_after"
 stty -a >"$WORK/stty_after_all"
@@ -74,9 +80,22 @@ eventually() {
   done
 }
 
-# tmux's colours of the cell at column $1 of row $2, as "fg bg" SGR numbers (39 / 49 for the
-# defaults, 97 for white...). capture-pane -e sends only changes, carried from row to row, so
-# the whole screen is walked; -N keeps every row's 80 cells.
+# The pane as a terminal shows it, with colours (see view): the client is attached read-only
+# on first use, with the status line off so that the pane keeps its 80 x 25. The client's
+# terminal type has no "erase in the background colour", so it draws erased cells as blanks.
+viewed_screen() {
+  if ! view has-session -t v 2>/dev/null; then
+    tm set -g status off >/dev/null
+    view new-session -d -s v -x 80 -y 25 "TERM=screen-256color tmux -L $SOCKET attach -r -t cb"
+    sleep 0.2
+  fi
+  view capture-pane -p -e -N -t v
+}
+
+# The colours of the cell at column $1 of row $2 as a terminal shows it, as "fg bg" SGR
+# numbers (39 / 49 for the defaults, 97 for white...). capture-pane -e sends only changes,
+# carried from row to row, so the whole screen is walked; -N keeps every row's 80 cells. A
+# blank shows only its background: check it with wait_background.
 colours() {
   local want_x=$1 want_y=$2 fg=39 bg=49 x y=0 line params p
   while IFS= read -r line; do
@@ -102,15 +121,22 @@ colours() {
         line=${line:1}
       fi
     done
-  done < <(screen -e -N)
+  done < <(viewed_screen)
 }
 
 colours_are() { [ "$(colours "$1" "$2")" = "$3" ]; }
+background_is() { [ "$(colours "$1" "$2" | cut -d' ' -f2)" = "$3" ]; }
 
 # Waits until the cell at column $1 of row $2 has colours $3 ("fg bg").
 wait_colours() {
   eventually colours_are "$1" "$2" "$3" ||
     fail "cell ($1,$2) never had colours '$3', it has '$(colours "$1" "$2")'"
+}
+
+# Waits until the blank at column $1 of row $2 shows background $3 (an SGR number, 47...).
+wait_background() {
+  eventually background_is "$1" "$2" "$3" ||
+    fail "cell ($1,$2) never had background $3, its colours are '$(colours "$1" "$2")'"
 }
 
 row_matches() { row "$1" | grep -qE -- "$2"; }

@@ -12,10 +12,10 @@ wait_colours 20 15 "97 40"
 wait_colours 36 15 "97 40"
 keys -l x
 wait_row 15 '^$'
-# Cleared in the highlight's white on grey.
-wait_colours 20 15 "97 47"
-wait_colours 1 3 "97 47"
+# The grey work area back.
+wait_background 20 15 47
+wait_background 1 3 47
 wait_colours 1 1 "97 40"
-wait_colours 32 1 "97 40"
+wait_colours 31 1 "97 40"
 wait_colours 33 1 "37 40"
 echo PASS

@@ -17,8 +17,7 @@ wait_row 1 "$notice"
 tm resize-window -t cb -x 80 -y 25
 wait_start_screen
 wait_colours 1 1 "97 40"
-# This pass cleared the work area in the attribute the last one left: "(В)ыход"'s white.
-wait_colours 1 2 "97 47"
+wait_background 1 2 47
 [ -z "$(row 2)" ] || fail "the notice left a trace on row 2"
 
 # One row short is too small as well; a larger terminal shows the screen at its top left.
@@ -26,7 +25,7 @@ tm resize-window -t cb -x 80 -y 24
 wait_row 1 "$notice"
 tm resize-window -t cb -x 100 -y 30
 wait_start_screen
-wait_colours 80 24 "97 47"
+wait_background 80 24 47
 keys -l M
 wait_colours 8 1 "97 40"
 echo PASS

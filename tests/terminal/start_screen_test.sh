@@ -12,8 +12,8 @@ for y in $(seq 2 24); do
 done
 # The work area is light grey (tmux shows background 7 as 47), the bar grey on black, and
 # what was there before keeps the terminal's own colours.
-wait_colours 1 2 "37 47"
-wait_colours 80 24 "37 47"
+wait_background 1 2 47
+wait_background 80 24 47
 wait_colours 1 1 "37 40"
 wait_colours 73 1 "39 49"
 [ "$(row 25)" = "(О)ткрыть (В)ыход" ] || fail "row 25: '$(row 25)'"

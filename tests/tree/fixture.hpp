@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../files/temp_tree.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 

@@ -1,9 +1,9 @@
 // Grades read off a sheet, the means and their rounding, and Russian alphabetical order.
 #include <gtest/gtest.h>
 
-#include "../files/temp_tree.hpp"
-#include "core.hpp"
-#include "register.hpp"
+#include "register/register.hpp"
+#include "temp_tree.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -21,10 +21,9 @@ struct SheetCase {
 // The sheet's lines as the register reads them from the file.
 std::vector<std::string> register_lines(const std::string& utf8_bytes) {
   TempTree t;
-  t.file("s.txt", cp(utf8_bytes));
-  files::TextFile f(t.tree());
-  f.open_for_reading("s.txt");
-  return reg::read_all_lines(f);
+  t.dir("5А/физика");
+  t.file("5А/физика/s.txt", cp(utf8_bytes));
+  return reg::read_sheet(t.tree(), cp("5А"), cp("физика"), "s").value();
 }
 
 class SheetGrades : public ::testing::TestWithParam<SheetCase> {};

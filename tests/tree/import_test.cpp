@@ -2,8 +2,8 @@
 // of classbook leave the same files, byte for byte.
 #include <gtest/gtest.h>
 
-#include "../entry/menu_paths.hpp"
 #include "fixture.hpp"
+#include "menu_paths.hpp"
 #include "tool.hpp"
 
 namespace classbook::testing {

@@ -23,6 +23,51 @@ TEST(GradesView, ShowsTheSheetGathered) {
   EXPECT_FALSE(s.ended());
 }
 
+// Names whose sheet path the file system shortens: a dot in the name (the part after it
+// keeps 3 characters), more than 8 characters, and a path longer than 79 characters, which
+// loses its end. Saving and looking up go through the same path, so each finds the sheet.
+struct ShortenedCase {
+  const char* name;
+  const char* subject;
+  const char* student;
+};
+
+void PrintTo(const ShortenedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class GradesViewOfShortenedPaths : public ::testing::TestWithParam<ShortenedCase> {};
+
+TEST_P(GradesViewOfShortenedPaths, FindsTheSheetTheRegistrationMade) {
+  Session s;
+  s.file("5А/ученик.txt", "");
+  const std::string subject = GetParam().subject, student = GetParam().student;
+  const std::vector<Input> register_him = {"M",     Space, Down,    Space, Down, Space, "5А", Enter,
+                                           student, Enter, subject, Enter, "1",  Enter, Esc,  Esc};
+  const std::vector<Input> save_for_him = {"M",   "M",   Space,   Space, Space,
+                                           "5А",  Enter, student, Enter, subject,
+                                           Enter, "5 4", Enter,   Down,  Space};
+  s.run(register_him);
+  s.run(save_for_him);
+  ASSERT_FALSE(s.ended()) << s.stop_message();
+  s.run(keys({grades_of("5А", subject, student), {Left}}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  // The header and the gathered sheet wrap over the rows of the view.
+  std::string shown;
+  for (int y = 3; y <= 6; ++y) shown += s.text(1, y, 80);
+  EXPECT_EQ(shown.rfind("Оценки по " + subject + " ученика " + student, 0), 0u) << s.dump();
+  EXPECT_NE(shown.find(" " + student + "5 4"), std::string::npos) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, GradesViewOfShortenedPaths,
+    ::testing::Values(ShortenedCase{"initial_with_a_dot", "физика", "Иванова А."},
+                      ShortenedCase{"latin_with_an_extension", "физика", "Ivanov.abc"},
+                      ShortenedCase{"long_path", "физика",
+                                    "Иванов-Петров-Водкин-Сидоров-Кузнецов-Смирнов-Попов-"
+                                    "Васильев-Соколов"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GradesView, ALongNameIsReadThroughItsShortSheetName) {
   Session s;
   s.file("5А/ученик.txt", "Александров\r\n");
@@ -70,11 +115,13 @@ TEST_F(ClassOfThree, RightStepsBackFromTheLastStudentAndWraps) {
   EXPECT_EQ(after({Left, Right}), "Оценки по физика ученика Васильев |  Васильев3");
 }
 
-TEST_F(ClassOfThree, ANeighbourWithoutASheetKeepsTheGradesShownBefore) {
+TEST_F(ClassOfThree, ANeighbourWithoutASheetIsShownWithHisNameAndNoGrades) {
   s.file("5А/ученик.txt", "Алексеев\r\nБорисов\r\nВасильев\r\nГригорьев\r\n");
-  EXPECT_EQ(after({Right}), "Оценки по физика ученика Григорьев |  Борисов4");
+  EXPECT_EQ(after({Right}), "Оценки по физика ученика Григорьев | ");
   EXPECT_EQ(after({Right, Right}), "Оценки по физика ученика Васильев |  Васильев3");
-  EXPECT_EQ(after({Left, Left, Left, Left}), "Оценки по физика ученика Григорьев |  Васильев3");
+  EXPECT_EQ(after({Left, Left, Left, Left}), "Оценки по физика ученика Григорьев | ");
+  EXPECT_EQ(after({Left, Left, Left, Left, Left}),
+            "Оценки по физика ученика Алексеев |  Алексеев5");
 }
 
 TEST_F(ClassOfThree, EscReturnsToTheStudentSubmenu) {

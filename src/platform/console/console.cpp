@@ -1,5 +1,5 @@
 // The keyboard operations of the console: keys with their two codes, and the line editor.
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::console {
 

@@ -2,11 +2,12 @@
 // keyboard as the program's key codes, and the terminal behind both.
 //
 // The screen model (Screen) changes only memory. A Terminal shows it and delivers keys:
-// PosixTerminal on a real terminal, the test harness's in-memory one in scripted sessions.
+// the host's terminal module on a real terminal (open_terminal), the test harness's in-memory
+// one in scripted sessions.
 // Console puts the two together and adds the keyboard operations the menus call.
 #pragma once
 
-#include <chrono>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,13 +78,24 @@ class Screen {
   int cursor_screen_y() const { return window_.y1 + cy_ - 1; }
   // How many times BEL was written since start; the terminal beeps for each new one.
   unsigned long beeps() const { return beeps_; }
+  // Grows whenever a cell of row y (1-based) takes a new value, and only then: a reader who
+  // remembers it knows the row is as it was without looking at its cells.
+  std::uint32_t row_version(int y) const { return row_versions_[y - 1]; }
 
  private:
   void line_feed();
   void scroll_up();
   Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
+  // Sets a cell, counting a change of its row only when the value differs.
+  void put(int x, int y, Cell value) {
+    Cell& cell = at(x, y);
+    if (cell == value) return;
+    cell = value;
+    ++row_versions_[y - 1];
+  }
 
-  std::vector<Cell> cells_;
+  std::array<Cell, kWidth * kHeight> cells_{};
+  std::array<std::uint32_t, kHeight> row_versions_{};
   Window window_;
   int cx_ = 1, cy_ = 1;
   Attribute attr_;
@@ -105,46 +117,6 @@ struct Key {
 // Scan codes of the two-code keys the program uses.
 inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
-
-// The selection step every menu makes after reading its navigation key: one step back or
-// forward, then the wrap over entries 1..last. The wrap applies whatever the key was, which
-// is what turns the main loop's index 0 into its last entry on the first key.
-std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                            std::uint8_t forward, std::int16_t last);
-
-// Turns the bytes a terminal sends into keys. A pure function of the bytes and of the time
-// that passes between them: it reads no clock and no descriptor.
-//
-// ESC followed at once by a byte that starts no sequence (Alt-x, or Esc typed just before
-// x) gives Esc and then that byte's key, so that no key press is lost.
-class KeyDecoder {
- public:
-  // How long a lone Esc (or an unfinished sequence) waits for more bytes.
-  static constexpr std::chrono::milliseconds kEscTimeout{50};
-
-  // Takes one byte; appends any keys it completes to `out`.
-  void feed(std::uint8_t byte, std::vector<Key>& out);
-  // Tells the decoder that `quiet` has passed since the last byte; once it reaches
-  // kEscTimeout, a pending lone Esc is delivered and an unfinished sequence is dropped.
-  void elapsed(std::chrono::milliseconds quiet, std::vector<Key>& out);
-  // True while bytes are held waiting for more (the caller then polls with kEscTimeout).
-  bool pending() const { return !held_.empty(); }
-
- private:
-  // What the held bytes have begun: nothing, an Esc, a control sequence (ESC [), a
-  // console function key (ESC [ [), a single-shift sequence (ESC O), a mouse report's
-  // three raw bytes, or a UTF-8 character.
-  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, MouseBytes, Utf8 };
-
-  void start(std::uint8_t byte, std::vector<Key>& out);
-  void hold(std::uint8_t byte);
-  void finish_sequence(std::vector<Key>& out);
-  void reset();
-
-  State state_ = State::Ground;
-  std::string held_;              // the bytes of the unfinished key, never empty unless Ground
-  std::size_t bytes_wanted_ = 0;  // UTF-8: the character's length; mouse: raw bytes left
-};
 
 // ---- The terminal behind the model ------------------------------------------------------
 
@@ -189,57 +161,14 @@ class Console : public Screen {
   std::optional<std::uint8_t> pending_scan_;
 };
 
-// ---- The real terminal ------------------------------------------------------------------
-
-// Turns the difference between what the terminal shows and what the model holds into the
-// bytes that update it (UTF-8, ANSI colours, as few cursor moves and colour changes as the
-// change needs). Pure: it only remembers what it has sent.
-//
-// The bytes assume an xterm-compatible terminal of at least 80 x 25 with autowrap on and
-// output post-processing off; they never make the terminal scroll.
-class FrameWriter {
- public:
-  // Bytes that bring the terminal from what was sent last to `screen`, cursor last. Cells the
-  // program never wrote are never sent; a new beep is sent once.
-  std::string frame(const Screen& screen);
-  // Forgets what the terminal shows, so that the next frame repaints every known cell.
-  void invalidate();
-
- private:
-  void move_to(std::string& out, const Screen& screen, int x, int y);
-  void put_cell(std::string& out, const Cell& cell, int x, int y);
-
-  std::vector<Cell> shown_ = std::vector<Cell>(Screen::kWidth * Screen::kHeight);
-  // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
-  // written the column is unknown: the terminal holds a pending wrap there.
-  int x_ = 0, y_ = 0;
-  std::optional<Attribute> sgr_;  // the attribute the terminal has, when known
-  bool cursor_visible_ = false;   // whether the terminal's cursor is known to be shown
-  unsigned long beeps_ = 0;
-};
+// ---- The host's terminal ----------------------------------------------------------------
 
 // True when standard input and output are both terminals.
 bool on_a_terminal();
 
-// The terminal the program runs on: raw mode for as long as it lives, restored on every way
-// out (its destructor, or an emergency reset on a fatal signal). Ends the program with
-// ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
-class PosixTerminal : public Terminal {
- public:
-  PosixTerminal();
-  ~PosixTerminal() override;
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
-
-  Key next_key(const Screen& screen) override;
-  void show(const Screen& screen) override;
-  // Puts the terminal back as it was found (cooked mode, cursor shown and below the
-  // 80 x 25 area). Safe to call more than once.
-  void restore();
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
+// The terminal the program runs on, from the host's terminal module: raw mode for as long as
+// it lives, put back as it was found when it is destroyed (and on a fatal signal). Ends the
+// program with ProgramEnd on SIGTERM, SIGHUP and SIGINT from outside.
+std::unique_ptr<Terminal> open_terminal();
 
 }  // namespace classbook::console

@@ -1,160 +1,398 @@
 // The frame writer: compares the screen model with what the terminal was last sent and emits
-// only the difference, as UTF-8 text, ANSI colours and cursor moves.
+// only the difference, as text in the terminal's character set, ANSI colours, erasures and
+// cursor moves.
 //
-// It keeps a copy of every cell it has sent (`shown_`), the terminal's cursor and its current
+// It keeps a copy of what every cell shows (`shown_`), the terminal's cursor and its current
 // colours. A cell never sent holds `known == false`, so it always differs from a model cell
 // the program wrote; a cell the program never wrote is skipped, and the terminal goes on
 // showing what it showed before the program started.
+//
+// Cells are compared by appearance: a blank shows only its background. What `shown_` holds is
+// what the terminal shows, so a blank left alone keeps the colours it was sent in, and a
+// blank that was erased or written holds the terminal's colours at the time.
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
 
 namespace classbook::console {
 
 namespace {
 
 constexpr char kEscByte = '\x1b';
+constexpr Attribute kForeground = 0x0F, kBackground = 0x70, kBlink = 0x80;
 
 // ANSI colour number of each DOS colour 0-7 (DOS puts blue at 1, ANSI red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Space, NUL and the no-break space all show as an empty cell in its background.
+constexpr bool is_blank(std::uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 0xFF;
+}
+
+// Whether a terminal cell that shows `shown` already looks as `wanted` should.
+bool looks_same(const Cell& shown, const Cell& wanted) {
+  if (!wanted.known) return true;  // never written: the terminal keeps what it had
+  if (!shown.known) return false;
+  if (is_blank(wanted.ch))
+    return is_blank(shown.ch) && ((shown.attr ^ wanted.attr) & kBackground) == 0;
+  return shown.ch == wanted.ch && shown.attr == wanted.attr;
+}
+
+int foreground_code(Attribute attr) {
+  const int fg = attr & kForeground;
+  return fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8];
+}
+
+int background_code(Attribute attr) {
+  return 40 + kAnsiColour[(attr & kBackground) >> 4];
+}
+
+// Every number the writer sends is below 1000 (rows, columns, SGR codes).
+int digits(int n) {
+  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
+
 void append_number(std::string& out, int n) {
-  out += std::to_string(n);
+  if (n >= 100) out += static_cast<char>('0' + n / 100);
+  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
 }
 
-// "ESC [ 0 ; fg ; bg [; 5] m": one full setting, so that no bit of the previous attribute can
-// stay on.
-void append_sgr(std::string& out, Attribute attr) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
+// "ESC [ n F", where a count of 1 is left out (CUF, CUB, CUU, CUD, ECH).
+int count_sequence_size(int n) {
+  return 3 + (n > 1 ? digits(n) : 0);
+}
+
+void append_count_sequence(std::string& out, int n, char final_byte) {
   out += kEscByte;
-  out += "[0;";
-  append_number(out, fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8]);
-  out += ';';
-  append_number(out, 40 + kAnsiColour[bg]);
-  if (attr & 0x80) out += ";5";  // blink
-  out += 'm';
+  out += '[';
+  if (n > 1) append_number(out, n);
+  out += final_byte;
 }
 
-// The UTF-8 bytes of a code page 866 character as the console shows it.
-void append_glyph(std::string& out, std::uint8_t ch) {
-  cp866::append_utf8(out, cp866::to_unicode_table[ch]);
+// "ESC [ n F" with the number always given (HPA, VPA).
+int value_sequence_size(int n) {
+  return 3 + digits(n);
 }
 
-// CUP: "ESC [ row ; column H".
-std::string cursor_position(int x, int y) {
-  std::string s(1, kEscByte);
-  s += '[';
-  append_number(s, y);
-  s += ';';
-  append_number(s, x);
-  s += 'H';
-  return s;
+void append_value_sequence(std::string& out, int n, char final_byte) {
+  out += kEscByte;
+  out += '[';
+  append_number(out, n);
+  out += final_byte;
 }
 
-// CUF: "ESC [ n C" (n = 1 may be left out).
-std::string cursor_forward(int n) {
-  std::string s(1, kEscByte);
-  s += '[';
-  if (n > 1) append_number(s, n);
-  s += 'C';
-  return s;
+// CUP: "ESC [ row ; column H", with column 1 and row 1 left out where they can be.
+int cursor_position_size(int x, int y) {
+  if (x == 1) return y == 1 ? 3 : 3 + digits(y);
+  return 4 + digits(y) + digits(x);
 }
 
-// Rows are compared as bytes, which needs cells without padding.
+void append_cursor_position(std::string& out, int x, int y) {
+  out += kEscByte;
+  out += '[';
+  if (x != 1 || y != 1) append_number(out, y);
+  if (x != 1) {
+    out += ';';
+    append_number(out, x);
+  }
+  out += 'H';
+}
+
+constexpr std::string_view kHideCursor = "\x1b[?25l", kShowCursor = "\x1b[?25h";
+constexpr std::string_view kEraseToEndOfRow = "\x1b[K";
+
+// Rows are compared as bytes first, which needs cells without padding.
 static_assert(std::has_unique_object_representations_v<Cell>);
-
-int index_of(int x, int y) {
-  return (y - 1) * Screen::kWidth + (x - 1);
-}
 
 }  // namespace
 
+FrameWriter::FrameWriter(Terminal terminal, Charset charset)
+    : terminal_(terminal), charset_(std::move(charset)) {
+  // A full repaint is the largest frame; its room is taken once.
+  out_.reserve(16384);
+}
+
 void FrameWriter::invalidate() {
-  shown_.assign(shown_.size(), Cell{});
+  shown_.fill(Cell{});
+  rows_unsent_ = ~0u;
   x_ = y_ = 0;
-  sgr_.reset();
+  sgr_known_ = false;
   cursor_visible_ = false;
 }
 
-// Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: nothing,
-// CR, CR LF to the next row, forward over a gap (by CUF or by writing again the cells in
-// between, when they show the same colours), else an absolute CUP.
-void FrameWriter::move_to(std::string& out, const Screen& screen, int x, int y) {
-  if (x_ == x && y_ == y) return;
-  std::string best = cursor_position(x, y);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  if (y_ == y && x == 1) consider("\r");
-  // y never passes 25, so this line feed cannot scroll a terminal of 25 rows or more.
-  if (y_ != 0 && y_ + 1 == y && x == 1) consider("\r\n");
-  if (y_ == y && x_ != 0 && x > x_) {
-    consider(cursor_forward(x - x_));
-    // Writing the gap again is cheaper for a cell or two, if the terminal shows exactly
-    // those cells in the colours it has now.
-    std::string again;
-    bool usable = sgr_.has_value();
-    for (int gx = x_; usable && gx < x; ++gx) {
-      const Cell& now = screen.cell(gx, y);
-      usable = now.known && shown_[index_of(gx, y)] == now && now.attr == *sgr_;
-      if (usable) append_glyph(again, now.ch);
-    }
-    if (usable) consider(std::move(again));
+// Hides the cursor before the first move among the cells, so that it is never seen jumping
+// about; a frame that only writes where the cursor stands leaves it shown.
+void FrameWriter::begin_painting() {
+  if (painting_) return;
+  out_ += kHideCursor;
+  painting_ = true;
+  cursor_visible_ = false;
+}
+
+// Brings the terminal's colours to `wanted`, sending only the parts that change. A blank
+// needs only its background: its foreground and blink stay as the terminal has them.
+void FrameWriter::set_attribute(Attribute wanted, bool blank) {
+  if (!sgr_known_) {
+    // Nothing is known of the terminal's colours: one full setting, from a reset.
+    out_ += kEscByte;
+    out_ += "[0;";
+    append_number(out_, foreground_code(wanted));
+    out_ += ';';
+    append_number(out_, background_code(wanted));
+    if (wanted & kBlink) out_ += ";5";
+    out_ += 'm';
+    sgr_ = wanted;
+    sgr_known_ = true;
+    return;
   }
-  out += best;
-  x_ = x;
-  y_ = y;
+  if (blank) wanted = static_cast<Attribute>((sgr_ & ~kBackground) | (wanted & kBackground));
+  const Attribute differs = wanted ^ sgr_;
+  if (differs == 0) return;
+  out_ += kEscByte;
+  out_ += '[';
+  bool first = true;
+  auto parameter = [&](int code) {
+    if (!first) out_ += ';';
+    append_number(out_, code);
+    first = false;
+  };
+  if (differs & kForeground) parameter(foreground_code(wanted));
+  if (differs & kBackground) parameter(background_code(wanted));
+  if (differs & kBlink) parameter(wanted & kBlink ? 5 : 25);
+  out_ += 'm';
+  sgr_ = wanted;
 }
 
 // Writes one cell where the cursor stands and follows the cursor the way the terminal moves
 // it: after the last column the terminal holds a pending wrap, so the column is unknown until
 // the next move (which is never a printable character).
-void FrameWriter::put_cell(std::string& out, const Cell& cell, int x, int y) {
-  if (sgr_ != cell.attr) {
-    append_sgr(out, cell.attr);
-    sgr_ = cell.attr;
-  }
-  append_glyph(out, cell.ch);
-  shown_[index_of(x, y)] = cell;
+void FrameWriter::put_cell(const Cell& cell, int x, int y) {
+  const bool blank = is_blank(cell.ch);
+  set_attribute(cell.attr, blank);
+  out_ += charset_.glyph(cell.ch);
+  shown(x, y) = {cell.ch, sgr_, true};
   x_ = x < Screen::kWidth ? x + 1 : 0;
 }
 
-std::string FrameWriter::frame(const Screen& screen) {
-  std::string cells;
-  for (int y = 1; y <= Screen::kHeight; ++y) {
-    // Most rows are as they were sent: one comparison of the row's bytes skips them (a row's
-    // cells lie side by side in the model as in `shown_`).
-    if (std::memcmp(&screen.cell(1, y), &shown_[index_of(1, y)], sizeof(Cell) * Screen::kWidth) ==
-        0)
-      continue;
-    for (int x = 1; x <= Screen::kWidth; ++x) {
-      const Cell& cell = screen.cell(x, y);
-      if (!cell.known || shown_[index_of(x, y)] == cell) continue;
-      move_to(cells, screen, x, y);
-      put_cell(cells, cell, x, y);
+// The bytes of writing again the cells from..to-1 of row y, or -1 when that would change how
+// one of them looks (it changed, or the terminal's colours now are not its colours).
+int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) const {
+  if (!sgr_known_) return -1;
+  int cost = 0;
+  for (int x = from; x < to; ++x) {
+    const Cell& now = screen.cell(x, y);
+    const Cell& was = shown(x, y);
+    if (!now.known || !looks_same(was, now)) return -1;
+    const Attribute must_match = is_blank(now.ch) ? kBackground : 0xFF;
+    if (((now.attr ^ sgr_) & must_match) != 0) return -1;
+    cost += static_cast<int>(charset_.glyph(now.ch).size());
+  }
+  return cost;
+}
+
+// Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: a row
+// part (none, line feeds, CUD / CUU, VPA) with a column part (none, CR, CR and CUF, CUF,
+// backspaces, CUB, HPA, or writing again the cells in between), else an absolute CUP.
+void FrameWriter::move_to(const Screen& screen, int x, int y) {
+  if (x_ == x && y_ == y) return;
+  enum class Row { None, LineFeeds, Down, Up, Absolute } row = Row::Absolute;
+  enum class Column {
+    None,
+    Return,
+    ReturnForward,
+    Forward,
+    Backspaces,
+    Back,
+    Absolute,
+    Rewrite
+  } column = Column::Absolute;
+  int row_cost = 0, column_cost = 0;
+  bool absolute = true;
+  if (y_ != 0) {
+    row_cost = value_sequence_size(y);
+    const int dy = y - y_;
+    auto consider_row = [&](Row r, int cost) {
+      if (cost < row_cost) row = r, row_cost = cost;
+    };
+    if (dy == 0) consider_row(Row::None, 0);
+    // y never passes 25, so line feeds cannot scroll a terminal of 25 rows or more.
+    if (dy > 0) consider_row(Row::LineFeeds, dy);
+    if (dy > 0) consider_row(Row::Down, count_sequence_size(dy));
+    if (dy < 0) consider_row(Row::Up, count_sequence_size(-dy));
+
+    column_cost = value_sequence_size(x);
+    auto consider_column = [&](Column c, int cost) {
+      if (cost >= 0 && cost < column_cost) column = c, column_cost = cost;
+    };
+    if (x == 1) consider_column(Column::Return, 1);
+    if (x > 1) consider_column(Column::ReturnForward, 1 + count_sequence_size(x - 1));
+    if (x_ != 0) {
+      // The column is known (no wrap pending): relative moves work.
+      const int dx = x - x_;
+      if (dx == 0) consider_column(Column::None, 0);
+      if (dx > 0) consider_column(Column::Forward, count_sequence_size(dx));
+      if (dx > 0 && dx <= 8) consider_column(Column::Rewrite, rewrite_cost(screen, x_, x, y));
+      if (dx < 0) consider_column(Column::Backspaces, -dx);
+      if (dx < 0) consider_column(Column::Back, count_sequence_size(-dx));
+    }
+    absolute = cursor_position_size(x, y) <= row_cost + column_cost;
+  }
+  if (drawing_cells_) begin_painting();
+  if (absolute) {
+    append_cursor_position(out_, x, y);
+    x_ = x;
+    y_ = y;
+    return;
+  }
+  auto move_row = [&] {
+    switch (row) {
+      case Row::None:
+        break;
+      case Row::LineFeeds:
+        out_.append(static_cast<std::size_t>(y - y_), '\n');
+        break;
+      case Row::Down:
+        append_count_sequence(out_, y - y_, 'B');
+        break;
+      case Row::Up:
+        append_count_sequence(out_, y_ - y, 'A');
+        break;
+      case Row::Absolute:
+        append_value_sequence(out_, y, 'd');
+        break;
+    }
+    y_ = y;
+  };
+  auto move_column = [&] {
+    switch (column) {
+      case Column::None:
+        break;
+      case Column::Return:
+        out_ += '\r';
+        break;
+      case Column::ReturnForward:
+        out_ += '\r';
+        append_count_sequence(out_, x - 1, 'C');
+        break;
+      case Column::Forward:
+        append_count_sequence(out_, x - x_, 'C');
+        break;
+      case Column::Backspaces:
+        out_.append(static_cast<std::size_t>(x_ - x), '\b');
+        break;
+      case Column::Back:
+        append_count_sequence(out_, x_ - x, 'D');
+        break;
+      case Column::Absolute:
+        append_value_sequence(out_, x, 'G');
+        break;
+      case Column::Rewrite:
+        for (int gx = x_; gx < x; ++gx) put_cell(screen.cell(gx, y), gx, y);
+        break;
+    }
+    x_ = x;
+  };
+  // With a wrap pending the column part goes first (it is absolute then, and clears the
+  // wrap); otherwise the row part, so that a rewrite writes the cells of the new row.
+  if (x_ == 0) {
+    move_column();
+    move_row();
+  } else {
+    move_row();
+    move_column();
+  }
+}
+
+// At a blank that must change: the run of known blanks in its background that starts there is
+// erased (EL to the end of the row, ECH over the changed part) where that is shorter than
+// writing the blanks out. Leaves x after the cells it dealt with.
+void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
+  const Attribute background = screen.cell(x, y).attr & kBackground;
+  int end = x, last = x;  // the run's last cell, and the last in it that must change
+  for (int i = x; i <= Screen::kWidth; ++i) {
+    const Cell& cell = screen.cell(i, y);
+    if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
+    end = i;
+    if (!looks_same(shown(i, y), cell)) last = i;
+  }
+  int write_cost = 0;
+  for (int i = x; i <= last; ++i)
+    write_cost += static_cast<int>(charset_.glyph(screen.cell(i, y).ch).size());
+  const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
+  int erase_cost =
+      to_end ? static_cast<int>(kEraseToEndOfRow.size()) : count_sequence_size(last - x + 1);
+  // ECH leaves the cursor where it was: a later change in the row costs a move over the run.
+  if (!to_end)
+    for (int i = last + 1; i <= Screen::kWidth; ++i)
+      if (!looks_same(shown(i, y), screen.cell(i, y))) {
+        erase_cost += count_sequence_size(last + 1 - x);
+        break;
+      }
+  if (erase_cost >= write_cost) {
+    for (int i = x; i <= last; ++i) {
+      if (looks_same(shown(i, y), screen.cell(i, y))) continue;
+      move_to(screen, i, y);
+      put_cell(screen.cell(i, y), i, y);
+    }
+    x = last + 1;
+    return;
+  }
+  move_to(screen, x, y);
+  set_attribute(screen.cell(x, y).attr, true);
+  const int erased_to = to_end ? Screen::kWidth : last;
+  if (to_end) {
+    out_ += kEraseToEndOfRow;
+  } else {
+    append_count_sequence(out_, last - x + 1, 'X');
+  }
+  for (int i = x; i <= erased_to; ++i) shown(i, y) = {' ', sgr_, true};
+  x = erased_to + 1;
+}
+
+void FrameWriter::write_row(const Screen& screen, int y) {
+  const Cell* row = &screen.cell(1, y);
+  // A row drawn again as it was is the usual case: one comparison of its bytes skips it.
+  if (std::memcmp(row, &shown(1, y), sizeof(Cell) * Screen::kWidth) == 0) return;
+  for (int x = 1; x <= Screen::kWidth;) {
+    const Cell& cell = row[x - 1];
+    if (looks_same(shown(x, y), cell)) {
+      ++x;
+    } else if (is_blank(cell.ch) && terminal_.erases_in_background) {
+      erase_or_write_blanks(screen, x, y);
+    } else {
+      move_to(screen, x, y);
+      put_cell(cell, x, y);
+      ++x;
     }
   }
-  std::string out;
-  // The cursor is hidden while cells are painted, so it is never seen jumping about.
-  if (!cells.empty()) {
-    out += kEscByte;
-    out += "[?25l";
-    out += cells;
-    cursor_visible_ = false;
+}
+
+std::string_view FrameWriter::frame(const Screen& screen) {
+  out_.clear();
+  painting_ = false;
+  drawing_cells_ = true;
+  for (int y = 1; y <= Screen::kHeight; ++y) {
+    const std::uint32_t bit = 1u << (y - 1);
+    const std::uint32_t version = screen.row_version(y);
+    // A row the model has not changed since it was sent is as the terminal shows it.
+    if (!(rows_unsent_ & bit) && rows_sent_[static_cast<std::size_t>(y - 1)] == version) continue;
+    write_row(screen, y);
+    rows_sent_[static_cast<std::size_t>(y - 1)] = version;
+    rows_unsent_ &= ~bit;
   }
-  move_to(out, screen, screen.cursor_screen_x(), screen.cursor_screen_y());
+  drawing_cells_ = false;
+  move_to(screen, screen.cursor_screen_x(), screen.cursor_screen_y());
   if (!cursor_visible_) {
-    out += kEscByte;
-    out += "[?25h";
+    out_ += kShowCursor;
     cursor_visible_ = true;
   }
-  if (screen.beeps() > beeps_) out += '\a';  // several beeps since the last frame sound once
+  if (screen.beeps() > beeps_) out_ += '\a';  // several beeps since the last frame sound once
   beeps_ = screen.beeps();
-  return out;
+  return out_;
 }
 
 }  // namespace classbook::console

@@ -1,11 +1,11 @@
-// The key decoder: bytes from an xterm-compatible UTF-8 terminal become the keys a DOS
-// keyboard delivers. Escape sequences of the keys the register knows become two-code keys;
-// every other sequence is swallowed whole, so that its letters never reach a menu.
+// The key decoder: bytes from an xterm-compatible terminal (UTF-8 or a single-byte set) become the
+// keys a DOS keyboard delivers. Escape sequences of the keys the register knows become two-code
+// keys; every other sequence is swallowed whole, so that its letters never reach a menu.
 #include <array>
 #include <string_view>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
@@ -52,6 +52,18 @@ constexpr std::array kSequences = {
 // No key's sequence is longer than this; the bytes of longer ones need not be kept.
 constexpr std::size_t kLongestHeld = 16;
 
+// A control string longer than this has lost its terminator: what follows counts as keys.
+constexpr std::size_t kLongestString = 4096;
+
+constexpr std::uint8_t kBel = 7;
+
+// The second bytes of ESC that open a control string, ended by ESC \ (an OSC by BEL too):
+// DCS (P), SOS (X), OSC (]), PM (^) and APC (_). Terminals send them as answers to queries
+// (colours, clipboard, capabilities); none of their bytes is a key.
+bool opens_control_string(std::uint8_t b) {
+  return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_';
+}
+
 bool is_final_byte(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
@@ -97,6 +109,9 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
     out.push_back(code_key(kBackspace));
   } else if (byte < 0x80) {
     out.push_back(code_key(byte));
+  } else if (!charset_.is_utf8()) {
+    // A single-byte terminal: the character is the byte; code page 866 may lack it.
+    if (const auto code = charset_.typed(byte)) out.push_back(code_key(*code));
   } else if (const std::size_t length = utf8_length(byte); length != 0) {
     state_ = State::Utf8;
     held_.assign(1, static_cast<char>(byte));
@@ -126,6 +141,12 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& out) {
       if (byte == '[' || byte == 'O') {
         hold(byte);
         state_ = byte == '[' ? State::Csi : State::Ss3;
+        return;
+      }
+      if (opens_control_string(byte)) {
+        hold(byte);
+        state_ = State::String;
+        bytes_wanted_ = 0;
         return;
       }
       // Nothing starts with ESC and this byte: the Esc was a key of its own, typed just
@@ -180,6 +201,27 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& out) {
       }
       return;
 
+    case State::String:
+      if (byte == kEscByte) {
+        state_ = State::StringEscape;
+      } else if (byte == kBel && held_[1] == ']') {
+        reset();  // the OSC's end, as xterm sends it
+      } else if (++bytes_wanted_ > kLongestString) {
+        reset();
+      }
+      return;
+
+    case State::StringEscape:
+      if (byte == '\\') {
+        reset();  // the string terminator
+        return;
+      }
+      // Any other escape cuts the string off and begins anew.
+      reset();
+      start(kEscByte, out);
+      feed(byte, out);
+      return;
+
     case State::MouseBytes:
       if (--bytes_wanted_ == 0) reset();
       return;
@@ -208,6 +250,11 @@ void KeyDecoder::elapsed(std::chrono::milliseconds quiet, std::vector<Key>& out)
   // Quiet after ESC alone: the Esc key. Quiet inside anything longer: the rest is lost
   // (or never comes), and the piece is dropped.
   if (state_ == State::Escape) out.push_back(code_key(kEsc));
+  // Quiet right after ESC P (or ESC ], ...): no string came, so it was Alt with that key.
+  if (state_ == State::String && bytes_wanted_ == 0) {
+    out.push_back(code_key(kEsc));
+    out.push_back(code_key(static_cast<std::uint8_t>(held_[1])));
+  }
   reset();
 }
 

@@ -1,12 +1,16 @@
 // The real terminal: raw mode for the program's lifetime, each frame written in one piece at
 // every key wait, keys read through the key decoder, and the signals that concern a terminal
-// program (termination, hang-up, resize, and the fatal ones that must not leave the terminal
-// raw).
+// program: termination, hang-up, resize, job control, and every signal whose default would
+// end the program with the terminal left raw.
 //
-// Signal handlers only set a flag and wake the key wait through a self-pipe; the wait turns
-// the flags into a repaint or into ProgramEnd. Only the fatal handlers act at once: they write
-// a pre-built reset string and put the saved termios back before the signal goes on.
+// Termination, hang-up and interrupt only set a flag and wake the key wait through a
+// self-pipe; the wait turns them into ProgramEnd, so the program unwinds as on any other way
+// out. Every other signal that would end the process acts at once: its handler writes a
+// pre-built reset string, puts the saved termios back and lets the signal take its default
+// effect. Stop (SIGTSTP) restores the terminal the same way and stops; continuing (SIGCONT)
+// puts raw mode back and asks the key wait for a whole repaint.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,17 +19,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cwchar>
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "console.hpp"
-#include "cp866.hpp"
+#include "platform/console/frame_writer.hpp"
+#include "platform/console/key_decoder.hpp"
+#include "platform/console/posix_terminal.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
@@ -37,13 +49,23 @@ using Clock = std::chrono::steady_clock;
 // nothing else.
 
 volatile std::sig_atomic_t g_end_signal = 0;  // SIGTERM, SIGHUP or SIGINT, once received
-volatile std::sig_atomic_t g_resized = 0;     // SIGWINCH since the size was last checked
+volatile std::sig_atomic_t g_resized = 0;     // SIGWINCH or SIGCONT since the last repaint
 int g_wake_pipe[2] = {-1, -1};                // a handler writes a byte to wake poll()
-termios g_saved_termios{};                    // the terminal as found, for the fatal handler
+termios g_saved_termios{};                    // the terminal as found
+termios g_raw_termios{};                      // the terminal as the program runs it
+volatile std::sig_atomic_t g_raw = 0;         // raw mode is on (and SIGCONT may restore it)
+struct sigaction g_before[NSIG];              // each handled signal's action before ours
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
-struct sigaction g_fatal_before[std::size(kFatalSignals)];
+
+// Every other signal whose default action ends the process (the real-time signals below
+// too). SIGKILL and SIGSTOP can't be caught. SIGXFSZ is not among them: it is ignored, so
+// that a write past the file-size limit fails with EFBIG and becomes a run-time stop.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
+                                 SIGIO,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS};
+// Faults of the program itself: caught even where the signal was ignored at start.
+constexpr int kProgramFaults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 // Colours off, cursor shown, cursor on the line below the 80 x 25 area.
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
@@ -51,9 +73,16 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
 // "Colours off, cursor home, erase the display": used before the size notice and after it.
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 
-// Written to the terminal directly, not through the screen model, so it is UTF-8 as it
-// stands (code page 866 has no "×").
+// Written to the terminal directly, not through the screen model: spelled in the terminal's
+// set from UTF-8 (code page 866 has no "×").
 constexpr std::string_view kTooSmallNotice = "Нужен терминал не меньше 80 × 25";
+
+void wake_key_wait() {
+  if (g_wake_pipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
+  }
+}
 
 extern "C" void on_flag_signal(int signo) {
   const int saved_errno = errno;
@@ -62,22 +91,91 @@ extern "C" void on_flag_signal(int signo) {
   } else {
     g_end_signal = signo;
   }
-  if (g_wake_pipe[1] >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
-  }
+  wake_key_wait();
   errno = saved_errno;
 }
 
-// Async-signal-safe: one write, tcsetattr, the previous action back, and the signal raised
-// again so that it ends the program as it would have (core dump, sanitizer report).
-extern "C" void on_fatal_signal(int signo) {
+// Raw mode again, and the whole screen repainted at the key wait, since a shell or another
+// program may have drawn over it meanwhile. From the background tcsetattr stops the program
+// again (SIGTTOU) until it is in the foreground.
+void resume_raw_mode() {
+  if (!g_raw) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+  g_resized = 1;
+  wake_key_wait();
+}
+
+// Async-signal-safe: the terminal as it was found, with colours off and the cursor shown.
+void emergency_restore() {
   [[maybe_unused]] ssize_t ignored =
       write(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-    if (kFatalSignals[i] == signo) sigaction(signo, &g_fatal_before[i], nullptr);
+}
+
+// Lets `signo` take effect now with the action it had before ours (the default, which ends
+// or stops the process, or a sanitizer's report).
+void raise_as_before(int signo) {
+  sigaction(signo, &g_before[signo], nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
   raise(signo);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+extern "C" void on_fatal_signal(int signo) {
+  emergency_restore();
+  raise_as_before(signo);
+}
+
+// The terminal as found while the program is stopped. Once it goes on, the handler is put
+// back and so is raw mode: on_continue did that already, unless the stop never happened
+// (the kernel drops a stop signal for a process group no shell controls).
+extern "C" void on_stop_signal(int signo) {
+  const int saved_errno = errno;
+  emergency_restore();
+  struct sigaction ours;
+  sigaction(signo, nullptr, &ours);
+  raise_as_before(signo);  // stops here until SIGCONT
+  sigaction(signo, &ours, nullptr);
+  resume_raw_mode();
+  errno = saved_errno;
+}
+
+// Continued, after a stop or from anyone.
+extern "C" void on_continue(int) {
+  const int saved_errno = errno;
+  resume_raw_mode();
+  errno = saved_errno;
+}
+
+bool is_program_fault(int signo) {
+  return std::find(std::begin(kProgramFaults), std::end(kProgramFaults), signo) !=
+         std::end(kProgramFaults);
+}
+
+// The terminal's character set, as the locale names it. The C and POSIX locales count as
+// UTF-8: they mostly mean a UTF-8 terminal on a system where no locale was set. A
+// single-byte set is taken when it holds Cyrillic, its table made by the C library's own
+// conversion; any other set is refused before the terminal is touched.
+Charset charset_of_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
+    return Charset::utf8();
+  if (MB_CUR_MAX == 1) {
+    // wchar_t holds Unicode code points with the GNU C library.
+    const Charset set = Charset::single_byte([](char32_t c) -> std::optional<std::uint8_t> {
+      std::mbstate_t state{};
+      char bytes[MB_LEN_MAX];
+      if (std::wcrtomb(bytes, static_cast<wchar_t>(c), &state) != 1) return std::nullopt;
+      return static_cast<std::uint8_t>(bytes[0]);
+    });
+    if (set.has_cyrillic()) return set;
+  }
+  throw std::runtime_error("the terminal's character set " + std::string(codeset) +
+                           " (from the locale) has no Cyrillic letters; use a UTF-8 locale, or "
+                           "KOI8-R, KOI8-U, CP1251, CP866 or ISO-8859-5");
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -117,14 +215,29 @@ bool write_all(std::string_view bytes) {
   return ok;
 }
 
+// What the frame writer may assume of this terminal. GNU screen (it sets STY in the
+// environment of the programs it runs) erases in the default colour unless told otherwise, so
+// there blanks are written out instead of erased.
+TerminalTraits terminal_traits() {
+  TerminalTraits traits;
+  traits.erases_in_background = std::getenv("STY") == nullptr;
+  return traits;
+}
+
 }  // namespace
 
 struct PosixTerminal::State {
+  explicit State(const Charset& charset)
+      : writer(terminal_traits(), charset),
+        decoder(charset),
+        too_small_notice(charset.spell(kTooSmallNotice)) {}
+
   FrameWriter writer;
   KeyDecoder decoder;
-  std::deque<Key> keys;         // decoded, not yet returned
-  Clock::time_point last_byte;  // when the decoder was last fed
-  bool too_small = false;       // the size notice stands instead of the screen
+  const std::string too_small_notice;  // in the terminal's set
+  std::deque<Key> keys;                // decoded, not yet returned
+  Clock::time_point last_byte;         // when the decoder was last fed
+  bool too_small = false;              // the size notice stands instead of the screen
   bool restored = false;
   std::vector<std::function<void()>> undo;  // run last to first by restore()
 
@@ -137,13 +250,14 @@ struct PosixTerminal::State {
     if (small) {
       // Redrawn at each resize: the terminal may have rewrapped the old notice.
       std::string notice(kClearTerminal);
-      notice += kTooSmallNotice;
+      notice += too_small_notice;
       write_all(notice);
     } else if (too_small) {
       // What stood before the program started is gone; clear the notice away.
       write_all(kClearTerminal);
     }
     if (!small) writer.invalidate();
+    writer.set_columns(known ? size.ws_col : 0);
     too_small = small;
   }
 
@@ -200,6 +314,32 @@ struct PosixTerminal::State {
     keys.insert(keys.end(), out.begin(), out.end());
   }
 
+  // Installs `handler` for `signo`, keeping the action before it for the undo and for the
+  // handler itself. A signal ignored at start stays ignored (as under nohup), except the
+  // program's own faults.
+  void handle(int signo, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(signo, nullptr, &g_before[signo]) != 0) fail("sigaction");
+    if (g_before[signo].sa_handler == SIG_IGN && !is_program_fault(signo)) return;
+    if (sigaction(signo, &action, nullptr) != 0) fail("sigaction");
+    undo.push_back([signo] { sigaction(signo, &g_before[signo], nullptr); });
+  }
+
+  void install_fatal_and_job_control() {
+    for (int signo : kFatalSignals) handle(signo, on_fatal_signal);
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) handle(signo, on_fatal_signal);
+    handle(SIGTSTP, on_stop_signal);
+    handle(SIGCONT, on_continue);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    if (sigaction(SIGXFSZ, &ignore, &before) != 0) fail("sigaction");
+    undo.push_back([before] { sigaction(SIGXFSZ, &before, nullptr); });
+  }
+
   // Saves the terminal, installs the handlers and enters raw mode, recording the undo of
   // each step.
   void install() {
@@ -224,14 +364,7 @@ struct PosixTerminal::State {
       undo.push_back([signo, before] { sigaction(signo, &before, nullptr); });
     }
 
-    struct sigaction fatal_action {};
-    fatal_action.sa_handler = on_fatal_signal;
-    sigemptyset(&fatal_action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      if (sigaction(kFatalSignals[i], &fatal_action, &g_fatal_before[i]) != 0) fail("sigaction");
-      undo.push_back([i] { sigaction(kFatalSignals[i], &g_fatal_before[i], nullptr); });
-    }
-
+    // Raw mode is what SIGCONT puts back, so it is known before those handlers go in.
     termios raw = found;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT);  // a break condition is no signal
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL);   // Enter arrives as CR, as typed
@@ -246,9 +379,17 @@ struct PosixTerminal::State {
     raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);    // Ctrl-C arrives as byte 3 (Break)
     raw.c_cc[VMIN] = 1;                             // read() waits for one byte...
     raw.c_cc[VTIME] = 0;                            // ...with no timer: poll() times Esc
+    g_raw_termios = raw;
+
+    install_fatal_and_job_control();
+
     // TCSADRAIN keeps keys typed before the start; they go to the program.
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) fail("tcsetattr");
-    undo.push_back([found] { tcsetattr(STDIN_FILENO, TCSADRAIN, &found); });
+    g_raw = 1;
+    undo.push_back([found] {
+      g_raw = 0;
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
+    });
   }
 };
 
@@ -256,7 +397,11 @@ bool on_a_terminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-PosixTerminal::PosixTerminal() : state_(std::make_unique<State>()) {
+std::unique_ptr<Terminal> open_terminal() {
+  return std::make_unique<PosixTerminal>();
+}
+
+PosixTerminal::PosixTerminal() : state_(std::make_unique<State>(charset_of_locale())) {
   try {
     state_->install();
   } catch (...) {

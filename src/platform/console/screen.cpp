@@ -1,12 +1,11 @@
 // The screen model: cells, the output window, the cursor and the current attribute, changed
 // in memory only.
-#include "console.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::console {
 
 Screen::Screen(Attribute start_attribute)
-    : cells_(kWidth * kHeight),
-      attr_(static_cast<Attribute>(start_attribute & 0x7F)),
+    : attr_(static_cast<Attribute>(start_attribute & 0x7F)),
       start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
 
 void Screen::set_window(int x1, int y1, int x2, int y2) {
@@ -17,7 +16,7 @@ void Screen::set_window(int x1, int y1, int x2, int y2) {
 
 void Screen::clear_window() {
   for (int y = window_.y1; y <= window_.y2; ++y)
-    for (int x = window_.x1; x <= window_.x2; ++x) at(x, y) = {' ', attr_, true};
+    for (int x = window_.x1; x <= window_.x2; ++x) put(x, y, {' ', attr_, true});
   cx_ = cy_ = 1;
 }
 
@@ -50,10 +49,11 @@ void Screen::norm_video() {
 void Screen::scroll_up() {
   for (int y = window_.y1; y < window_.y2; ++y)
     for (int x = window_.x1; x <= window_.x2; ++x) {
-      at(x, y) = at(x, y + 1);
-      at(x, y).known = true;
+      Cell below = at(x, y + 1);
+      below.known = true;
+      put(x, y, below);
     }
-  for (int x = window_.x1; x <= window_.x2; ++x) at(x, window_.y2) = {' ', attr_, true};
+  for (int x = window_.x1; x <= window_.x2; ++x) put(x, window_.y2, {' ', attr_, true});
 }
 
 void Screen::line_feed() {
@@ -81,7 +81,7 @@ void Screen::write_char(std::uint8_t c) {
     default:
       break;
   }
-  at(cursor_screen_x(), cursor_screen_y()) = {c, attr_, true};
+  put(cursor_screen_x(), cursor_screen_y(), {c, attr_, true});
   // The cursor leaves the last column at once, so a character in the bottom-right cell
   // scrolls the window before the next one is written.
   if (++cx_ > window_.width()) {

@@ -1,4 +1,4 @@
-#include "cp866.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::cp866 {
 

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 
-#include "host.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 namespace {

@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "cp866.hpp"
-#include "host.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 namespace {
@@ -105,6 +106,15 @@ bool same_dos_name(std::string_view a, std::string_view b) {
         cp866::to_upper(static_cast<std::uint8_t>(b[i])))
       return false;
   return true;
+}
+
+bool names_a_file(std::string_view component) {
+  return dos_name(component).has_value();
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  const auto dos_a = dos_name(a), dos_b = dos_name(b);
+  return dos_a && dos_b && same_dos_name(*dos_a, *dos_b);
 }
 
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,

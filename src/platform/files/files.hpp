@@ -60,6 +60,9 @@ class TextFile {
   std::string read_line(Where where = Where::current());
   // Consumes bytes <= 32; true at the end of the file or at a Ctrl-Z.
   bool skip_blanks_at_end(Where where = Where::current());
+  // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
+  // or LF). Once the end is reached it tells whether the file's last line was ended.
+  bool at_line_start() const { return line_start_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -68,8 +71,8 @@ class TextFile {
   // Flushes (one write, then fsync) and closes.
   void close_file(Where where = Where::current());
 
-  // The probes: the same openings without the stop; true when they succeeded. The file is
-  // closed again.
+  // The same openings without the stop; true when they succeeded. A file opened for reading
+  // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
@@ -86,9 +89,10 @@ class TextFile {
   DataTree& tree_;
   int fd_ = -1;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;   // reading: nothing more comes from the file
-  bool misused_ = false;  // written while not open for writing
-  std::string buffer_;    // reading: the bytes read and not yet consumed, from position_
+  bool at_end_ = false;     // reading: nothing more comes from the file
+  bool line_start_ = true;  // reading: see at_line_start()
+  bool misused_ = false;    // written while not open for writing
+  std::string buffer_;      // reading: the bytes read and not yet consumed, from position_
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
 };
@@ -99,28 +103,23 @@ void remove_dir(DataTree& tree, std::string_view path, Where where = Where::curr
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
 
-// ---- DOS names (exposed for tests)
+// ---- Names, by the DOS-name rules, touching nothing on disk.
+
+// Whether one typed path component can name a file or directory at all: not empty, ".",
+// "..", a drive, nothing before its dot, or a character DOS does not allow in names.
+bool names_a_file(std::string_view component);
+// Whether two typed path components name the same file: their DOS names agree (trailing
+// blanks dropped, 8 characters before the dot and 3 after it, letter case ignored).
+bool same_file_name(std::string_view a, std::string_view b);
+
+// ---- The tree as a whole, for classbook-tree's listings, checks and backups.
 
 // The DOS name of one path component: trailing blanks dropped, 8 characters before the
-// first dot and 3 after it, a dot with nothing after it dropped. nullopt when the component
-// names nothing (empty, ".", "..", a drive, or a character DOS does not allow in names).
+// first dot and 3 after it, a dot with nothing after it dropped; nullopt when it names
+// nothing.
 std::optional<std::string> dos_name(std::string_view component);
-
-// Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
-bool same_dos_name(std::string_view a, std::string_view b);
-
-// How a path is to be found on the host.
-enum class Lookup { Existing, ForCreation };
-
-// The host path that a code page 866 path names inside the tree, following the DOS-name
-// rules. With Lookup::ForCreation the last component need not exist and, when it does not,
-// gets the UTF-8 of its DOS name. Fails with the error number (2 or 3) otherwise.
-struct Resolved {
-  std::optional<std::filesystem::path> path;
-  int error = 0;
-  bool found = false;  // the last component names an existing entry
-};
-Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
-                 std::size_t max_length = 79);
+// The host path of an existing entry of the tree, found by the DOS-name rules (paths of up to
+// 255 characters); nullopt when the path names nothing there.
+std::optional<std::filesystem::path> host_path(const DataTree& tree, std::string_view path);
 
 }  // namespace classbook::files

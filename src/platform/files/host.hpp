@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files.hpp"
+#include "platform/files/files.hpp"
 
 namespace classbook::files::detail {
 

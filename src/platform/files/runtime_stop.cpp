@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 

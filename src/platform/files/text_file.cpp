@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host.hpp"
+#include "platform/files/dos_names.hpp"
+#include "platform/files/host.hpp"
 
 namespace classbook::files {
 namespace {
@@ -86,6 +87,7 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   fd_ = fd;
   mode_ = mode;
   at_end_ = false;
+  line_start_ = true;
   buffer_.clear();
   position_ = 0;
   pending_.clear();
@@ -109,9 +111,7 @@ void TextFile::open_for_append(std::string_view path, Where where) {
 
 bool TextFile::try_open_for_reading(std::string_view path) {
   if (is_open()) close_file();
-  const bool opened = open_as(Mode::Reading, path) == 0;
-  close_now();
-  return opened;
+  return open_as(Mode::Reading, path) == 0;
 }
 
 bool TextFile::try_create_or_truncate(std::string_view path) {
@@ -148,6 +148,7 @@ std::string TextFile::read_line(Where where) {
   std::string line;
   for (int b = peek(where); b >= 0 && b != kCtrlZ; b = peek(where)) {
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
     if (b == '\r') {
       if (peek(where) == '\n') ++position_;
       break;
@@ -163,6 +164,7 @@ bool TextFile::skip_blanks_at_end(Where where) {
     if (b < 0 || b == kCtrlZ) return true;
     if (b > ' ') return false;
     ++position_;
+    line_start_ = b == '\r' || b == '\n';
   }
 }
 

@@ -2,20 +2,12 @@
 // not constants: the harness's key constants are not ready during static initialisation.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "session.hpp"
 
 namespace classbook::testing {
-
-// Joins key sequences into one script.
-inline std::vector<Input> keys(std::initializer_list<std::vector<Input>> parts) {
-  std::vector<Input> out;
-  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 // A typed line: its characters, then Enter.
 inline std::vector<Input> line(std::string text) {

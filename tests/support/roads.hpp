@@ -1,7 +1,6 @@
 // The key presses that lead from the start of the program to each view, for the view tests.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,6 @@ namespace classbook::testing {
 
 // Attribute of the views' texts: white on the light-grey work area, and white on black.
 inline constexpr console::Attribute kHighOnBlack = 0x0F;
-
-// Concatenates key lists.
-inline std::vector<Input> keys(std::initializer_list<std::vector<Input>> parts) {
-  std::vector<Input> out;
-  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 // Left makes "(О)ткрыть " current (its 0 wraps to entry 6, its 75 steps back to 5); Space
 // opens it on the next pass. The Open submenu then waits at "Учителя"'s activation read.

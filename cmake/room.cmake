@@ -1,0 +1,25 @@
+# A room of the program: one static library of the .cpp files in the calling folder.
+#
+#   classbook_room(<name> [DEPENDS <room>...] [POSIX <file>...] [WINDOWS <file>...])
+#
+# Every room includes by room path from src/ ("platform/console/console.hpp"), so no room
+# folder is an include directory of its own and tests/check_doors.sh can tell by grep which
+# headers cross a room's wall. The files listed under POSIX or WINDOWS are the room's host
+# files: only those of the platform being built join the library.
+function(classbook_room name)
+  cmake_parse_arguments(PARSE_ARGV 1 room "" "" "DEPENDS;POSIX;WINDOWS")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  foreach(host_file IN LISTS room_POSIX room_WINDOWS)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${host_file})
+  endforeach()
+  if(WIN32)
+    set(host_files ${room_WINDOWS})
+  else()
+    set(host_files ${room_POSIX})
+  endif()
+  list(TRANSFORM host_files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${name} STATIC ${sources} ${host_files})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${room_DEPENDS})
+endfunction()

@@ -1,0 +1,92 @@
+// The terminal's character set as tables, built once at start.
+#include "platform/console/charset.hpp"
+
+#include "platform/cp866/cp866.hpp"
+
+namespace classbook::console {
+
+namespace {
+
+// The Cyrillic capitals and small letters of code page 866 (А-п, р-я).
+bool is_cyrillic_letter(std::uint8_t ch) {
+  return (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xEF);
+}
+
+// Stand-ins for the characters whose shape an ASCII character comes close to.
+struct StandIn {
+  char32_t c;
+  char ascii;
+};
+constexpr StandIn kStandIns[] = {
+    {U'─', '-'}, {U'═', '-'}, {U'│', '|'}, {U'║', '|'}, {U'←', '<'}, {U'◄', '<'}, {U'→', '>'},
+    {U'►', '>'}, {U'↑', '^'}, {U'▲', '^'}, {U'↓', 'v'}, {U'▼', 'v'}, {U'↔', '-'}, {U'↕', '|'},
+    {U'×', 'x'}, {U'°', 'o'}, {U'•', '.'}, {U'∙', '.'}, {U'·', '.'}, {U'№', 'N'}, {U'\u00A0', ' '},
+};
+
+}  // namespace
+
+char substitute(char32_t c) {
+  for (const StandIn& s : kStandIns)
+    if (s.c == c) return s.ascii;
+  if (c >= 0x2500 && c <= 0x257F) return '+';                 // the other box lines: joints
+  if ((c >= 0x2580 && c <= 0x259F) || c == U'■') return '#';  // blocks and shades
+  return '?';
+}
+
+Charset Charset::utf8() {
+  Charset set;
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string bytes;
+    cp866::append_utf8(bytes, cp866::to_unicode_table[ch]);
+    Glyph& g = set.glyphs_[ch];
+    g.size = static_cast<std::uint8_t>(bytes.copy(g.bytes.data(), g.bytes.size()));
+  }
+  return set;
+}
+
+Charset Charset::single_byte(const Encoder& encode) {
+  Charset set;
+  set.utf8_ = false;
+  for (int ch = 0; ch < 256; ++ch) {
+    const char32_t c = cp866::to_unicode_table[ch];
+    Glyph& g = set.glyphs_[ch];
+    g.size = 1;
+    if (c >= 0x20 && c < 0x7F) {
+      g.bytes[0] = static_cast<char>(c);
+      continue;
+    }
+    // Control bytes of the set and ASCII never stand for a character above ASCII.
+    const std::optional<std::uint8_t> byte = encode(c);
+    if (byte && *byte >= 0x80) {
+      g.bytes[0] = static_cast<char>(*byte);
+      set.typed_[*byte - 0x80] = static_cast<std::uint8_t>(ch);
+    } else {
+      g.bytes[0] = substitute(c);
+      if (is_cyrillic_letter(static_cast<std::uint8_t>(ch))) set.has_cyrillic_ = false;
+    }
+  }
+  return set;
+}
+
+std::string Charset::spell(std::string_view utf8_text) const {
+  if (utf8_) return std::string(utf8_text);
+  std::string out;
+  while (!utf8_text.empty()) {
+    const cp866::Decoded d = cp866::decode_utf8(utf8_text);
+    if (d.length == 0) {  // not UTF-8: nothing to spell
+      utf8_text.remove_prefix(1);
+      continue;
+    }
+    utf8_text.remove_prefix(d.length);
+    if (d.code_point < 0x80) {
+      out += static_cast<char>(d.code_point);
+    } else if (const auto ch = cp866::from_unicode(d.code_point)) {
+      out += glyph(*ch);
+    } else {
+      out += substitute(d.code_point);
+    }
+  }
+  return out;
+}
+
+}  // namespace classbook::console

@@ -1,0 +1,65 @@
+// The terminal's character set: how each code page 866 character of the screen is spelled
+// on the terminal, and which code page 866 character a byte typed there is.
+//
+// UTF-8 is what today's terminals speak. A single-byte set is built once from the set's own
+// encoding of each Unicode character (the terminal host asks the C library); a character
+// the set lacks is shown as a plain ASCII substitute. Pure tables: no locale is read here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace classbook::console {
+
+class Charset {
+ public:
+  // The set's byte for a Unicode character, or nothing when the set lacks it.
+  using Encoder = std::function<std::optional<std::uint8_t>(char32_t)>;
+
+  static Charset utf8();
+  // A single-byte set that keeps ASCII as it is; `encode` is asked about the characters of
+  // code page 866 above ASCII.
+  static Charset single_byte(const Encoder& encode);
+
+  bool is_utf8() const { return utf8_; }
+  // Whether the set holds the Cyrillic letters А-Я and а-я, which every text of the register
+  // is written in. A set without them cannot show the program.
+  bool has_cyrillic() const { return has_cyrillic_; }
+
+  // The bytes that show the code page 866 character `ch` as the console shows it.
+  std::string_view glyph(std::uint8_t ch) const {
+    const Glyph& g = glyphs_[ch];
+    return std::string_view(g.bytes.data(), g.size);
+  }
+  // The code page 866 code of a byte of 0x80 or above typed on a single-byte terminal;
+  // nothing when code page 866 lacks that character.
+  std::optional<std::uint8_t> typed(std::uint8_t byte) const {
+    if (byte < 0x80 || typed_[byte - 0x80] == 0) return std::nullopt;
+    return typed_[byte - 0x80];
+  }
+  // A UTF-8 text as the terminal spells it, for the lines the terminal host writes outside the
+  // screen model.
+  std::string spell(std::string_view utf8_text) const;
+
+ private:
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;
+  };
+  Charset() = default;
+
+  std::array<Glyph, 256> glyphs_{};
+  std::array<std::uint8_t, 128> typed_{};  // by byte - 0x80; 0 for none
+  bool utf8_ = true;
+  bool has_cyrillic_ = true;
+};
+
+// The plain ASCII character that stands in for a character a terminal cannot show: a line
+// or corner of a box for its stroke, a shade for '#', an arrow for its point; '?' otherwise.
+char substitute(char32_t c);
+
+}  // namespace classbook::console

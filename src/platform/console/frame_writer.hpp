@@ -1,0 +1,81 @@
+// Inside the console room: the frame writer, which turns the screen model into terminal bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/console/charset.hpp"
+#include "platform/console/console.hpp"
+
+namespace classbook::console {
+
+// What a terminal is known to do, as the terminal host tells the frame writer.
+struct TerminalTraits {
+  // ECH and EL erase in the current background colour, as xterm does. GNU screen erases in
+  // the default colour instead: there runs of blanks are written out.
+  bool erases_in_background = true;
+  // The terminal's width: EL (erase to the end of the row) only leaves the cells right of the
+  // 80 x 25 area alone when there are none. 0 when the width is not known.
+  int columns = Screen::kWidth;
+};
+
+// Turns the difference between what the terminal shows and what the model holds into the
+// bytes that update it (the terminal's characters, ANSI colours, erasures, as few cursor moves
+// and colour changes as the change needs). Pure: it only remembers what it has sent.
+//
+// Cells are compared by how they look: a blank (space, NUL, no-break space) shows only its
+// background, so a blank whose foreground or blink alone changed is left as it stands.
+//
+// The bytes assume an xterm-compatible terminal of at least 80 x 25 with autowrap on and
+// output post-processing off; they never make the terminal scroll.
+class FrameWriter {
+ public:
+  using Terminal = TerminalTraits;
+
+  // Characters go out as `charset` spells them.
+  explicit FrameWriter(Terminal terminal = Terminal{}, Charset charset = Charset::utf8());
+  explicit FrameWriter(Charset charset) : FrameWriter(Terminal{}, std::move(charset)) {}
+
+  // Bytes that bring the terminal from what was sent last to `screen`, cursor last. Cells the
+  // program never wrote are never sent; a new beep is sent once. The bytes stay valid until
+  // the next call.
+  std::string_view frame(const Screen& screen);
+  // Forgets what the terminal shows, so that the next frame repaints every known cell.
+  void invalidate();
+  // The terminal's width changed (or became known).
+  void set_columns(int columns) { terminal_.columns = columns; }
+
+ private:
+  void write_row(const Screen& screen, int y);
+  void erase_or_write_blanks(const Screen& screen, int& x, int y);
+  void move_to(const Screen& screen, int x, int y);
+  void put_cell(const Cell& cell, int x, int y);
+  void set_attribute(Attribute wanted, bool blank);
+  void begin_painting();
+  int rewrite_cost(const Screen& screen, int from, int to, int y) const;
+  Cell& shown(int x, int y) { return shown_[(y - 1) * Screen::kWidth + (x - 1)]; }
+  const Cell& shown(int x, int y) const { return shown_[(y - 1) * Screen::kWidth + (x - 1)]; }
+
+  Terminal terminal_;
+  Charset charset_;
+  std::array<Cell, Screen::kWidth * Screen::kHeight> shown_{};
+  // The row versions of the model as last sent; a row whose bit is set in rows_unsent_ is
+  // looked at whatever its version (after invalidate()).
+  std::array<std::uint32_t, Screen::kHeight> rows_sent_{};
+  std::uint32_t rows_unsent_ = ~0u;
+  std::string out_;  // the frame being made; its room is kept from frame to frame
+  // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
+  // written the column is unknown: the terminal holds a pending wrap there.
+  int x_ = 0, y_ = 0;
+  Attribute sgr_ = 0;  // the attribute the terminal has, when sgr_known_
+  bool sgr_known_ = false;
+  bool cursor_visible_ = false;  // whether the terminal's cursor is known to be shown
+  bool drawing_cells_ = false;   // the frame is at its cells, not yet at the final cursor move
+  bool painting_ = false;        // this frame has hidden the cursor to paint cells
+  unsigned long beeps_ = 0;
+};
+
+}  // namespace classbook::console

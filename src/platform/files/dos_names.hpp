@@ -1,0 +1,36 @@
+// Inside the files room: DOS names, and finding a tree path on the host by them.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files/files.hpp"
+
+namespace classbook::files {
+
+// The DOS name of one path component: trailing blanks dropped, 8 characters before the
+// first dot and 3 after it, a dot with nothing after it dropped. nullopt when the component
+// names nothing (empty, ".", "..", a drive, or a character DOS does not allow in names).
+std::optional<std::string> dos_name(std::string_view component);
+
+// Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
+bool same_dos_name(std::string_view a, std::string_view b);
+
+// How a path is to be found on the host.
+enum class Lookup { Existing, ForCreation };
+
+// The host path that a code page 866 path names inside the tree, following the DOS-name
+// rules. With Lookup::ForCreation the last component need not exist and, when it does not,
+// gets the UTF-8 of its DOS name. Fails with the error number (2 or 3) otherwise.
+struct Resolved {
+  std::optional<std::filesystem::path> path;
+  int error = 0;
+  bool found = false;  // the last component names an existing entry
+};
+Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
+                 std::size_t max_length = 79);
+
+}  // namespace classbook::files

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# One door per room: outside a room, only its door (the header named after the room, such as
+# platform/console/console.hpp) may be included. Its other headers are the room's insides,
+# for the room's own sources and its tests and fuzzers. Everything includes by room path
+# from src/, so a grep over the quoted includes sees every crossing. Test helpers shared by
+# several test folders live in tests/support; no include climbs out of its folder with "../".
+#
+#   check_doors.sh [source-root]
+set -u
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root" || exit 2
+
+# Besides the room and tests/<room's last folder>/, who may see a room's insides.
+declare -A also_inside=(
+  # The key decoder's fuzzer; the scripted sessions' in-memory terminal, which decodes the
+  # bytes a script types as every terminal module does.
+  [platform/console]="tests/fuzz/fuzz_key_decoder.cpp tests/support/session.cpp"
+  [platform/files]="tests/fuzz/fuzz_dos_names.cpp"
+  # The text-file fuzzer checks the register's reading rules over the files it reads.
+  [register]="tests/fuzz/fuzz_text_file.cpp"
+)
+
+rooms=()
+while IFS= read -r list; do
+  rooms+=("$(dirname "${list#src/}")")
+done < <(grep -l '^classbook_room(' $(find src -name CMakeLists.txt) | sort)
+if ((${#rooms[@]} == 0)); then
+  echo "check_doors: no rooms found under $root/src" >&2
+  exit 2
+fi
+
+failures=0
+seen=0
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${rest#*:}")
+  seen=$((seen + 1))
+  if [[ $header == ../* || $header == */../* ]]; then
+    echo "$file:$line: includes $header across folders; shared test helpers live in tests/support"
+    failures=$((failures + 1))
+  fi
+  for room in "${rooms[@]}"; do
+    [[ $header == "$room"/* ]] || continue
+    [[ $header == "$room/$(basename "$room").hpp" ]] && continue
+    allowed=0
+    for inside in "src/$room/" "tests/$(basename "$room")/" ${also_inside[$room]:-}; do
+      if [[ $inside == */ ]]; then
+        [[ $file == "$inside"* ]] && allowed=1
+      else
+        [[ $file == "$inside" ]] && allowed=1
+      fi
+    done
+    if ((!allowed)); then
+      echo "$file:$line: includes $header, inside the room $room; use its door $room/$(basename "$room").hpp"
+      failures=$((failures + 1))
+    fi
+  done
+done < <(grep -rnE '^\s*#\s*include\s+"' src tests bench --include='*.cpp' --include='*.hpp')
+
+if ((seen == 0)); then
+  echo "check_doors: no includes found under $root" >&2
+  exit 2
+fi
+if ((failures > 0)); then
+  echo "check_doors: $failures include(s) through a room's wall" >&2
+  exit 1
+fi
+echo "check_doors: ${#rooms[@]} rooms, $seen includes, every crossing through a door"

@@ -1,0 +1,69 @@
+# The terminal's character set follows the locale. Under a KOI8-R and a CP1251 locale, made
+# here with localedef, classbook runs behind luit (which turns the pane's UTF-8 into that
+# set and back, as a terminal set to it would): the start screen reads right, and Cyrillic
+# typed there reaches the sheet on disk as code page 866. A locale whose set has no
+# Cyrillic is refused in one line before the terminal is touched.
+source "$(dirname "$0")/lib.sh" "$@"
+
+for tool in localedef luit iconv; do
+  command -v $tool >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+locales=$WORK/locales
+mkdir "$locales"
+for loc in ru_RU.KOI8-R ru_RU.CP1251 en_US.ISO-8859-1; do
+  localedef -i "${loc%%.*}" -f "${loc#*.}" "$locales/$loc" 2>/dev/null ||
+    [ -e "$locales/$loc/LC_CTYPE" ] || { echo "SKIP: localedef cannot make $loc"; exit 77; }
+done
+
+sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
+holds() { [ "$(sheet "$1")" = "$2" ]; }
+
+for charset in KOI8-R CP1251; do
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$WORK/data" "$WORK/exit_code" "$WORK/pid"
+  mkdir -p "$WORK/data/5А/физика"
+  printf 'Ёлкин\r\n' | iconv -f UTF-8 -t CP866 >"$WORK/data/5А/ученик.txt"
+  cp "$WORK/data/5А/ученик.txt" "$WORK/data/5А/физика/Ёлкин.txt"
+
+  RUN_WITH="env LOCPATH=$locales LC_ALL=ru_RU.$charset luit -encoding $charset --"
+  start_classbook
+  wait_start_screen
+
+  # "(П)равка ", the grade entry form: class, student, subject and a grade in Cyrillic.
+  keys -l MM
+  keys Space
+  wait_row 2 'Внести изменения'
+  keys Space
+  wait_row 2 'Внести оценки в классны'
+  keys Space
+  for answer in 5А Ёлкин физика 'зач'; do
+    sleep 0.1
+    keys -l "$answer"
+    keys Enter
+  done
+  wait_row 2 'Сохранить изменения'
+  keys -l P
+  keys Space
+  eventually holds "$WORK/data/5А/физика/Ёлкин.txt" 'Ёлкин|~ зач' ||
+    fail "$charset: the sheet holds '$(sheet "$WORK/data/5А/физика/Ёлкин.txt")'"
+  keys C-c
+  wait_file "$WORK/exit_code"
+done
+
+# A set without Cyrillic: one line on standard error, exit 1, the terminal never made raw.
+tm kill-server >/dev/null 2>&1
+cat >"$WORK/refused.sh" <<EOS
+stty -g >"$WORK/stty_before"
+LOCPATH=$locales LC_ALL=en_US.ISO-8859-1 "$CLASSBOOK" 2>"$WORK/err"
+echo \$? >"$WORK/refused_code"
+stty -g >"$WORK/stty_after"
+exec sleep 600
+EOS
+tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/refused.sh"
+wait_file "$WORK/refused_code"
+[ "$(cat "$WORK/refused_code")" = 1 ] || fail "ISO-8859-1: exit code $(cat "$WORK/refused_code")"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'ISO-8859-1.*Cyrillic' "$WORK/err" ||
+  fail "ISO-8859-1: standard error is '$(cat "$WORK/err")'"
+cmp -s "$WORK/stty_before" "$WORK/stty_after" || fail "ISO-8859-1: the terminal was changed"
+[ -z "$(screen | tr -d ' \n')" ] || fail "ISO-8859-1: something was drawn"
+echo PASS

@@ -1,0 +1,65 @@
+# A typing mistake in a real terminal: a student registered in a class that does not exist
+# is told on row 24 in white on red, nothing is written, and after a key the same run
+# registers him in the class as typed again, then leaves with 0.
+source "$(dirname "$0")/lib.sh" "$@"
+
+mkdir -p "$WORK/data/5А"
+(cd "$WORK/data/5А" && "$BLANKDATA")
+before=$(cd "$WORK/data" && find . -printf '%p %s\n' | sort)
+
+type_student() {
+  wait_row 4 'Введите класс'
+  keys -l "$1"
+  keys Enter
+  keys -l Иванов
+  keys Enter
+  for subject in физика 1; do
+    wait_row 4 'Введите предметы'
+    keys -l "$subject"
+    keys Enter
+  done
+}
+
+start_classbook
+wait_start_screen
+# "(Ф)айл ", "Создать", "Ученика".
+keys -l M
+keys Space
+wait_row 2 '^Открыть'
+keys Down
+wait_row 3 '^Создать'
+keys Space
+wait_row 5 'Учителя'
+keys Down
+keys Space
+type_student 7В
+wait_row 24 '^ Нет класса "7В"'
+wait_colours 2 24 "97 41"
+[ "$(cd "$WORK/data" && find . -printf '%p %s\n' | sort)" = "$before" ] ||
+  fail "the slip changed the tree"
+
+# A key takes the notice away; the Create submenu waits on its second entry, and Space
+# registers again.
+keys -l x
+eventually bash -c "! tmux -L $SOCKET capture-pane -p -t cb | sed -n 24p | grep -q 'Нет класса'" ||
+  fail "the notice stayed"
+keys Space
+type_student 5А
+listed() { [ "$(iconv -f CP866 -t UTF-8 "$WORK/data/5А/ученик.txt" | tr '\r\n' '|~')" = 'Иванов|~' ]; }
+eventually listed || fail "class list: $(cat "$WORK/data/5А/ученик.txt")"
+[ -f "$WORK/data/5А/физика/Иванов.txt" ] || fail "no sheet made"
+[ ! -e "$WORK/data/7В" ] || fail "the missing class was made"
+
+keys Escape
+wait_row 2 '^Найти'
+keys Escape
+wait_row 1 '^\(Ф\)айл \(П\)равка'
+keys Left
+sleep 0.1
+keys Space
+wait_row 15 'Вы действительно хотите выйти'
+keys Space
+keys Space
+keys -l x
+wait_exit 0
+echo PASS
