@@ -105,7 +105,6 @@ struct Missing {
   What what;
   std::string name;    // the text as typed
   std::string within;  // the class or subject it was looked for in, where that matters
-  bool operator==(const Missing&) const = default;
 };
 
 // Adding the teacher to the subject's teacher list.
