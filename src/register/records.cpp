@@ -109,7 +109,7 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
   const std::string path = subject_sheet_path(class_name, subject, student);
   if (can_open(tree, path)) return;
   TextFile f(tree);
-  f.create_or_truncate(path, where);
+  f.create_new(path, where);
   f.write_line(student);
   f.close_file(where);
 }

@@ -105,7 +105,6 @@ struct Missing {
   What what;
   std::string name;    // the text as typed
   std::string within;  // the class or subject it was looked for in, where that matters
-  bool operator==(const Missing&) const = default;
 };
 
 // Adding the teacher to the subject's teacher list.
@@ -134,8 +133,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 // Makes the subject directory in the class unless it exists.
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where = Where::current());
-// Creates the student's sheet with its name line, unless he has one: a sheet that exists
-// keeps its grades.
+// Creates the student's sheet with its name line, all at once, unless he has one: a sheet
+// that exists, readable or not, keeps its grades, and so does one that another registration
+// made meanwhile.
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where = Where::current());
 // Appends " grades" to the student's sheet, which must exist.

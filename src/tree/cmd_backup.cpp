@@ -2,11 +2,11 @@
 // so that it is a consistent snapshot even while teachers are saving.
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <set>
 
@@ -21,36 +21,29 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Item {
-  fs::path host;
-  std::string name;  // in the archive: UTF-8, relative to the tree
+  std::string host_path;  // relative to the tree, UTF-8: the name in the archive too
   bool directory;
 };
 
+bool earlier_backup(std::string_view name) {
+  return name.starts_with("register-") &&
+         (name.ends_with(".tar.gz") || name.ends_with(".tgz") || name.ends_with(".zip"));
+}
+
 // Every directory and regular file of the tree, parents before children, leaving out the
-// writers' lock and temporary files and the archive being written.
-void collect(const fs::path& dir, const std::string& prefix, const fs::path& skip,
-             std::vector<Item>& items, std::vector<fs::path>& dirs) {
+// writers' lock and temporary files, entries that are no file or directory, and the archive
+// being written and earlier ones at the root.
+void collect(DataTree& tree, const std::string& dir, std::string_view skip,
+             std::vector<Item>& items, std::vector<std::string>& dirs) {
   dirs.push_back(dir);
-  std::vector<fs::directory_entry> entries;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) entries.push_back(e);
-  std::sort(entries.begin(), entries.end());
-  for (const auto& e : entries) {
-    const std::string name = e.path().filename().string();
-    if (name == kLockName || is_temporary_name(name)) continue;
-    // Earlier backups left at the root are no part of the register.
-    if (prefix.empty() && name.starts_with("register-") &&
-        (name.ends_with(".tar.gz") || name.ends_with(".tgz") || name.ends_with(".zip")))
-      continue;
-    std::error_code sec;
-    if (fs::equivalent(e.path(), skip, sec)) continue;
-    if (e.is_symlink(sec)) continue;  // links are left out: a restore must not leave the tree
-    const std::string inner = prefix.empty() ? name : prefix + "/" + name;
-    if (e.is_directory(sec)) {
-      items.push_back({e.path(), inner, true});
-      collect(e.path(), inner, skip, items, dirs);
-    } else if (e.is_regular_file(sec)) {
-      items.push_back({e.path(), inner, false});
+  for (const Entry& e : list_host_directory(tree, dir)) {
+    if (e.host_name == kLockName || is_temporary_name(e.host_name)) continue;
+    if (e.host_path == skip || (dir.empty() && earlier_backup(e.host_name))) continue;
+    if (e.kind == EntryKind::Directory) {
+      items.push_back({e.host_path, true});
+      collect(tree, e.host_path, skip, items, dirs);
+    } else if (e.kind == EntryKind::Regular) {
+      items.push_back({e.host_path, false});
     }
   }
 }
@@ -90,27 +83,32 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   // The archive is made beside its final name and renamed there once whole.
   const fs::path target = fs::absolute(file);
   const fs::path partial = target.string() + ".part";
+  // The archive's own place in the tree, when it is made inside it.
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(ctx.tree.root()), ec);
+  const fs::path inside = fs::weakly_canonical(target, ec).lexically_relative(root);
+  const std::string skip = inside.empty() || *inside.begin() == ".." ? "" : inside.generic_string();
 
   std::vector<Item> items;
-  std::vector<fs::path> dirs;
-  collect(ctx.tree.root(), "", target, items, dirs);
+  std::vector<std::string> dirs;
+  collect(ctx.tree, "", skip, items, dirs);
   {
     // Every writer takes its directory's lock around a save: holding them all, nothing
     // changes until the last file is in the archive. Writers hold one lock at a time, so
-    // taking them one after another never deadlocks.
-    // A directory made meanwhile is locked too, until a walk finds none unlocked.
-    std::vector<DirectoryLock> locks;
-    std::set<fs::path> locked;
+    // taking them one after another never deadlocks. A directory made meanwhile is locked
+    // too, until a walk finds none unlocked.
+    std::vector<std::unique_ptr<files::DirectoryLock>> locks;
+    std::set<std::string> locked;
     for (bool fresh = true; fresh;) {
       fresh = false;
-      for (const fs::path& d : dirs)
+      for (const std::string& d : dirs)
         if (locked.insert(d).second) {
-          locks.emplace_back(d);
+          locks.push_back(std::make_unique<files::DirectoryLock>(ctx.tree, d));
           fresh = true;
         }
       items.clear();
       dirs.clear();
-      collect(ctx.tree.root(), "", target, items, dirs);
+      collect(ctx.tree, "", skip, items, dirs);
     }
 
     ArchivePtr a(archive_write_new(), archive_write_free);
@@ -124,29 +122,23 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
     }
     check(a.get(), archive_write_open_filename(a.get(), partial.c_str()),
           "не удалось создать " + partial.string());
+    const std::time_t now = std::time(nullptr);
     for (const Item& item : items) {
-      struct stat st;
-      if (::stat(item.host.c_str(), &st) != 0) continue;
-      std::string bytes;
-      if (!item.directory) {
-        const auto content = read_host_file(item.host);
-        if (!content) continue;
-        bytes = *content;
-      }
+      const std::string bytes = item.directory ? "" : files::read_file(ctx.tree, item.host_path);
       std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                      archive_entry_free);
-      archive_entry_copy_pathname(entry.get(), item.name.c_str());
-      archive_entry_copy_stat(entry.get(), &st);
-      archive_entry_set_size(entry.get(),
-                             item.directory ? 0 : static_cast<la_int64_t>(bytes.size()));
-      check(a.get(), archive_write_header(a.get(), entry.get()), item.name);
+      archive_entry_copy_pathname(entry.get(), item.host_path.c_str());
+      archive_entry_set_filetype(entry.get(), item.directory ? AE_IFDIR : AE_IFREG);
+      archive_entry_set_perm(entry.get(), item.directory ? 0755 : 0644);
+      archive_entry_set_mtime(entry.get(), now, 0);
+      archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+      check(a.get(), archive_write_header(a.get(), entry.get()), item.host_path);
       if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) !=
                                 static_cast<la_ssize_t>(bytes.size()))
-        check(a.get(), ARCHIVE_FATAL, item.name);
+        check(a.get(), ARCHIVE_FATAL, item.host_path);
     }
     check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
   }
-  std::error_code ec;
   fs::rename(partial, target, ec);
   if (ec) throw Refusal{"не удалось назвать архив " + target.string() + ": " + ec.message()};
   std::size_t files = 0;

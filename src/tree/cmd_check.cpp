@@ -13,8 +13,6 @@
 
 namespace classbook::tree {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
@@ -32,11 +30,11 @@ class Checker {
   explicit Checker(Context& ctx) : ctx_(ctx) {}
 
   std::vector<Problem> run() {
-    const std::vector<Entry> root = list_directory(ctx_.tree, "");
-    check_entries("", root, /*data_files=*/false);
+    const std::vector<Entry> root = list_host_directory(ctx_.tree, "");
+    check_entries(root, /*data_files=*/false);
     std::vector<const Entry*> classes;
     for (const Entry& e : root) {
-      if (e.kind != EntryKind::Directory || !usable_name(e)) continue;
+      if (e.kind != EntryKind::Directory || !e.findable()) continue;
       if (is_teacher_top(*e.name))
         check_teachers(e);
       else
@@ -55,40 +53,25 @@ class Checker {
     problems_.push_back({std::move(path), line, std::move(kind), std::move(message)});
   }
 
-  static std::string join(std::string_view dir, std::string_view name) {
-    return dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
-  }
-
-  static bool usable_name(const Entry& e) {
-    return e.name && files::dos_name(*e.name) && !e.host_name.starts_with(".");
-  }
-
   // What every directory's entries are checked for: leftovers of a crash, entries that are no
   // file or directory, names the register can't find, names that answer to one DOS name.
-  void check_entries(const std::string& dir, const std::vector<Entry>& entries, bool data_files) {
+  void check_entries(const std::vector<Entry>& entries, bool data_files) {
     std::map<std::string, std::string> by_dos_name;  // upper-cased DOS name -> first host name
     for (const Entry& e : entries) {
-      const std::string path = join(dir, e.host_name);
+      const std::string& path = e.host_path;
       if (is_temporary_name(e.host_name)) {
         add(path, 0, "temporary-file", "временный файл, оставшийся после сбоя записи");
         continue;
       }
       if (e.host_name == kLockName) continue;  // the writers' lock: it stays, and is harmless
-      if (e.kind == EntryKind::Broken) {
-        add(path, 0, "not-a-regular-file", "ссылка, которая никуда не ведёт");
-        continue;
-      }
       if (e.kind == EntryKind::Other) {
-        add(path, 0, "not-a-regular-file", "не обычный файл и не каталог");
-        continue;
-      }
-      if (e.link_leaving_tree) {
-        add(path, 0, "link-out-of-tree",
-            "ссылка ведёт за пределы дерева данных: журнал её не откроет");
+        add(path, 0, "not-a-regular-file",
+            "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его не "
+            "откроет");
         continue;
       }
       if (!data_files && e.kind == EntryKind::Regular) continue;
-      if (!usable_name(e)) {
+      if (!e.findable()) {
         add(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
@@ -113,31 +96,37 @@ class Checker {
     return !fault;
   }
 
+  // The regular file of the listing that a code page 866 name finds, as the register looks.
+  static const Entry* find_file(const std::vector<Entry>& entries, std::string_view name) {
+    for (const Entry& e : entries)
+      if (e.kind == EntryKind::Regular && e.findable() && files::same_file_name(*e.name, name))
+        return &e;
+    return nullptr;
+  }
+
   void check_teachers(const Entry& top) {
-    const std::vector<Entry> entries = list_directory(ctx_.tree, *top.name);
-    check_entries(top.host_name, entries, false);
+    const std::vector<Entry> entries = list_host_directory(ctx_.tree, top.host_path);
+    check_entries(entries, false);
     for (const Entry& e : entries) {
-      if (e.kind != EntryKind::Directory || !usable_name(e)) continue;
-      const std::string dir = join(top.host_name, e.host_name);
+      if (e.kind != EntryKind::Directory || !e.findable()) continue;
       const std::string dos = *files::dos_name(*e.name);
       if (dos.size() > kSubjectPrefix || dos.find('.') != std::string::npos)
-        add(dir, 0, "teacher-directory-name",
+        add(e.host_path, 0, "teacher-directory-name",
             "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
             "7 буквам и сюда не заглянет");
-      const std::string in_tree = *top.name + "\\" + *e.name;
-      check_entries(dir, list_directory(ctx_.tree, in_tree), false);
-      const std::string list = in_tree + "\\" + std::string(reg::teacher_list_name());
-      const auto host = host_path(ctx_.tree, list);
-      const auto bytes = host ? read_host_file(*host) : std::nullopt;
-      if (!bytes) {
-        add(dir, 0, "no-teacher-list", "нет списка учителей " + utf8(reg::teacher_list_name()));
+      const std::vector<Entry> inside = list_host_directory(ctx_.tree, e.host_path);
+      check_entries(inside, false);
+      const Entry* list = find_file(inside, reg::teacher_list_name());
+      if (!list) {
+        add(e.host_path, 0, "no-teacher-list",
+            "нет списка учителей " + utf8(reg::teacher_list_name()));
         continue;
       }
-      const std::string path = shown_host_path(ctx_.tree, *host);
-      check_text(path, *bytes);
-      const RawLines raw = raw_lines(*bytes);
+      const std::string bytes = files::read_file(ctx_.tree, list->host_path);
+      check_text(list->host_path, bytes);
+      const RawLines raw = raw_lines(bytes);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
-        add(path, static_cast<int>(raw.lines.size()), "no-final-record-end",
+        add(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
             "последняя запись не оканчивается тремя пробелами: следующий учитель сольётся с ней");
     }
   }
@@ -148,20 +137,19 @@ class Checker {
   };
 
   void check_class(const Entry& klass) {
-    const std::string& class_name = *klass.name;
-    const std::vector<Entry> entries = list_directory(ctx_.tree, class_name);
-    check_entries(klass.host_name, entries, false);
+    const std::vector<Entry> entries = list_host_directory(ctx_.tree, klass.host_path);
+    check_entries(entries, false);
 
-    const auto host = host_path(ctx_.tree, reg::class_list_path(class_name));
-    const auto bytes = host ? read_host_file(*host) : std::nullopt;
-    if (!bytes) {
-      add(klass.host_name, 0, "no-class-list",
+    const Entry* list = find_file(entries, reg::class_list_name());
+    if (!list) {
+      add(klass.host_path, 0, "no-class-list",
           "нет списка класса " + utf8(reg::class_list_name()) + ": это не каталог класса");
       return;
     }
-    const std::string list_path = shown_host_path(ctx_.tree, *host);
-    check_text(list_path, *bytes);
-    const RawLines raw = raw_lines(*bytes);
+    const std::string& list_path = list->host_path;
+    const std::string bytes = files::read_file(ctx_.tree, list_path);
+    check_text(list_path, bytes);
+    const RawLines raw = raw_lines(bytes);
     if (!raw.lines.empty() && !raw.final_line_end)
       add(list_path, static_cast<int>(raw.lines.size()), "no-final-line-end",
           "нет конца последней строки: следующий ученик сольётся с ней");
@@ -194,8 +182,8 @@ class Checker {
     }
 
     for (const Entry& subject : entries) {
-      if (subject.kind != EntryKind::Directory || !usable_name(subject)) continue;
-      check_subject(klass, subject, students, list_path);
+      if (subject.kind != EntryKind::Directory || !subject.findable()) continue;
+      check_subject(subject, students, list_path);
     }
   }
 
@@ -206,26 +194,21 @@ class Checker {
     return dos;
   }
 
-  void check_subject(const Entry& klass, const Entry& subject,
-                     const std::map<std::string, Listed>& students, const std::string& list_path) {
-    const std::string dir = join(klass.host_name, subject.host_name);
-    const fs::path host_dir = ctx_.tree.root() / klass.host_name / subject.host_name;
-    const std::vector<Entry> entries =
-        list_directory(ctx_.tree, *klass.name + "\\" + *subject.name);
-    check_entries(dir, entries, true);
+  void check_subject(const Entry& subject, const std::map<std::string, Listed>& students,
+                     const std::string& list_path) {
+    const std::vector<Entry> entries = list_host_directory(ctx_.tree, subject.host_path);
+    check_entries(entries, true);
 
     std::map<std::string, bool> has_sheet;
     for (const Entry& e : entries) {
-      if (e.kind != EntryKind::Regular || !usable_name(e) || e.link_leaving_tree) continue;
-      const std::string path = join(dir, e.host_name);
+      if (e.kind != EntryKind::Regular || !e.findable()) continue;
       auto key = *files::dos_name(*e.name);
       for (char& c : key) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
       has_sheet[key] = true;
       if (!students.contains(key))
-        add(path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");
-      const auto bytes = read_host_file(host_dir / e.host_name);
-      if (!bytes) continue;
-      if (check_text(path, *bytes)) check_grades(path, raw_lines(*bytes));
+        add(e.host_path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");
+      const std::string bytes = files::read_file(ctx_.tree, e.host_path);
+      if (check_text(e.host_path, bytes)) check_grades(e.host_path, raw_lines(bytes));
     }
     std::vector<std::pair<std::string, Listed>> in_order(students.begin(), students.end());
     std::sort(in_order.begin(), in_order.end(),
@@ -265,7 +248,7 @@ int run_check(Context& ctx, const std::vector<std::string>& raw) {
   if (answered_help(ctx, "check", args)) return 0;
   const Format format = format_option(args, "text", {"text", "json"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
-  if (!fs::is_directory(ctx.tree.root()))
+  if (!std::filesystem::is_directory(ctx.tree.root()))
     throw Refusal{"нет каталога дерева данных «" + ctx.tree.root().string() + "»"};
 
   const std::vector<Problem> problems = Checker(ctx).run();

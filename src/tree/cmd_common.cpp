@@ -13,8 +13,8 @@ std::string require_class(Context& ctx, std::string_view class_name) {
   if (!reg::can_open(ctx.tree, reg::class_list_path(class_name)))
     throw Refusal{"нет списка класса " + shown_path(ctx.tree, class_name) + "/" +
                   utf8(reg::class_list_name())};
-  const auto host = host_path(ctx.tree, class_name);
-  const auto spelled = host ? cp866::from_utf8(host->filename().string()) : std::nullopt;
+  const auto host = files::host_path(ctx.tree, class_name);
+  const auto spelled = host ? cp866::from_utf8(*host) : std::nullopt;
   return spelled ? *spelled : std::string(class_name);
 }
 

@@ -120,9 +120,11 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
                                    cp866_argument(pos[2], "Имя"));
     kind = Kind::Sheet;
   }
-  const auto before = read_bytes(ctx.tree, path);
-  if (!before) throw Refusal{"нет файла " + shown_path(ctx.tree, path)};
-  const std::string shown = shown_path(ctx.tree, path);
+  const auto host = files::host_path(ctx.tree, path);
+  if (!host || !reg::can_open(ctx.tree, path))
+    throw Refusal{"нет файла " + shown_path(ctx.tree, path)};
+  const std::string& shown = *host;
+  const std::optional<std::string> before = files::read_file(ctx.tree, *host);
 
   const std::string original = for_editor(*before);
   const std::string copy = temporary_copy(original);
@@ -139,7 +141,7 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
     std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
     return 0;
   }
-  if (replace_if_unchanged(ctx.tree, path, *before, *bytes) == Replaced::ChangedMeanwhile)
+  if (!files::replace_file_if_unchanged(ctx.tree, *host, *before, *bytes))
     throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
   ::unlink(copy.c_str());
   std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());

@@ -12,12 +12,10 @@ namespace classbook::tree {
 using namespace cp866::literals;
 
 namespace {
-std::vector<std::string> directories_in(const DataTree& tree, std::string_view path) {
+std::vector<std::string> directories_in(DataTree& tree, std::string_view path) {
   std::vector<std::string> out;
-  for (const Entry& e : list_directory(tree, path))
-    if (e.kind == EntryKind::Directory && e.name && files::dos_name(*e.name) &&
-        !e.host_name.starts_with("."))
-      out.push_back(*e.name);
+  for (const Entry& e : list_tree_directory(tree, path))
+    if (e.kind == EntryKind::Directory && e.findable()) out.push_back(*e.name);
   std::sort(out.begin(), out.end(), russian_less);
   return out;
 }
@@ -31,13 +29,13 @@ bool is_teacher_top(std::string_view name) {
   return files::names_a_file(name) && files::same_file_name(name, teacher_top_name());
 }
 
-std::vector<std::string> classes_of(const DataTree& tree) {
+std::vector<std::string> classes_of(DataTree& tree) {
   std::vector<std::string> out = directories_in(tree, "");
   std::erase_if(out, [](const std::string& name) { return is_teacher_top(name); });
   return out;
 }
 
-std::vector<std::string> subjects_of(const DataTree& tree, std::string_view class_name) {
+std::vector<std::string> subjects_of(DataTree& tree, std::string_view class_name) {
   return directories_in(tree, class_name);
 }
 

@@ -19,9 +19,9 @@ bool is_teacher_top(std::string_view cp866_name);
 
 // The class directories of the tree: every directory at the root but the teachers', in
 // Russian alphabetical order (code page 866 names).
-std::vector<std::string> classes_of(const DataTree& tree);
+std::vector<std::string> classes_of(DataTree& tree);
 // The subject directories of a class, in Russian alphabetical order.
-std::vector<std::string> subjects_of(const DataTree& tree, std::string_view class_name);
+std::vector<std::string> subjects_of(DataTree& tree, std::string_view class_name);
 // The class list's names, in its order, empty lines left out.
 std::vector<std::string> class_list(DataTree& tree, std::string_view class_name);
 // The teachers of a subject's TeacherList: its "name   " records; none when it is missing.

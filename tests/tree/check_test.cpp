@@ -69,7 +69,7 @@ TEST(Check, FindsEachProblemWithItsPathAndLine) {
       "5А/физика/Иванов.txt:1 not-cp866-text",
       "5А/физика/Петров.txt:2 not-cp866-text",
       "5А/физика/труба.txt:0 not-a-regular-file",
-      "5А/физика/ссылка.txt:0 link-out-of-tree",
+      "5А/физика/ссылка.txt:0 not-a-regular-file",  // a link leading out of the tree
       "Учителя/физика/учитель.txt:1 no-final-record-end",
       "Учителя/математика:0 teacher-directory-name",
       "Учителя/химия:0 no-teacher-list",

@@ -1,5 +1,5 @@
-// The tree as a whole: where a tree path is on the host, for the companion tool's listings,
-// checks and backups.
+// Where a code page 866 tree path is among the host's names, for tools that look after a
+// whole tree.
 #include "platform/files/dos_names.hpp"
 
 namespace classbook::files {
@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kLongestPath = 255;
 }  // namespace
 
-std::optional<std::filesystem::path> host_path(const DataTree& tree, std::string_view path) {
+std::optional<std::string> host_path(const DataTree& tree, std::string_view path) {
   return resolve(tree, path, Lookup::Existing, kLongestPath).path;
 }
 
