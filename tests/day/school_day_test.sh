@@ -330,7 +330,8 @@ check_end() {
     printf '%s\n' 5А/химия 5А/химия/Иванов.txt
   )
   want=$(LC_ALL=C sort -u <<<"$want")
-  got=$(cd "$DATA" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  # (The writers' lock files hold no data.)
+  got=$(cd "$DATA" && find . -mindepth 1 ! -name .classbook.lock | sed 's|^\./||' | LC_ALL=C sort)
   [ "$want" = "$got" ] || fail "the data tree differs:$(printf '\n')$(diff <(echo "$want") <(echo "$got"))"
   expect_file 6Б/русский/Соколов.txt 'Соколов\r\n 3 4 5'
   expect_file 6Б/ученик.txt 'Соколов\r\nПопова\r\nЛебедев\r\nКозлов\r\nНовикова\r\n'

@@ -2,11 +2,10 @@
 // tree, and everything tests made read-only in it, is removed afterwards.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -70,11 +69,13 @@ class TempTree {
     bytes << in.rdbuf();
     return bytes.str();
   }
-  // Every entry under the root as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...).
+  // Every entry under the root as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...), but the
+  // writers' lock files, which hold no data (a temporary file left behind does show).
   std::vector<std::string> listing() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
-      const auto rel = std::filesystem::relative(e.path(), root_).u8string();
+      if (e.path().filename() == ".classbook.lock") continue;
+      const auto rel = std::filesystem::relative(e.path(), root_).generic_u8string();
       out.emplace_back(rel.begin(), rel.end());
     }
     std::sort(out.begin(), out.end());
@@ -83,9 +84,15 @@ class TempTree {
 
  private:
   static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "classbook-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    // A fresh name, made (not just looked for) so that test programs running side by side
+    // never share one; on Windows the temporary directory is one for all of them.
+    static std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = "classbook-" + std::to_string(random() % 1000000000);
+      const auto path = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(path)) return path;
+    }
+    throw std::runtime_error("no fresh temporary directory");
   }
 
   std::filesystem::path outside_;

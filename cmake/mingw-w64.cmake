@@ -1,0 +1,31 @@
+# Cross-compiling the Windows console programs on Linux with mingw-w64 (Debian's
+# g++-mingw-w64-x86-64-posix), and running their tests under wine:
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CLASSBOOK_MINGW_PREFIX x86_64-w64-mingw32)
+# The posix-threads flavour: std::thread, std::mutex and the like need it.
+set(CMAKE_C_COMPILER ${CLASSBOOK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${CLASSBOOK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${CLASSBOOK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${CLASSBOOK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One .exe each, with the C++ run-time and winpthreads inside: nothing to ship beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Tests and test discovery run the programs under wine. Debian puts the 64-bit loader in
+# wine's library directory, not on PATH.
+find_program(CLASSBOOK_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine
+             NO_DEFAULT_PATH)
+if(NOT CLASSBOOK_WINE64)
+  find_program(CLASSBOOK_WINE64 NAMES wine64 wine)
+endif()
+if(CLASSBOOK_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CLASSBOOK_WINE64})
+endif()

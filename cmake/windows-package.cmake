@@ -1,0 +1,12 @@
+# The Windows zip and installer (make package-windows): packaging/windows/package.sh over the
+# built programs; the installer only where makensis (Debian's nsis) is found.
+find_program(CLASSBOOK_MAKENSIS makensis)
+if(NOT CLASSBOOK_MAKENSIS)
+  set(CLASSBOOK_MAKENSIS "")
+endif()
+add_custom_target(package-windows
+  COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/package.sh ${CMAKE_BINARY_DIR}
+          ${PROJECT_VERSION} ${CMAKE_STRIP} ${CLASSBOOK_MAKENSIS}
+  DEPENDS classbook blankdata
+  COMMENT "The Windows zip and installer"
+  VERBATIM)

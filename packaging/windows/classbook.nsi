@@ -1,0 +1,89 @@
+; The Windows installer of classbook: both programs and their guides in Program Files, a data
+; folder of the user's choosing, and Start-menu entries that open classbook, and a command
+; prompt for blankdata, in a console in that folder. Made by packaging/windows/package.sh:
+;   makensis -DVERSION=1.0.0 -DSTAGE=<staged files> -DOUTFILE=<setup.exe> classbook.nsi
+
+Target amd64-unicode
+!include "MUI2.nsh"
+
+Name "classbook ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\classbook"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\classbook"
+!define MENU_FOLDER "$SMPROGRAMS\Классный журнал"
+
+; The folder the register's data tree lives in (the programs' current directory).
+Var DataDir
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+
+!define MUI_PAGE_HEADER_TEXT "Папка с данными журнала"
+!define MUI_PAGE_HEADER_SUBTEXT "Где будут храниться учителя, классы и оценки."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Журнал хранит данные в этой папке: каталог «Учителя» и каталоги классов. Можно выбрать общую сетевую папку школы, чтобы учителя за разными компьютерами вели один журнал. Существующие данные в папке сохраняются."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Папка с данными"
+!define MUI_DIRECTORYPAGE_VARIABLE $DataDir
+!insertmacro MUI_PAGE_DIRECTORY
+
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Russian"
+
+Function .onInit
+  SetShellVarContext all
+  StrCpy $DataDir "$DOCUMENTS\classbook"
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext all
+FunctionEnd
+
+Section "classbook"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\classbook.exe"
+  File "${STAGE}\blankdata.exe"
+  File "${STAGE}\README.txt"
+  File "${STAGE}\README-ru.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$DataDir"
+  ; A shortcut starts in the current output folder: the data folder.
+  SetOutPath "$DataDir"
+  CreateDirectory "${MENU_FOLDER}"
+  ; Through cmd, so that after a run-time stop its line stays readable until a key is pressed.
+  CreateShortCut "${MENU_FOLDER}\Классный журнал.lnk" "$SYSDIR\cmd.exe" \
+    '/c ""$INSTDIR\classbook.exe" || pause"' "$INSTDIR\classbook.exe" 0 SW_SHOWNORMAL "" \
+    "Электронный классный журнал"
+  CreateShortCut "${MENU_FOLDER}\Командная строка в папке журнала.lnk" "$SYSDIR\cmd.exe" \
+    '/k PATH $INSTDIR;%PATH%' "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" \
+    "Командная строка для blankdata в папке с данными журнала"
+  CreateShortCut "${MENU_FOLDER}\Руководство.lnk" "$INSTDIR\README-ru.txt"
+  CreateShortCut "${MENU_FOLDER}\Удалить классный журнал.lnk" "$INSTDIR\uninstall.exe"
+  SetOutPath "$INSTDIR"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "classbook — классный журнал"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DataFolder" "$DataDir"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; The data folder is the school's register: the uninstaller never touches it.
+Section "Uninstall"
+  Delete "$INSTDIR\classbook.exe"
+  Delete "$INSTDIR\blankdata.exe"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\README-ru.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "${MENU_FOLDER}\*.lnk"
+  RMDir "${MENU_FOLDER}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Windows zip and installer, from the cross-built programs:
+#   package.sh BUILD_DIR VERSION STRIP [MAKENSIS]
+# gives BUILD_DIR/classbook-VERSION-windows.zip (the programs, README.txt and the Russian
+# guide README-ru.txt) and, when makensis is given, BUILD_DIR/classbook-VERSION-setup.exe.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "$1" && pwd)
+version=$2
+strip=$3
+makensis=${4:-}
+
+name=classbook-$version-windows
+stage=$build/package/$name
+rm -rf "$stage"
+mkdir -p "$stage"
+for program in classbook blankdata; do
+  "$strip" -o "$stage/$program.exe" "$build/$program.exe"
+done
+
+# Text as Notepad reads it everywhere: UTF-8 with a byte order mark and CR LF line ends.
+as_text() {
+  {
+    printf '\357\273\277'
+    sed 's/\r$//; s/$/\r/' "$1"
+  } >"$2"
+}
+as_text "$root/README.md" "$stage/README.txt"
+as_text "$here/README-ru.txt" "$stage/README-ru.txt"
+
+rm -f "$build/$name.zip"
+(cd "$build/package" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+echo "made $build/$name.zip"
+
+if [ -n "$makensis" ]; then
+  "$makensis" -V2 -DVERSION="$version" -DSTAGE="$stage" \
+    -DOUTFILE="$build/classbook-$version-setup.exe" "$here/classbook.nsi"
+  echo "made $build/classbook-$version-setup.exe"
+fi

@@ -1,0 +1,466 @@
+// The file host on Windows: UTF-16 names, confined opening, the writers' lock and the atomic
+// replace, through the Win32 file API.
+//
+// Names: host paths arrive as UTF-8 with "/" and become UTF-16 paths below the root's own
+// final path ("\\?\C:\...", "\\?\UNC\server\share\..."). That form reaches the file system
+// as it stands: no device names (CON, NUL, ...), no dropping of trailing dots or blanks, no
+// length limit of 260.
+//
+// Confinement: whatever is opened is asked for its final path (every link, junction and
+// other reparse point resolved by the system) and refused unless that lies inside the
+// root's. A file's directory is opened and checked the same way before anything in it is
+// made, replaced or removed.
+//
+// Writing: the new content goes to ".classbook-XXXXXX.tmp" beside the file (a name with
+// nothing before its dot maps to no DOS name, so the look-up never finds it), is flushed to
+// disk, then moved over the file with write-through, or moved in under a free name only.
+// Writers of one directory serialise on a LockFileEx lock of ".classbook.lock" there, which a
+// network share carries to the server too. Readers open files so that a writer may replace
+// them meanwhile.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "platform/files/host.hpp"
+
+namespace classbook::files::host {
+namespace {
+
+constexpr wchar_t kLockName[] = L".classbook.lock";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::size_t kChunk = 64 * 1024;
+
+HANDLE as_handle(Native native) {
+  return reinterpret_cast<HANDLE>(native);
+}
+Native as_native(HANDLE handle) {
+  return reinterpret_cast<Native>(handle);
+}
+
+// The DOS error number of a failed call. The low Win32 error numbers are DOS's own.
+int dos_error(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return kPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return kTooManyOpenFiles;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_WRITE_FAULT:
+    case ERROR_CRC:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_FILE_TOO_LARGE:
+      return kWriteFailed;
+    default:  // access denied, sharing and lock violations, write protection, a name taken...
+      return kAccessDenied;
+  }
+}
+
+int last_error() {
+  return dos_error(GetLastError());
+}
+
+// A failed write, flush or move of new content: a full disk and the like are 101, a refusal
+// stays 5.
+int write_error() {
+  const int error = last_error();
+  return error == kAccessDenied ? kAccessDenied : kWriteFailed;
+}
+
+std::wstring wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+// The UTF-8 form of a host name; false for one that is no valid UTF-16 (a lone surrogate).
+bool narrow(std::wstring_view utf16, std::string& out) {
+  out.clear();
+  if (utf16.empty()) return true;
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16.data(),
+                                    static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  out.resize(static_cast<std::size_t>(n));
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n,
+                      nullptr, nullptr);
+  return true;
+}
+
+// The final path of an open file or directory, links resolved, in the "\\?\" form.
+std::wstring final_path(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+}
+
+// Whether `path` is `top` or lies below it.
+bool inside(const std::wstring& top, const std::wstring& path) {
+  if (top.empty() || path.size() < top.size()) return false;
+  if (CompareStringOrdinal(top.data(), static_cast<int>(top.size()), path.data(),
+                           static_cast<int>(top.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return path.size() == top.size() || top.back() == L'\\' || path[top.size()] == L'\\';
+}
+
+// The UTF-16 path of a host path below a directory's final path.
+std::wstring below(const std::wstring& dir, std::string_view host_path) {
+  std::wstring out = dir;
+  if (host_path.empty() || host_path == ".") return out;
+  if (out.back() != L'\\') out += L'\\';
+  std::wstring rest = wide(host_path);
+  std::replace(rest.begin(), rest.end(), L'/', L'\\');
+  return out + rest;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Kind kind_of_handle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return Kind::Other;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Directory;
+  return GetFileType(handle) == FILE_TYPE_DISK ? Kind::Regular : Kind::Other;
+}
+
+// Opens a path, links followed, and keeps it only when it ends inside the tree (5 if not).
+// Directories open too (backup semantics).
+int open_inside(const std::wstring& top, const std::wstring& path, DWORD access, Handle& out) {
+  const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  Handle opened(as_native(h));
+  if (!inside(top, final_path(h))) return kAccessDenied;
+  out = std::move(opened);
+  return 0;
+}
+
+// The root's final path, the top that nothing may leave.
+std::wstring top_of(Native root) {
+  return final_path(as_handle(root));
+}
+
+// The path of the target's name in its directory.
+std::wstring target_path(const Target& target) {
+  return below(final_path(as_handle(target.dir.get())), target.name);
+}
+
+// Opens the target's file itself (a link there is not followed but refused), a regular file
+// only.
+int open_regular(const Target& target, DWORD access, Handle& out) {
+  const HANDLE h = CreateFileW(target_path(target).c_str(), access, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  Handle file(as_native(h));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      GetFileType(h) != FILE_TYPE_DISK)
+    return kAccessDenied;
+  // Windows itself refuses to write a read-only file, but not to an administrator under
+  // every emulation of it: the attribute is checked here too.
+  if ((access & GENERIC_WRITE) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+    return kAccessDenied;
+  out = std::move(file);
+  return 0;
+}
+
+bool write_all(HANDLE file, std::string_view data) {
+  while (!data.empty()) {
+    DWORD written = 0;
+    const DWORD n = static_cast<DWORD>(std::min(data.size(), kChunk));
+    if (!WriteFile(file, data.data(), n, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+// Creates a fresh temporary file in the directory; its path goes to `path`.
+int create_temporary(const std::wstring& dir, std::wstring& path, Handle& out) {
+  static constexpr wchar_t kLetters[] =
+      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::minstd_rand random(static_cast<unsigned>(
+      GetCurrentProcessId() ^ std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = L".classbook-XXXXXX.tmp";
+    for (std::size_t i = 11; i < 17; ++i) name[i] = kLetters[random() % (std::size(kLetters) - 1)];
+    path = below(dir, {});
+    if (path.back() != L'\\') path += L'\\';
+    path += name;
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      out.reset(as_native(h));
+      return 0;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return last_error();
+  }
+  return kAccessDenied;
+}
+
+}  // namespace
+
+void close(Native native) {
+  if (native != kNone && native != 0) CloseHandle(as_handle(native));
+}
+
+// Every opening is checked by its final path already: there is no quicker way to switch off.
+void use_component_walk(bool) {}
+
+int open_root(const std::filesystem::path& root, Handle& out) {
+  const HANDLE h =
+      CreateFileW(root.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? kPathNotFound : dos_error(error);
+  }
+  Handle opened(as_native(h));
+  if (kind_of_handle(h) != Kind::Directory) return kPathNotFound;
+  out = std::move(opened);
+  return 0;
+}
+
+Kind kind_of(Native root, const std::string& path) {
+  const std::wstring top = top_of(root);
+  Handle h;
+  if (const int error = open_inside(top, below(top, path), FILE_READ_ATTRIBUTES, h))
+    return error == kFileNotFound || error == kPathNotFound ? Kind::Missing : Kind::Other;
+  return kind_of_handle(as_handle(h.get()));
+}
+
+int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out) {
+  out.clear();
+  const std::wstring top = top_of(root);
+  Handle d;
+  if (const int error = open_inside(top, below(top, dir), FILE_LIST_DIRECTORY, d)) return error;
+  if (kind_of_handle(as_handle(d.get())) != Kind::Directory) return kPathNotFound;
+  const std::wstring where = final_path(as_handle(d.get()));
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW(below(where, "*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : last_error();
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    Entry entry;
+    if (!narrow(name, entry.name)) continue;  // no UTF-8 name: nothing can look it up
+    entry.kind = Kind::Other;
+    if (with_kinds) {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Where the link leads, as an opening would find it.
+        Handle at;
+        if (open_inside(top, below(where, entry.name), FILE_READ_ATTRIBUTES, at) == 0)
+          entry.kind = kind_of_handle(as_handle(at.get()));
+      } else {
+        entry.kind =
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Directory : Kind::Regular;
+      }
+    }
+    out.push_back(std::move(entry));
+  } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : dos_error(error);
+}
+
+int open_for_reading(Native root, const std::string& path, Handle& out) {
+  const std::wstring top = top_of(root);
+  Handle file;
+  if (const int error = open_inside(top, below(top, path), GENERIC_READ, file)) return error;
+  if (kind_of_handle(as_handle(file.get())) != Kind::Regular) return kAccessDenied;
+  out = std::move(file);
+  return 0;
+}
+
+int read(Native file, char* buffer, std::size_t size, std::size_t& got) {
+  DWORD n = 0;
+  got = 0;
+  if (!ReadFile(as_handle(file), buffer, static_cast<DWORD>(std::min(size, kChunk)), &n, nullptr))
+    return last_error();
+  got = n;
+  return 0;
+}
+
+int locate(Native root, const std::string& path, bool follow_last, Target& out) {
+  const std::wstring top = top_of(root);
+  std::string located = path;
+  if (follow_last && !path.empty()) {
+    // A link in the last place is followed to where it leads, which must be inside.
+    const std::wstring whole = below(top, path);
+    const DWORD attributes = GetFileAttributesW(whole.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      Handle at;
+      if (const int error = open_inside(top, whole, FILE_READ_ATTRIBUTES, at)) {
+        return error == kFileNotFound ? kAccessDenied : error;  // a link to nothing
+      }
+      std::wstring rest = final_path(as_handle(at.get())).substr(top.size());
+      while (!rest.empty() && rest.front() == L'\\') rest.erase(0, 1);
+      std::replace(rest.begin(), rest.end(), L'\\', L'/');
+      if (!narrow(rest, located)) return kAccessDenied;
+    }
+  }
+  Handle dir;
+  const std::string parent = parent_of(located);
+  if (const int error = open_inside(top, below(top, parent), FILE_LIST_DIRECTORY, dir))
+    return error == kFileNotFound ? kPathNotFound : error;
+  if (kind_of_handle(as_handle(dir.get())) != Kind::Directory) return kPathNotFound;
+  out.dir = std::move(dir);
+  out.name = located.empty() ? "." : name_of(located);
+  out.path = located;
+  return 0;
+}
+
+Kind kind_at(const Target& target) {
+  const HANDLE h = CreateFileW(target_path(target).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                               nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Kind::Missing
+                                                                          : Kind::Other;
+  }
+  Handle opened(as_native(h));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return Kind::Other;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::Other;
+  return kind_of_handle(h);
+}
+
+int check_writable(const Target& target, Kind& kind) {
+  kind = kind_at(target);
+  if (kind == Kind::Missing) return 0;
+  if (kind != Kind::Regular) return kAccessDenied;
+  // Opening for writing tells what the read-only attribute, the file's security and a
+  // write-protected disk allow; nothing is truncated.
+  Handle file;
+  if (const int error = open_regular(target, GENERIC_WRITE, file)) {
+    if (error == kFileNotFound) kind = Kind::Missing;  // gone meanwhile
+    return error == kFileNotFound ? 0 : error;
+  }
+  return 0;
+}
+
+int read_for_update(const Target& target, std::string& content) {
+  Handle file;
+  if (const int error = open_regular(target, GENERIC_READ | GENERIC_WRITE, file)) return error;
+  content.clear();
+  char chunk[16 * 1024];
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = read(file.get(), chunk, sizeof chunk, got)) return error;
+    if (got == 0) return 0;
+    content.append(chunk, got);
+  }
+}
+
+int lock_directory(Native dir, Handle& out) {
+  std::wstring path = final_path(as_handle(dir));
+  if (path.empty()) return last_error();
+  if (path.back() != L'\\') path += L'\\';
+  path += kLockName;
+  const HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  Handle lock(as_native(h));
+  if (kind_of_handle(h) != Kind::Regular) return kAccessDenied;
+  // The first byte, locked for writing; LockFileEx waits while another handle holds it, in
+  // this process or another, on this computer or another one on the share.
+  OVERLAPPED from_start{};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &from_start)) return last_error();
+  out = std::move(lock);
+  return 0;
+}
+
+int commit(const Target& target, std::string_view content, Commit how) {
+  const std::wstring dir = final_path(as_handle(target.dir.get()));
+  if (dir.empty()) return last_error();
+  std::wstring temp;
+  Handle file;
+  if (const int error = create_temporary(dir, temp, file)) return error;
+  const auto fail = [&](int error) {
+    file.reset();
+    DeleteFileW(temp.c_str());
+    return error;
+  };
+  if (!write_all(as_handle(file.get()), content)) return fail(write_error());
+  if (!FlushFileBuffers(as_handle(file.get()))) return fail(write_error());
+  file.reset();
+  const std::wstring path = below(dir, target.name);
+  if (how == Commit::Replace) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      return fail(kAccessDenied);
+    if (!MoveFileExW(temp.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return fail(write_error());
+  } else if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    return fail(error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kExists
+                                                                            : write_error());
+  }
+  return 0;
+}
+
+int open_directory(Native root, const std::string& path, Handle& out) {
+  const std::wstring top = top_of(root);
+  Handle dir;
+  if (const int error = open_inside(top, below(top, path), FILE_LIST_DIRECTORY, dir)) return error;
+  if (kind_of_handle(as_handle(dir.get())) != Kind::Directory) return kPathNotFound;
+  out = std::move(dir);
+  return 0;
+}
+
+int make_directory(const Target& target) {
+  if (!CreateDirectoryW(target_path(target).c_str(), nullptr)) return last_error();
+  return 0;
+}
+
+int remove_directory(const Target& target) {
+  if (!RemoveDirectoryW(target_path(target).c_str())) return last_error();
+  return 0;
+}
+
+int remove_file(const Target& target) {
+  if (!DeleteFileW(target_path(target).c_str())) return last_error();
+  return 0;
+}
+
+}  // namespace classbook::files::host

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The Windows installer under wine: run silently, it puts both programs and the guides in
+# place, makes the data folder and the Start-menu entries; its uninstaller takes the programs
+# and entries away again and leaves the data folder alone.
+#   installer_check.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+setup=$(ls "$build"/classbook-*-setup.exe | head -1)
+exec bash "$(dirname "$0")/with_wine.sh" "$build" bash -s "$setup" <<'EOF_IN_WINE'
+set -euo pipefail
+setup=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+drive=$WINEPREFIX/drive_c
+
+"$WINE64" "$setup" /S '/D=C:\classbook' || fail "the installer ended with $?"
+wineserver -w
+for f in classbook.exe blankdata.exe README.txt README-ru.txt uninstall.exe; do
+  [ -f "$drive/classbook/$f" ] || fail "C:\\classbook\\$f was not installed"
+done
+menu=$(find "$drive" -type d -name 'Классный журнал' | head -1)
+[ -n "$menu" ] || fail "no Start-menu folder"
+[ -f "$menu/Классный журнал.lnk" ] || fail "no Start-menu entry for classbook: $(ls "$menu")"
+data=$(find "$drive/users" -maxdepth 3 -type d -name classbook | head -1)
+[ -n "$data" ] || fail "no data folder"
+touch "$data/marker"
+
+"$WINE64" 'C:\classbook\uninstall.exe' /S
+wineserver -w
+# The uninstaller copies itself away and runs from there: wait for it to be done.
+for _ in $(seq 50); do [ -e "$drive/classbook/classbook.exe" ] || break; sleep 0.2; done
+[ ! -e "$drive/classbook/classbook.exe" ] || fail "the uninstaller left classbook.exe"
+[ ! -e "$menu/Классный журнал.lnk" ] || fail "the uninstaller left the Start-menu entry"
+[ -f "$data/marker" ] || fail "the uninstaller touched the data folder"
+echo PASS
+EOF_IN_WINE
