@@ -19,7 +19,9 @@ sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
 holds() { [ "$(sheet "$1")" = "$2" ]; }
 
 for charset in KOI8-R CP1251; do
+  # A fresh server for each round: a new one on the old socket could race its shutdown.
   tm kill-server >/dev/null 2>&1
+  SOCKET=cbtest$$-$charset
   rm -rf "$WORK/data" "$WORK/exit_code" "$WORK/pid"
   mkdir -p "$WORK/data/5А/физика"
   printf 'Ёлкин\r\n' | iconv -f UTF-8 -t CP866 >"$WORK/data/5А/ученик.txt"
@@ -52,6 +54,7 @@ done
 
 # A set without Cyrillic: one line on standard error, exit 1, the terminal never made raw.
 tm kill-server >/dev/null 2>&1
+SOCKET=cbtest$$-refused
 cat >"$WORK/refused.sh" <<EOS
 stty -g >"$WORK/stty_before"
 LOCPATH=$locales LC_ALL=en_US.ISO-8859-1 "$CLASSBOOK" 2>"$WORK/err"
