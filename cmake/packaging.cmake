@@ -116,6 +116,12 @@ text program that records teachers, classes, students and their grades in\n\
 a tree of code page 866 text files under the current directory, and looks\n\
 them up again. blankdata makes the empty data files a class or a subject\n\
 needs.")
+if(TARGET classbook-tree)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+         "\nclassbook-tree, a command-line companion, reports grades and averages,\n\
+checks the tree, imports class lists, backs the tree up and exports it as\n\
+JSON or CSV.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 
