@@ -65,7 +65,7 @@ EOS
 tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/refused.sh"
 wait_file "$WORK/refused_code"
 [ "$(cat "$WORK/refused_code")" = 1 ] || fail "ISO-8859-1: exit code $(cat "$WORK/refused_code")"
-[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'ISO-8859-1.*Cyrillic' "$WORK/err" ||
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'Cyrillic.*ISO-8859-1 (from the locale)' "$WORK/err" ||
   fail "ISO-8859-1: standard error is '$(cat "$WORK/err")'"
 cmp -s "$WORK/stty_before" "$WORK/stty_after" || fail "ISO-8859-1: the terminal was changed"
 [ -z "$(screen | tr -d ' \n')" ] || fail "ISO-8859-1: something was drawn"
