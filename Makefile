@@ -2,17 +2,36 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Ninja where it is installed: it compiles every room at once instead of room after room.
+GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),-G Ninja)
 
-.PHONY: all test run configure clean package fuzz bench
+.PHONY: all test run configure clean package fuzz bench sanitize
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Flags given on the command line always reach the build directory's cache, never silently
+# ignored because it exists. The sanitizers get a directory of their own (make sanitize), so
+# that build/ never turns into a sanitizer build behind anyone's back.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@case " $(BUILD) $(CMAKE_FLAGS) " in " build "*CLASSBOOK_SANITIZE=ON*) \
+	  echo "The sanitizer build has its own directory: make sanitize (build-sanitize/)" >&2; \
+	  exit 2;; esac
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ]; then \
+	  generator=; [ -f $(BUILD)/CMakeCache.txt ] || generator="$(GENERATOR)"; \
+	  mkdir -p $(BUILD) && cmake -S . -B $(BUILD) $$generator $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 || \
+	    { cat $(BUILD)/configure.log; exit 1; }; \
+	  grep -E "^(CMake Warning|--.*not found)" -A3 $(BUILD)/configure.log || true; \
+	fi
 
+# --no-tests=error: a build without GoogleTest has no tests, which is no pass.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+sanitize:
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) CMAKE_FLAGS="-DCLASSBOOK_SANITIZE=ON"
 
 CLASSBOOK = $(abspath $(BUILD)/classbook)
 BLANKDATA = $(abspath $(BUILD)/blankdata)
@@ -21,7 +40,12 @@ BLANKDATA = $(abspath $(BUILD)/blankdata)
 DEMO_SUBJECTS = математ физика русский
 DEMO_CLASSES = 5А 6Б
 
-run: all
+# Only the two programs are built, quietly (the log is kept in $(BUILD)/run-build.log and
+# shown if the build fails); the tests wait for make test.
+run: configure
+	@echo "Building classbook and blankdata..."
+	@cmake --build $(BUILD) -j $(JOBS) --target classbook blankdata >$(BUILD)/run-build.log 2>&1 || \
+	  { cat $(BUILD)/run-build.log; exit 1; }
 	@if [ ! -d $(BUILD)/demo ]; then \
 	  rm -rf $(BUILD)/demo.new || exit 1; \
 	  for d in $(DEMO_SUBJECTS); do \
@@ -39,7 +63,7 @@ run: all
 clean:
 	rm -rf $(BUILD)
 
-# The Debian package, built by CPack into $(BUILD)/.
+# The Debian package and the .rpm (when rpmbuild is there), built by CPack into $(BUILD)/.
 package: all
 	cmake --build $(BUILD) --target package
 
@@ -47,11 +71,19 @@ package: all
 # FUZZ_SECONDS seconds from its seed corpus.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# std::source_location needs clang 15 or later.
-FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++-15 || echo clang++)
+# std::source_location needs clang 15 or later. Without it nothing is configured, so no
+# half-made $(FUZZ_BUILD) is left behind; a failed configure removes its directory.
+FUZZ_CXX ?= $(shell command -v clang++-16 || command -v clang++-15 || command -v clang++ || echo clang++)
 fuzz:
+	@major=$$($(FUZZ_CXX) -dumpversion 2>/dev/null | cut -d. -f1); \
+	if ! $(FUZZ_CXX) --version 2>/dev/null | grep -q clang || [ "$${major:-0}" -lt 15 ]; then \
+	  echo "make fuzz needs clang 15 or later with libFuzzer, found: $$($(FUZZ_CXX) --version 2>/dev/null | head -n 1 || echo none)" >&2; \
+	  echo "On Debian 12: apt-get install clang-16 libclang-rt-16-dev (or FUZZ_CXX=/path/to/clang++)" >&2; \
+	  exit 1; \
+	fi
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF || \
+	  { rm -rf $(FUZZ_BUILD); exit 1; }
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

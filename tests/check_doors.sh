@@ -16,6 +16,8 @@ declare -A also_inside=(
   # bytes a script types as every terminal module does.
   [platform/console]="tests/fuzz/fuzz_key_decoder.cpp tests/support/session.cpp"
   [platform/files]="tests/fuzz/fuzz_dos_names.cpp"
+  # The text-file fuzzer checks the register's reading rules over the files it reads.
+  [register]="tests/fuzz/fuzz_text_file.cpp"
 )
 
 rooms=()

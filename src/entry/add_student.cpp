@@ -43,14 +43,9 @@ void add_student(Console& con, DataTree& tree) {
   if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
     menus::notice(con, slip_message(*missing));
   } else {
-    for (const std::string& subject : subjects) {
-      const std::string dir = reg::subject_dir_path(class_name, subject);
-      if (!reg::dir_exists(tree, dir)) files::make_dir(tree, dir);
-    }
-    for (const std::string& subject : subjects) {
-      if (!reg::can_open(tree, reg::subject_sheet_path(class_name, subject, student)))
-        reg::create_sheet(tree, class_name, subject, student);
-    }
+    for (const std::string& subject : subjects) reg::ensure_subject_dir(tree, class_name, subject);
+    for (const std::string& subject : subjects)
+      reg::create_sheet(tree, class_name, subject, student);
     reg::append_student(tree, class_name, student);
   }
 

@@ -1,47 +1,35 @@
 // The Create submenu of the File submenu's entry "Создать".
 #include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 
 namespace classbook::entry {
 
 using namespace cp866::literals;
 
+namespace {
+// The File submenu's window, where its pass goes on after "Найти" / "Создать".
+constexpr console::Window kLeaves{1, 2, 10, 6};
+}  // namespace
+
 // "Учителя" / "Ученика" with deferred activation: the current entry's registration runs
 // right after its label when the key that ended the previous pass was Space. Esc closes it
-// and writes "Найти" / "Создать" into the File submenu's window, which it leaves selected.
+// and writes "Найти" / "Создать" into the File submenu's window, which it leaves selected
+// with a black background.
 void create_submenu(Console& con, DataTree& tree) {
-  std::int16_t selection = 1;
-  std::uint8_t last_key = 0;
-
+  const menus::Entry entries[] = {
+      {.label = "Учителя"_cp, .action = [&] { add_teacher(con, tree); }},
+      {.label = "Ученика"_cp, .action = [&] { add_student(con, tree); }},
+  };
+  menus::Menu menu(con, entries,
+                   {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
   con.set_window(20, 5, 30, 7);
   con.set_background(0);
-  con.clear_window();
-  do {
-    con.clear_window();
-    if (selection == 1) {
-      con.high_video();
-      con.write_line("Учителя"_cp);
-      if (last_key == console::kSpace) add_teacher(con, tree);
-    } else {
-      con.norm_video();
-      con.write_line("Учителя"_cp);
-    }
-    if (selection == 2) {
-      con.high_video();
-      con.write_line("Ученика"_cp);
-      if (last_key == console::kSpace) add_student(con, tree);
-    } else {
-      con.norm_video();
-      con.write_line("Ученика"_cp);
-    }
-
-    last_key = con.read_key();
-    selection = step_selection(selection, last_key, console::kScanUp, console::kScanDown, 2);
-  } while (last_key != console::kEsc);
+  menus::run_until_esc(menu, [&] { con.clear_window(); });
 
   con.set_background(15);
   con.clear_window();
-  con.set_window(1, 2, 10, 6);
+  menus::select(con, kLeaves);
   con.set_background(0);
   con.write_line("Найти"_cp);
   con.write_line("Создать"_cp);

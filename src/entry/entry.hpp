@@ -2,13 +2,13 @@
 #pragma once
 
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::entry {
 
 // The File submenu ("Открыть" / "Создать"); leaves the window (8,1)-(80,2).
-void file_submenu(console::Console& con, files::DataTree& tree);
+void file_submenu(console::Console& con, reg::DataTree& tree);
 // The Edit submenu and its grade entry form; leaves the window (17,1)-(80,2).
-void edit_submenu(console::Console& con, files::DataTree& tree);
+void edit_submenu(console::Console& con, reg::DataTree& tree);
 
 }  // namespace classbook::entry

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
 #include "register/register.hpp"
 
 namespace classbook::entry {
 
 using console::Console;
-using console::step_selection;
-using files::DataTree;
+using reg::DataTree;
 
 // The one-line message telling what the typed names lack in the tree, naming them as typed.
 std::string slip_message(const reg::Missing& missing);

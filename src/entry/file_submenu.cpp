@@ -1,6 +1,7 @@
 // The File submenu of the main entry "(Ф)айл ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "views/views.hpp"
 
@@ -8,53 +9,40 @@ namespace classbook::entry {
 
 using namespace cp866::literals;
 
-// "Открыть" / "Создать" under the menu bar. Every pass reads two keys: right after the
-// current entry is drawn (Space there runs its submenu, anything else is dropped), and at
-// the end, where Up and Down move and Esc closes. On close the window is painted light grey
-// and (8,1)-(80,2) is left, so that the bar goes on after "(Ф)айл ".
+namespace {
+// Where the main loop goes on: "(П)равка " from column 8 of the menu bar.
+constexpr console::Window kLeaves{8, 1, 80, 2};
+}  // namespace
+
+// "Открыть" / "Создать" under the menu bar, with immediate activation. The window is
+// selected once, at start: the Create submenu ends by selecting it again, but the Open
+// submenu leaves (1,2)-(80,25), and the passes after it draw over the whole work area.
 void file_submenu(Console& con, DataTree& tree) {
-  std::int16_t selection = 1;
-  std::uint8_t key = 0;
-
+  const menus::Entry entries[] = {
+      // With "Открыть" current both labels come before the activation read, and the pass
+      // then writes "Создать" again, on a third line.
+      {.label = "Открыть"_cp,
+       .action = [&] { views::open_submenu(con, tree); },
+       .before_read =
+           [&] {
+             con.norm_video();
+             con.write_line("Создать"_cp);
+           }},
+      {.label = "Создать"_cp,
+       .action = [&] { create_submenu(con, tree); },
+       .before_read = [&] { con.norm_video(); }},
+  };
+  menus::Menu menu(con, entries,
+                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
   con.set_window(1, 2, 10, 6);
-  do {
-    con.clear_window();
-    if (selection == 1) {
-      // Both labels come before the activation read; "Создать" is written again below.
-      con.high_video();
-      con.write_line("Открыть"_cp);
-      con.norm_video();
-      con.write_line("Создать"_cp);
-      key = con.read_key();
-      if (key == console::kSpace) views::open_submenu(con, tree);
-    }
-    if (selection != 1) {
-      con.norm_video();
-      con.write_line("Открыть"_cp);
-    }
-    if (selection == 2) {
-      con.high_video();
-      con.write_line("Создать"_cp);
-      con.norm_video();
-      key = con.read_key();
-      if (key == console::kSpace) create_submenu(con, tree);
-    }
-    if (selection != 2) {
-      con.norm_video();
-      con.write_line("Создать"_cp);
-    }
+  menus::run_until_esc(menu, [&] { con.clear_window(); });
 
-    key = con.read_key();
-    selection = step_selection(selection, key, console::kScanUp, console::kScanDown, 2);
-  } while (key != console::kEsc);
-
-  // 100 blanks fill the 50-cell window twice over, scrolling it light grey.
+  // 100 light-grey blanks fill the 50-cell window twice over and scroll it all grey; after
+  // the Open submenu they cover only the first 100 cells of the work area.
   con.clear_window();
-  for (int i = 0; i < 100; ++i) {
-    con.set_background(15);
-    con.write_char(' ');
-  }
-  con.set_window(8, 1, 80, 2);
+  con.set_background(15);
+  for (int i = 0; i < 100; ++i) con.write_char(' ');
+  menus::select(con, kLeaves);
 }
 
 }  // namespace classbook::entry

@@ -16,10 +16,6 @@ bool present(DataTree& tree, std::string_view path) {
   return can_open(tree, path) || dir_exists(tree, path);
 }
 
-std::string teacher_dir_path(std::string_view subject) {
-  return std::string(teacher_top_for_writing()) + subject_prefix(subject);
-}
-
 // The class directory and its class list, which nobody but the tree's keeper makes.
 std::optional<Missing> missing_class(DataTree& tree, std::string_view class_name) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
@@ -42,7 +38,7 @@ std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teac
   if (blank(subject)) return Missing{What::Subject, {}, {}};
   if (!dir_exists(tree, teacher_dir_path(subject)))
     return Missing{What::TeacherDirectory, std::string(subject), {}};
-  if (!present(tree, teacher_list_path(teacher_top_for_writing(), subject)))
+  if (!present(tree, teacher_list_path(subject)))
     return Missing{What::TeacherList, std::string(subject), {}};
   return std::nullopt;
 }

@@ -8,14 +8,10 @@ using namespace cp866::literals;
 
 namespace {
 constexpr std::size_t kSubjectPrefix = 7;  // teacher lists: the subject's first 7 characters
-constexpr std::size_t kShortName = 8;      // the file system keeps 8 characters of a name
 }  // namespace
 
-std::string_view teacher_top_for_writing() {
+std::string_view teacher_top() {
   return "Учителя\\"_cp;
-}
-std::string_view teacher_top_for_reading() {
-  return "учителя\\"_cp;
 }
 
 std::string_view teacher_list_name() {
@@ -29,8 +25,12 @@ std::string subject_prefix(std::string_view subject) {
   return std::string(subject.substr(0, kSubjectPrefix));
 }
 
-std::string teacher_list_path(std::string_view top, std::string_view subject) {
-  return std::string(top) + subject_prefix(subject) + "\\" + std::string(teacher_list_name());
+std::string teacher_dir_path(std::string_view subject) {
+  return std::string(teacher_top()) + subject_prefix(subject);
+}
+
+std::string teacher_list_path(std::string_view subject) {
+  return teacher_dir_path(subject) + "\\" + std::string(teacher_list_name());
 }
 
 std::string class_list_path(std::string_view class_name) {
@@ -44,11 +44,6 @@ std::string subject_dir_path(std::string_view class_name, std::string_view subje
 std::string subject_sheet_path(std::string_view class_name, std::string_view subject,
                                std::string_view student) {
   return subject_dir_path(class_name, subject) + "\\" + std::string(student) + ".txt";
-}
-
-std::string short_sheet_path(std::string_view class_name, std::string_view subject,
-                             std::string_view student) {
-  return subject_sheet_path(class_name, subject, student.substr(0, kShortName));
 }
 
 }  // namespace classbook::reg

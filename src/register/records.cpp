@@ -1,7 +1,7 @@
 // Reading the register's records and writing them, each record in one write at close_file.
 #include <algorithm>
 
-#include "register/register.hpp"
+#include "register/reading.hpp"
 
 namespace classbook::reg {
 
@@ -31,8 +31,40 @@ bool can_open(DataTree& tree, std::string_view path) {
   return TextFile(tree).try_open_for_reading(path);
 }
 
-bool can_create(DataTree& tree, std::string_view path) {
-  return TextFile(tree).try_create_or_truncate(path);
+namespace {
+
+// Every line of the file at the path, or nullopt when it can't be opened for reading.
+std::optional<std::vector<std::string>> read_lines_of(DataTree& tree, std::string_view path,
+                                                      const Where& where) {
+  TextFile f(tree);
+  if (!f.try_open_for_reading(path)) return std::nullopt;
+  std::vector<std::string> lines = read_all_lines(f, where);
+  f.close_file(where);
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> read_class_list(DataTree& tree, std::string_view class_name,
+                                                        Where where) {
+  return read_lines_of(tree, class_list_path(class_name), where);
+}
+
+std::optional<std::vector<std::string>> read_teacher_list(DataTree& tree, std::string_view subject,
+                                                          Where where) {
+  return read_lines_of(tree, teacher_list_path(subject), where);
+}
+
+std::optional<std::vector<std::string>> read_sheet(DataTree& tree, std::string_view class_name,
+                                                   std::string_view subject,
+                                                   std::string_view student, Where where) {
+  return read_lines_of(tree, subject_sheet_path(class_name, subject, student), where);
+}
+
+std::string gathered(const std::vector<std::string>& lines) {
+  std::string text = " ";
+  for (const std::string& line : lines) append_capped(text, line);
+  return text;
 }
 
 bool dir_exists(DataTree& tree, std::string_view path) {
@@ -42,7 +74,7 @@ bool dir_exists(DataTree& tree, std::string_view path) {
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
                     Where where) {
   TextFile f(tree);
-  f.open_for_append(teacher_list_path(teacher_top_for_writing(), subject), where);
+  f.open_for_append(teacher_list_path(subject), where);
   f.write_text(teacher);
   f.write_text("   ");
   f.close_file(where);
@@ -69,10 +101,18 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
   f.close_file(where);
 }
 
+void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
+                        Where where) {
+  const std::string dir = subject_dir_path(class_name, subject);
+  if (!dir_exists(tree, dir)) files::make_dir(tree, dir, where);
+}
+
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where) {
+  const std::string path = subject_sheet_path(class_name, subject, student);
+  if (can_open(tree, path)) return;
   TextFile f(tree);
-  f.create_or_truncate(subject_sheet_path(class_name, subject, student), where);
+  f.create_new(path, where);
   f.write_line(student);
   f.close_file(where);
 }

@@ -1,12 +1,18 @@
-// The register's data tree: where teachers, classes, students and grades live, the three
-// kinds of record file, the readers that gather them and the probes that test for them.
+// The register's data tree: where teachers, classes, students and grades live, and the
+// records of its three kinds of file, read and written whole.
 //
 //   Учителя\<subject prefix>\учитель.txt   TeacherList: "name   " records, no line ends
 //   <class>\ученик.txt                      ClassList: one student name per line
 //   <class>\<subject>\<student>.txt         SubjectSheet: name line, then " grades" per save
 //
 // Teacher subject directories, class directories, TeacherList and ClassList files are made
-// by whoever prepares the tree; the register only appends to them.
+// by whoever prepares the tree; the register only appends to them. It makes the subject
+// directories in a class and the sheets.
+//
+// Every operation that reads or writes takes the caller's source place (`where`, by default
+// the line of the call), which a run-time stop names. A failure of the environment (access
+// denied, a full disk, too many open files) is that stop; a place that is simply missing is
+// what the readers' nullopt and the missing_for_* checks tell.
 #pragma once
 
 #include <optional>
@@ -19,46 +25,57 @@
 namespace classbook::reg {
 
 using files::DataTree;
-using files::TextFile;
 using files::Where;
 
-// The two spellings of the teachers' top directory: the writer's and the reader's. Letter
-// case does not matter, so both name one directory.
-std::string_view teacher_top_for_writing();  // "Учителя\"
-std::string_view teacher_top_for_reading();  // "учителя\"
+// ---- Where records live. Paths are code page 866 with "\" between components.
+
+// The teachers' top directory, "Учителя\".
+std::string_view teacher_top();
 
 // The file names of the TeacherList and the ClassList, as blankdata makes them too.
 std::string_view teacher_list_name();  // "учитель.txt"
 std::string_view class_list_name();    // "ученик.txt"
 
-// The first 7 characters of the subject (all of it when shorter).
+// The first 7 characters of the subject (all of it when shorter): subjects that agree so far
+// share one teacher directory and list.
 std::string subject_prefix(std::string_view subject);
 
-std::string teacher_list_path(std::string_view top, std::string_view subject);
+std::string teacher_dir_path(std::string_view subject);
+std::string teacher_list_path(std::string_view subject);
 std::string class_list_path(std::string_view class_name);
 std::string subject_dir_path(std::string_view class_name, std::string_view subject);
 std::string subject_sheet_path(std::string_view class_name, std::string_view subject,
                                std::string_view student);
-// The sheet path with the student cut to the first 8 characters.
-std::string short_sheet_path(std::string_view class_name, std::string_view subject,
-                             std::string_view student);
 
-// Joins texts as the register's 255-character texts do: the result keeps its first 255.
-void append_capped(std::string& text, std::string_view more);
-
-// A single blank, then every line joined without separator (leading blanks of later lines
-// are lost), until skip_blanks_at_end reports the end; at least one line is read.
-std::string gather_lines(TextFile& f, Where where = Where::current());
-// Every line of the file, in order, until skip_blanks_at_end reports the end; at least one
-// line is read, so an empty file gives one empty entry.
-std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::current());
-
-// The probes: they never stop the program.
+// The probes: whether a file can be opened for reading, whether a directory exists. They
+// never stop the program and change nothing.
 bool can_open(DataTree& tree, std::string_view path);
-// Creates or empties the file: an existing file is then empty.
-bool can_create(DataTree& tree, std::string_view path);
-// Whether a directory exists; touches nothing.
 bool dir_exists(DataTree& tree, std::string_view path);
+
+// ---- Reading records. Each reader opens its file once; nullopt when it can't be opened
+// (missing, or no data file), which the views show as nothing.
+//
+// The lines come as the reading rules give them: each line at most 255 characters, empty
+// lines and blanks at the start of a line after the first skipped, and at least one line,
+// so an empty file gives one empty line.
+
+// The class list: one student a line, in order.
+std::optional<std::vector<std::string>> read_class_list(DataTree& tree, std::string_view class_name,
+                                                        Where where = Where::current());
+// The subject's teacher list: its "name   " records follow each other on one line.
+std::optional<std::vector<std::string>> read_teacher_list(DataTree& tree, std::string_view subject,
+                                                          Where where = Where::current());
+// The student's sheet: the name line, then the grades line that every save extends (and any
+// further lines a hand-edited sheet holds).
+std::optional<std::vector<std::string>> read_sheet(DataTree& tree, std::string_view class_name,
+                                                   std::string_view subject,
+                                                   std::string_view student,
+                                                   Where where = Where::current());
+
+// The lines as the views show them in one text: a single blank, then every line joined
+// without separator; the text keeps its first 255 characters. A sheet «Иванов» CR LF « 5 4 3»
+// gathers to « Иванов5 4 3».
+std::string gathered(const std::vector<std::string>& lines);
 
 // True when the text is empty or holds nothing but blanks: a name nobody typed.
 bool blank(std::string_view text);
@@ -88,7 +105,6 @@ struct Missing {
   What what;
   std::string name;    // the text as typed
   std::string within;  // the class or subject it was looked for in, where that matters
-  bool operator==(const Missing&) const = default;
 };
 
 // Adding the teacher to the subject's teacher list.
@@ -104,7 +120,7 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
 std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
                                           std::string_view subject, std::string_view student);
 
-// ---- The record writers, one write each at close_file.
+// ---- Writing records, each in one write.
 
 // Appends "teacher   " to the TeacherList of the subject.
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
@@ -114,7 +130,12 @@ void append_teacher(DataTree& tree, std::string_view teacher, std::string_view s
 // do not count). A last line without a line end is ended first, so no two names share one.
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where = Where::current());
-// Creates the student's sheet with its name line.
+// Makes the subject directory in the class unless it exists.
+void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
+                        Where where = Where::current());
+// Creates the student's sheet with its name line, all at once, unless he has one: a sheet
+// that exists, readable or not, keeps its grades, and so does one that another registration
+// made meanwhile.
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where = Where::current());
 // Appends " grades" to the student's sheet, which must exist.

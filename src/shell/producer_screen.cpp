@@ -8,7 +8,8 @@ using namespace cp866::literals;
 
 // Shows the producer line until a key (or the first code of one) arrives, then paints rows
 // 3-24 light grey and rewrites the first three labels of the menu bar, still in the
-// highlight the main loop chose, so that the bar goes on with "(С)правка" at column 33.
+// highlight the main loop chose. Leaves (1,1)-(80,2) with the cursor after those labels,
+// so that the bar goes on with "(С)правка" at column 33.
 void producer_screen(Console& con) {
   con.set_window(1, 1, 80, 25);
   con.goto_xy(20, 15);
@@ -17,11 +18,8 @@ void producer_screen(Console& con) {
   con.read_key();  // any key closes the screen; an arrow's scan code is left for the caller
 
   con.set_window(1, 3, 80, 24);
-  for (int i = 0; i < 100; ++i) {
-    con.clear_window();
-    con.set_background(15);
-    con.write_char(' ');
-  }
+  con.set_background(15);
+  con.clear_window();
 
   con.set_window(1, 1, 80, 2);
   con.set_background(0);

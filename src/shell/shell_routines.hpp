@@ -2,21 +2,18 @@
 // dialog and the producer screen.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/console/console.hpp"
 #include "shell/shell.hpp"
 
 namespace classbook::shell {
 
 using console::Console;
-using console::step_selection;
 
 // The main loop itself.
 void main_loop(Console& con, DataTree& tree);
 
-// The exit dialog: writes 10 into the exit flag when the user confirms.
-void exit_dialog(Console& con, std::int16_t& exit_flag);
+// The exit dialog: true when the user confirmed leaving.
+bool exit_dialog(Console& con);
 // The producer screen.
 void producer_screen(Console& con);
 

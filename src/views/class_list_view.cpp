@@ -1,8 +1,9 @@
 // The class list view: the students of a class, revealed line by line.
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/console/console.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "views/view_routines.hpp"
@@ -15,16 +16,9 @@ using namespace cp866::literals;
 // shows one student fewer and Down one more, wrapping between 1 and all of them. A class
 // without a list returns at once. Leaves (1,2)-(80,25) light grey.
 void class_list_view(Console& con, DataTree& tree, std::string_view class_name) {
-  const std::string path = reg::class_list_path(class_name);
-  if (!reg::can_open(tree, path)) return;
-  std::vector<std::string> students;
-  {
-    reg::TextFile f(tree);
-    f.open_for_reading(path);
-    students = reg::read_all_lines(f);
-    f.close_file();
-  }
-  const int total = static_cast<int>(students.size());
+  const std::optional<std::vector<std::string>> students = reg::read_class_list(tree, class_name);
+  if (!students) return;
+  const int total = static_cast<int>(students->size());
 
   con.set_background(15);
   con.set_window(1, 2, 80, 25);
@@ -34,12 +28,10 @@ void class_list_view(Console& con, DataTree& tree, std::string_view class_name) 
     con.clear_window();
     con.write_text(class_name);
     con.write_line(" класс"_cp);
-    for (int i = 0; i < shown; ++i) con.write_line(students[i]);
+    for (int i = 0; i < shown; ++i) con.write_line((*students)[i]);
     key = con.read_key();
-    if (key == console::kScanUp) --shown;
-    if (key == console::kScanDown) ++shown;
-    if (shown < 1) shown = total;
-    if (shown > total) shown = 1;
+    if (key == console::kScanUp) shown = menus::wrap(shown - 1, total);
+    if (key == console::kScanDown) shown = menus::wrap(shown + 1, total);
   } while (key != console::kEsc);
   con.clear_window();
 }

@@ -1,6 +1,6 @@
 // The Open submenu: "Учителя" leads to the teachers of a subject, "Ученика" to the Student
 // submenu. Each pass repaints the light-grey work area, since the views draw all over it.
-#include "platform/console/console.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "views/view_routines.hpp"
 #include "views/views.hpp"
@@ -9,57 +9,44 @@ namespace classbook::views {
 
 using namespace cp866::literals;
 
-// Runs the two-entry menu with immediate activation until Esc at its navigation read, then
-// leaves the work area light grey with the window (1,2)-(80,25), so that the caller's next
-// label lands at the work area's top-left.
-void open_submenu(Console& con, DataTree& tree) {
-  std::int16_t selection = 1;
-  std::uint8_t key = 0;
+namespace {
+constexpr console::Window kMenu{10, 5, 20, 7};
+// Where the caller goes on: the work area's top-left, where the main loop draws "(В)ыход"
+// and the File submenu "Создать".
+constexpr console::Window kLeaves{1, 2, 80, 25};
+}  // namespace
 
-  con.set_window(10, 5, 20, 7);
-  con.set_background(0);
-  do {
-    con.set_window(1, 2, 80, 25);
+// Runs the two-entry menu with immediate activation until Esc at its navigation read, then
+// leaves the work area light grey with the window (1,2)-(80,25).
+void open_submenu(Console& con, DataTree& tree) {
+  const menus::Entry entries[] = {
+      // The teachers view leaves this menu's window.
+      {.label = "Учителя"_cp, .action = [&] { teachers_view(con, tree); }},
+      // The Student submenu draws wherever its views leave the window; back here, the menu's
+      // window is selected again whatever the activation read took, so that the navigation
+      // read waits in it.
+      {.label = "Ученика"_cp,
+       .action =
+           [&] {
+             student_submenu(con, tree);
+             con.clear_window();
+           },
+       .after_read = [&] { menus::select(con, kMenu); }},
+  };
+  menus::Menu menu(con, entries,
+                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
+  const auto begin_pass = [&] {
+    menus::select(con, kLeaves);
     con.set_background(15);
     con.clear_window();
-    con.set_window(10, 5, 20, 7);
+    menus::select(con, kMenu);
     con.set_background(0);
     con.clear_window();
-
-    if (selection == 1) {
-      con.high_video();
-      con.write_line("Учителя"_cp);
-      key = con.read_key();
-      // The view leaves this menu's window; the selection stays on "Учителя".
-      if (key == console::kSpace) teachers_view(con, tree);
-    }
-    if (selection != 1) {
-      con.norm_video();
-      con.write_line("Учителя"_cp);
-    }
-    if (selection == 2) {
-      con.high_video();
-      con.write_line("Ученика"_cp);
-      key = con.read_key();
-      if (key == console::kSpace) {
-        student_submenu(con, tree);
-        con.clear_window();
-      }
-      // Back in this menu's window, so that the navigation read below waits here.
-      con.set_window(10, 5, 20, 7);
-      selection = 2;
-    }
-    if (selection != 2) {
-      con.norm_video();
-      con.write_line("Ученика"_cp);
-    }
-
-    key = con.read_key();
-    selection = step_selection(selection, key, console::kScanUp, console::kScanDown, 2);
-  } while (key != console::kEsc);
+  };
+  menus::run_until_esc(menu, begin_pass);
 
   con.set_background(15);
-  con.set_window(1, 2, 80, 25);
+  menus::select(con, kLeaves);
   con.clear_window();
 }
 

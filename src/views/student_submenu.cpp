@@ -1,7 +1,7 @@
 // The Student submenu: a class is asked for, then its grades view and class list view.
 #include <string>
 
-#include "platform/console/console.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "views/view_routines.hpp"
 
@@ -14,8 +14,6 @@ using namespace cp866::literals;
 // draws under the prompt at first and, after a view, wherever that view left the window.
 void student_submenu(Console& con, DataTree& tree) {
   std::string class_name;
-  std::int16_t selection = 1;
-  std::uint8_t key = 0;
 
   con.clear_window();
   con.set_window(10, 5, 50, 20);
@@ -23,34 +21,15 @@ void student_submenu(Console& con, DataTree& tree) {
   do {
     con.write_line("Введите класс "_cp);
     class_name = con.read_line();
-    key = con.read_key();
-  } while (key != console::kEsc);
+  } while (con.read_key() != console::kEsc);
 
-  do {
-    con.clear_window();
-
-    if (selection == 1) {
-      con.high_video();
-      con.write_line("Оценки"_cp);
-      key = con.read_key();
-      if (key == console::kSpace) grades_view(con, tree, class_name);
-    } else {
-      con.norm_video();
-      con.write_line("Оценки"_cp);
-    }
-    if (selection == 2) {
-      con.high_video();
-      con.write_line("Список учеников"_cp);
-      key = con.read_key();
-      if (key == console::kSpace) class_list_view(con, tree, class_name);
-    } else {
-      con.norm_video();
-      con.write_line("Список учеников"_cp);
-    }
-
-    key = con.read_key();
-    selection = step_selection(selection, key, console::kScanUp, console::kScanDown, 2);
-  } while (key != console::kEsc);
+  const menus::Entry entries[] = {
+      {.label = "Оценки"_cp, .action = [&] { grades_view(con, tree, class_name); }},
+      {.label = "Список учеников"_cp, .action = [&] { class_list_view(con, tree, class_name); }},
+  };
+  menus::Menu menu(con, entries,
+                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
+  menus::run_until_esc(menu, [&] { con.clear_window(); });
 }
 
 }  // namespace classbook::views

@@ -1,7 +1,8 @@
 // The teachers view: the teachers of one subject, read from its teacher list.
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/console/console.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "views/view_routines.hpp"
@@ -12,11 +13,10 @@ using namespace cp866::literals;
 
 // Asks for a subject until Esc confirms it, then shows the subject's teachers until Esc
 // comes as the second of two keys; a subject without a teacher list shows nothing. Leaves
-// rows 2-24 cleared in the attribute then current and the Open submenu's window selected.
+// rows 2-24 cleared in the attribute then current (light grey after the list, black when
+// there was none) and the Open submenu's window (10,5)-(20,7) selected.
 void teachers_view(Console& con, DataTree& tree) {
   std::string subject;
-  std::string list;
-  std::uint8_t key = 0;
 
   con.set_window(10, 5, 50, 20);
   con.set_background(0);
@@ -25,18 +25,11 @@ void teachers_view(Console& con, DataTree& tree) {
   do {
     con.write_line("Введите предмет"_cp);
     subject = con.read_line();
-    key = con.read_key();
-  } while (key != console::kEsc);
+  } while (con.read_key() != console::kEsc);
   con.clear_window();
 
-  const std::string path = reg::teacher_list_path(reg::teacher_top_for_reading(), subject);
-  if (reg::can_open(tree, path)) {
-    {
-      reg::TextFile f(tree);
-      f.open_for_reading(path);
-      list = reg::gather_lines(f);
-      f.close_file();
-    }
+  if (const std::optional<std::vector<std::string>> list = reg::read_teacher_list(tree, subject)) {
+    const std::string teachers = reg::gathered(*list);
     con.set_window(1, 2, 80, 24);
     con.set_background(15);
     con.clear_window();
@@ -45,12 +38,11 @@ void teachers_view(Console& con, DataTree& tree) {
       con.clear_window();
       con.write_text("Учителя преподающие "_cp);
       con.write_line(subject);
-      con.write_line(list);
+      con.write_line(teachers);
       con.read_key();
     } while (con.read_key() != console::kEsc);
   }
 
-  // Light grey after the list was shown, black when there was none to show.
   con.set_window(1, 2, 80, 24);
   con.clear_window();
   con.set_window(10, 5, 20, 7);

@@ -3,17 +3,15 @@
 // drawing in.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::views {
 
 using console::Console;
-using console::step_selection;
-using files::DataTree;
+using reg::DataTree;
 
 // Asks for a subject and shows its teachers; leaves the Open submenu's window (10,5)-(20,7).
 void teachers_view(Console& con, DataTree& tree);

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::views {
 
 // The Open submenu ("Учителя" / "Ученика"); leaves the window (1,2)-(80,25).
-void open_submenu(console::Console& con, files::DataTree& tree);
+void open_submenu(console::Console& con, reg::DataTree& tree);
 
 }  // namespace classbook::views

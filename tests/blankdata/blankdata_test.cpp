@@ -1,6 +1,7 @@
 // blankdata run as a program in a directory of its own: the three files it leaves, and the
 // run-time stop when one of them can't be made.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +19,8 @@ struct Outcome {
   std::string output;  // what it wrote on standard output
 };
 
-// Runs blankdata with `dir` as the current directory.
-Outcome run_blankdata(const std::filesystem::path& dir) {
+// Runs blankdata with `dir` as the current directory, and a file-size limit when given.
+Outcome run_blankdata(const std::filesystem::path& dir, rlim_t file_size_limit = RLIM_INFINITY) {
   int out[2];
   if (::pipe(out) != 0) return {-1, "pipe failed"};
   const pid_t pid = ::fork();
@@ -27,6 +28,8 @@ Outcome run_blankdata(const std::filesystem::path& dir) {
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
+    const rlimit limit{file_size_limit, file_size_limit};
+    if (file_size_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &limit);
     if (::chdir(dir.c_str()) == 0) ::execl(BLANKDATA_PROGRAM, "blankdata", nullptr);
     ::_exit(127);
   }
@@ -103,11 +106,12 @@ TEST(Blankdata, AQTxtThatIsADirectoryStopsWith5AtOnce) {
   EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
 }
 
+// Past the file-size limit, as on a full disk: q.txt keeps what it held.
 TEST(Blankdata, AFullDiskStopsWith101) {
   TempTree t;
-  std::filesystem::create_symlink("/dev/full", t.host("q.txt"));
-  expect_stop(run_blankdata(t.host("")), 101);
-  EXPECT_FALSE(t.exists("учитель.txt"));
+  t.file("q.txt", "");
+  expect_stop(run_blankdata(t.host(""), 0), 101);
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
 }
 
 TEST(Blankdata, AReadOnlyQTxtStopsWith5) {

@@ -33,12 +33,14 @@ read_rchar() {
   done <"/proc/$PID/io"
 }
 
-# True while classbook sleeps in poll() without a timeout: waiting for a key, with no lone
-# Esc held (that one is polled for with a timeout). The numbers are x86-64's poll and ppoll.
+# True while classbook sleeps in read() on the terminal or in poll() without a timeout:
+# waiting for a key, with no lone Esc held (that one is polled for with a timeout). The
+# numbers are x86-64's read, poll and ppoll.
 waiting_for_key() {
   local number fds count timeout rest
   read -r number fds count timeout rest <"/proc/$PID/syscall" 2>/dev/null || return 1
   case $number in
+    0) [ "$fds" = 0x0 ] ;;
     7) [ "$timeout" = 0xffffffff ] ;;
     271) [ "$timeout" = 0x0 ] ;;
     *) return 1 ;;
@@ -328,7 +330,8 @@ check_end() {
     printf '%s\n' 5А/химия 5А/химия/Иванов.txt
   )
   want=$(LC_ALL=C sort -u <<<"$want")
-  got=$(cd "$DATA" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  # (The writers' lock files hold no data.)
+  got=$(cd "$DATA" && find . -mindepth 1 ! -name .classbook.lock | sed 's|^\./||' | LC_ALL=C sort)
   [ "$want" = "$got" ] || fail "the data tree differs:$(printf '\n')$(diff <(echo "$want") <(echo "$got"))"
   expect_file 6Б/русский/Соколов.txt 'Соколов\r\n 3 4 5'
   expect_file 6Б/ученик.txt 'Соколов\r\nПопова\r\nЛебедев\r\nКозлов\r\nНовикова\r\n'

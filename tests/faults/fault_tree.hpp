@@ -27,12 +27,14 @@ inline void register_tree(Session& s) {
   s.file("Учителя/математ/учитель.txt", "Петров   ");
 }
 
-// Every entry under `top` with its contents ("" for a directory), leaving out `skip`.
+// Every entry under `top` with its contents ("" for a directory), leaving out `skip` and the
+// writers' lock files.
 inline std::map<std::string, std::string> snapshot(const std::filesystem::path& top,
                                                    const std::filesystem::path& skip = {}) {
   std::map<std::string, std::string> out;
   for (auto it = std::filesystem::recursive_directory_iterator(top);
        it != std::filesystem::recursive_directory_iterator(); ++it) {
+    if (it->path().filename() == ".classbook.lock") continue;
     if (!skip.empty() && it->path() == skip) {
       it.disable_recursion_pending();
       continue;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix puts both programs in bin and their manual pages
-# in share/man/man1.
+# cmake --install into a temporary prefix puts both programs in bin, their manual pages in
+# share/man/man1 and the licence, changelog and README in share/doc/classbook.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -11,5 +11,8 @@ for f in bin/classbook bin/blankdata; do
 done
 for page in classbook blankdata; do
   ls "$prefix"/share/man/man1/$page.1* >/dev/null 2>&1 || { echo "FAIL: no $page(1)" >&2; exit 1; }
+done
+for f in copyright changelog.gz README NEWS; do
+  [ -s "$prefix/share/doc/classbook/$f" ] || { echo "FAIL: no share/doc/classbook/$f" >&2; exit 1; }
 done
 echo PASS

@@ -1,71 +1,130 @@
 #!/usr/bin/env bash
-# Installs the Debian package built in BUILD (make package), checks that both programs and
-# their manual pages are in place and that blankdata works from it, then removes the
-# package and checks that nothing of it is left. Needs root and dpkg; skips otherwise, and
-# also when a classbook package is installed already (it is not ours to replace).
+# The packages built in BUILD (make package): lintian finds no error in the .deb and rpmlint
+# none in the .rpm but the missing signature; then each is installed, checked (both programs,
+# their manual pages and documents, blankdata and classbook working from it) and removed
+# again, leaving nothing behind. The .rpm goes in with a database directory of its own, as
+# rpm on Debian keeps none for the system. Needs root; skips the installs otherwise, and also
+# when classbook is installed already (it is not ours to replace).
 set -euo pipefail
 build=${1:-build}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$(ls "$build"/classbook_*.deb 2>/dev/null | head -n 1 || true)
-if [ -z "$deb" ]; then echo "package_check: no package in $build (make package)" >&2; exit 1; fi
-if [ "$(id -u)" != 0 ] || ! command -v dpkg >/dev/null; then
-  echo "package_check: skipped (needs root and dpkg)"; exit 0
+rpm_file=$(ls "$build"/classbook-*.rpm 2>/dev/null | head -n 1 || true)
+fail() { echo "package_check: $*" >&2; exit 1; }
+[ -n "$deb" ] || fail "no .deb in $build (make package)"
+
+# ---- The linters
+
+if command -v lintian >/dev/null; then
+  # Root is fine here: lintian only unpacks the package into a directory of its own.
+  lint=$(lintian --fail-on error "$deb" 2>&1) ||
+    fail "lintian finds errors in $deb: $(grep '^E: ' <<<"$lint")"
+  grep -v 'running with root privileges' <<<"$lint" || true
+else
+  echo "package_check: no lintian, the .deb is not linted"
 fi
-if dpkg -s classbook >/dev/null 2>&1; then
-  echo "package_check: skipped (a classbook package is installed already)"; exit 0
+if [ -n "$rpm_file" ] && command -v rpmlint >/dev/null; then
+  lint=$(rpmlint -c "$source_dir/cmake/rpmlint.toml" "$rpm_file" 2>&1 || true)
+  # Signing is the distributor's step, with its own key.
+  errors=$(grep ': E: ' <<<"$lint" | grep -v ': E: no-signature' || true)
+  [ -z "$errors" ] || fail "rpmlint finds errors in $rpm_file: $errors"
+fi
+
+# ---- Installing, trying and removing
+
+if [ "$(id -u)" != 0 ] || ! command -v dpkg >/dev/null; then
+  echo "package_check: installs skipped (needs root and dpkg)"; exit 0
+fi
+if dpkg -s classbook >/dev/null 2>&1 || [ -e /usr/bin/classbook ]; then
+  echo "package_check: installs skipped (classbook is installed already)"; exit 0
 fi
 
 work=$(mktemp -d)
-cleanup() {
+rpm_db=$work/rpmdb
+remove_all() {
   dpkg -r classbook >/dev/null 2>&1 || true
+  rpm -e --dbpath "$rpm_db" classbook >/dev/null 2>&1 || true
+}
+tm() { tmux -L "cbpkg$$" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1 || true
+  remove_all
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "package_check: $*" >&2; exit 1; }
+
+installed_files=(/usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/classbook.1.gz
+  /usr/share/man/man1/blankdata.1.gz /usr/share/doc/classbook/copyright
+  /usr/share/doc/classbook/changelog.gz /usr/share/doc/classbook/README)
+
+# What an installed package must give, whichever format brought it ($1 names it).
+check_installed() {
+  local how=$1 tree=$work/tree-$1 f
+  for f in "${installed_files[@]}"; do [ -s "$f" ] || fail "$how: no $f"; done
+  [ "$(command -v classbook)" = /usr/bin/classbook ] || fail "$how: classbook is not on PATH"
+  [ "$(command -v blankdata)" = /usr/bin/blankdata ] || fail "$how: blankdata is not on PATH"
+  if command -v man >/dev/null; then
+    for f in classbook blankdata; do
+      man -w $f >/dev/null 2>&1 || fail "$how: man does not find $f(1)"
+    done
+  fi
+  gzip -dc /usr/share/doc/classbook/changelog.gz | head -n 1 | grep -q '^classbook (' ||
+    fail "$how: changelog.gz is no Debian changelog"
+  classbook --version | head -n 1 | grep -qx 'classbook [0-9.]*' || fail "$how: classbook --version"
+
+  mkdir "$tree"
+  # blankdata from the package makes its three files.
+  (cd "$tree" && blankdata) || fail "$how: blankdata failed"
+  [ "$(cat "$tree/q.txt")" = 0 ] || fail "$how: q.txt does not hold 0"
+  [ -f "$tree/учитель.txt" ] && [ ! -s "$tree/учитель.txt" ] || fail "$how: учитель.txt is not empty"
+  [ -f "$tree/ученик.txt" ] && [ ! -s "$tree/ученик.txt" ] || fail "$how: ученик.txt is not empty"
+
+  # classbook from the package refuses to run without a terminal, and says so with exit 1.
+  local code=0
+  (cd "$tree" && classbook </dev/null >/dev/null 2>&1) || code=$?
+  [ "$code" = 1 ] || fail "$how: classbook without a terminal ended with $code, not 1"
+
+  # On a terminal it draws its menu bar and ends on Ctrl-C with 255.
+  if command -v tmux >/dev/null; then
+    tm new-session -d -s p -x 80 -y 25 \
+      "cd '$tree' && LC_ALL=C.UTF-8 classbook; echo \$? >'$tree/code'; sleep 60"
+    for _ in $(seq 100); do
+      tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' && break
+      sleep 0.1
+    done
+    tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' || fail "$how: classbook drew no menu bar"
+    tm send-keys -t p C-c
+    for _ in $(seq 100); do [ -s "$tree/code" ] && break; sleep 0.1; done
+    [ "$(cat "$tree/code" 2>/dev/null)" = 255 ] || fail "$how: Ctrl-C did not end classbook with 255"
+    tm kill-server >/dev/null 2>&1 || true
+  fi
+}
+
+check_removed() {
+  local f
+  for f in "${installed_files[@]}" /usr/share/doc/classbook; do
+    [ ! -e "$f" ] || fail "$1: $f is left after removal"
+  done
+}
 
 dpkg -i "$deb" >/dev/null
-[ "$(command -v classbook)" = /usr/bin/classbook ] || fail "classbook is not on PATH"
-[ "$(command -v blankdata)" = /usr/bin/blankdata ] || fail "blankdata is not on PATH"
-for page in classbook blankdata; do
-  [ -f /usr/share/man/man1/$page.1.gz ] || fail "no manual page $page(1)"
-  if command -v man >/dev/null; then
-    man -w $page >/dev/null 2>&1 || fail "man does not find $page(1)"
-  fi
-done
-
-# blankdata from the package makes its three files.
-(cd "$work" && blankdata) || fail "blankdata failed"
-[ "$(cat "$work/q.txt")" = 0 ] || fail "q.txt does not hold 0"
-[ -f "$work/учитель.txt" ] && [ ! -s "$work/учитель.txt" ] || fail "учитель.txt is not empty"
-[ -f "$work/ученик.txt" ] && [ ! -s "$work/ученик.txt" ] || fail "ученик.txt is not empty"
-
-# classbook from the package refuses to run without a terminal, and says so with exit 1.
-set +e
-(cd "$work" && classbook </dev/null >/dev/null 2>&1)
-code=$?
-set -e
-[ "$code" = 1 ] || fail "classbook without a terminal ended with $code, not 1"
-
-# On a terminal it draws its menu bar and ends on Ctrl-C with 255.
-if command -v tmux >/dev/null; then
-  tm() { tmux -L "cbpkg$$" -f /dev/null "$@"; }
-  trap 'tm kill-server >/dev/null 2>&1 || true; cleanup' EXIT
-  tm new-session -d -s p -x 80 -y 25 \
-    "cd '$work' && LC_ALL=C.UTF-8 classbook; echo \$? >'$work/code'; sleep 60"
-  for _ in $(seq 100); do
-    tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' && break
-    sleep 0.1
-  done
-  tm capture-pane -p -t p | grep -q '^(Ф)айл (П)равка' || fail "classbook drew no menu bar"
-  tm send-keys -t p C-c
-  for _ in $(seq 100); do [ -s "$work/code" ] && break; sleep 0.1; done
-  [ "$(cat "$work/code" 2>/dev/null)" = 255 ] || fail "Ctrl-C did not end classbook with 255"
-  tm kill-server >/dev/null 2>&1 || true
-fi
-
+check_installed deb
 dpkg -r classbook >/dev/null
-for f in /usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/classbook.1.gz \
-         /usr/share/man/man1/blankdata.1.gz; do
-  [ ! -e "$f" ] || fail "$f is left after removal"
-done
-dpkg -s classbook >/dev/null 2>&1 && fail "the package is still known to dpkg"
-echo "package_check: the package installs, works and removes cleanly"
+check_removed deb
+dpkg -s classbook >/dev/null 2>&1 && fail "deb: the package is still known to dpkg"
+checked=".deb"
+
+if [ -n "$rpm_file" ] && command -v rpm >/dev/null; then
+  mkdir "$rpm_db"
+  # The libraries it needs come from dpkg's packages, which rpm's database does not know.
+  # (Debian's rpm warns on every install and removal that it is not the system's tool.)
+  rpm -i --dbpath "$rpm_db" --nodeps "$rpm_file" 2>"$work/rpm.err" ||
+    fail "rpm: install failed: $(cat "$work/rpm.err")"
+  check_installed rpm
+  rpm -e --dbpath "$rpm_db" classbook 2>"$work/rpm.err" ||
+    fail "rpm: removal failed: $(cat "$work/rpm.err")"
+  check_removed rpm
+  rpm -q --dbpath "$rpm_db" classbook >/dev/null 2>&1 && fail "rpm: the package is still known to rpm"
+  checked="$checked and the .rpm"
+fi
+echo "package_check: $checked install, work and remove cleanly"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "fault_tree.hpp"
+#include "file_size_limit.hpp"
 #include "menu_paths.hpp"
 
 namespace classbook::testing {
@@ -36,13 +37,17 @@ TEST(SaveFaults, ReadOnlySheetStopsWithFiveAndKeepsTheSheet) {
   EXPECT_EQ(s.raw("5А/физика/Иванов.txt"), before);
 }
 
+// Past the file-size limit, as on a full disk: 101, and the sheet as it was.
 TEST(SaveFaults, FullDiskStopsWith101) {
   Session s;
   register_tree(s);
-  fs::remove(s.root() / u8"5А" / u8"физика" / u8"Иванов.txt");
-  fs::create_symlink("/dev/full", s.root() / u8"5А" / u8"физика" / u8"Иванов.txt");
-  s.run(save_grades("3"));
+  const auto before = snapshot(s.root());
+  {
+    FileSizeLimit limit(10);  // the sheet's size: the save makes it longer
+    s.run(save_grades("3"));
+  }
   expect_stop(s, 101);
+  EXPECT_EQ(snapshot(s.root()), before);
 }
 
 // With the tree gone, the subject's teacher directory is missing like any other: told on

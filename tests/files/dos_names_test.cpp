@@ -154,12 +154,12 @@ TEST(Resolve, ExistingAndForCreation) {
   const auto existing = files::resolve(t.tree(), "D\\F.TXT", Lookup::Existing);
   ASSERT_TRUE(existing.path);
   EXPECT_TRUE(existing.found);
-  EXPECT_EQ(*existing.path, t.host("d/f.txt"));
+  EXPECT_EQ(*existing.path, "d/f.txt");
   EXPECT_EQ(files::resolve(t.tree(), "d\\g.txt", Lookup::Existing).error, 2);
   const auto created = files::resolve(t.tree(), "d\\G.txt", Lookup::ForCreation);
   ASSERT_TRUE(created.path);
   EXPECT_FALSE(created.found);
-  EXPECT_EQ(*created.path, t.host("d/G.txt"));
+  EXPECT_EQ(*created.path, "d/G.txt");
   EXPECT_FALSE(t.exists("d/G.txt")) << "resolving creates nothing";
   EXPECT_EQ(files::resolve(t.tree(), "e\\g.txt", Lookup::ForCreation).error, 3);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "file_size_limit.hpp"
 #include "immutable.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
@@ -74,14 +75,24 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"append_to_a_dir", [](TempTree& t) { append(t, "d"); }, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(Errors, AFailedWriteIs101) {
+// Past the file-size limit, as on a full disk: 101, the file whole as it was, no
+// temporary file left behind.
+TEST(Errors, AFailedWriteIs101AndKeepsTheFile) {
   TempTree t;
-  std::filesystem::create_symlink("/dev/full", t.host("full.txt"));
-  TextFile f(t.tree());
-  f.create_or_truncate("full.txt");
-  f.write_text("grades");
-  EXPECT_EQ(stop_code([&] { f.close_file(); }), 101);
-  EXPECT_FALSE(f.is_open());
+  t.file("f.txt", "kept");
+  TextFile append(t.tree()), create(t.tree());
+  append.open_for_append("f.txt");
+  append.write_text(" and more than the limit allows");
+  create.create_or_truncate("f.txt");
+  create.write_text("a new content longer than the limit");
+  {
+    FileSizeLimit limit(8);
+    EXPECT_EQ(stop_code([&] { append.close_file(); }), 101);
+    EXPECT_EQ(stop_code([&] { create.close_file(); }), 101);
+  }
+  EXPECT_FALSE(append.is_open());
+  EXPECT_EQ(t.raw("f.txt"), "kept");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"f.txt"});
 }
 
 TEST(Errors, AReadOnlyFileIs5) {

@@ -29,12 +29,17 @@ TEST(Writing, NothingReachesTheFileBeforeCloseFile) {
   EXPECT_FALSE(f.is_open());
 }
 
-TEST(Writing, CreateOrTruncateEmptiesAtOnce) {
+// The old content stays whole until the new one replaces it whole.
+TEST(Writing, CreateOrTruncateReplacesTheContentAtCloseFile) {
   TempTree t;
   t.file("old.txt", "old contents");
   TextFile f(t.tree());
   f.create_or_truncate("old.txt");
-  EXPECT_EQ(t.raw("old.txt"), "");
+  f.write_text("new");
+  EXPECT_EQ(t.raw("old.txt"), "old contents");
+  f.close_file();
+  EXPECT_EQ(t.raw("old.txt"), "new");
+  f.create_or_truncate("old.txt");
   f.close_file();
   EXPECT_EQ(t.raw("old.txt"), "");
 }
@@ -122,7 +127,9 @@ TEST(Writing, DestroyedWithoutCloseWritesNothing) {
     f.create_or_truncate("other.txt");
     f.write_text("half");
   }
-  EXPECT_EQ(t.raw("other.txt"), "");
+  EXPECT_EQ(t.raw("sheet.txt"), "name\r\n\x1a");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"sheet.txt"})
+      << "a file never closed is never made";
 }
 
 TEST(Writing, OpeningAnOpenFileClosesItFirst) {

@@ -74,9 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const files::Resolved r = files::resolve(dt, path, lookup, max_length);
   if (r.path) {
     check(r.error == 0);
-    check(under(*r.path, t.root));
-    check(*r.path != t.root);  // a path names something in the tree, never the tree itself
-    if (r.found) check(fs::exists(fs::symlink_status(*r.path)));
+    check(!r.path->empty() && r.path->front() != '/');  // relative to the root, never the root
+    const fs::path host = t.root / fs::path(std::u8string(r.path->begin(), r.path->end()));
+    check(under(host, t.root));
+    check(host != t.root);
+    if (r.found) check(fs::exists(fs::symlink_status(host)));
     if (!r.found) check(lookup == files::Lookup::ForCreation);
   } else {
     check(r.error == files::kFileNotFound || r.error == files::kPathNotFound);

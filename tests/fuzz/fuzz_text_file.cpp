@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "register/register.hpp"
+#include "register/reading.hpp"
 
 using namespace classbook;
 

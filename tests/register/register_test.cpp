@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "register/reading.hpp"
 #include "register/register.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
@@ -33,20 +34,13 @@ TEST_P(Paths, AreBuiltFromTheTypedNames) {
 INSTANTIATE_TEST_SUITE_P(
     Register, Paths,
     ::testing::Values(
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математика")),
-                 "Учителя\\математ\\учитель.txt"},
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_writing(), cp("математический")),
-                 "Учителя\\математ\\учитель.txt"},
-        PathCase{reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ")),
-                 "учителя\\физ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("математика")), "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("математический")), "Учителя\\математ\\учитель.txt"},
+        PathCase{reg::teacher_list_path(cp("физ")), "Учителя\\физ\\учитель.txt"},
         PathCase{reg::class_list_path(cp("5А")), "5А\\ученик.txt"},
         PathCase{reg::subject_dir_path(cp("5А"), cp("физика")), "5А\\физика"},
         PathCase{reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
-                 "5А\\физика\\Александров.txt"},
-        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров")),
-                 "5А\\физика\\Александ.txt"},
-        PathCase{reg::short_sheet_path(cp("5А"), cp("физика"), cp("Иванов")),
-                 "5А\\физика\\Иванов.txt"}));
+                 "5А\\физика\\Александров.txt"}));
 
 // A data tree prepared as a school would: teacher subject directories and class directories
 // with their empty lists.
@@ -81,16 +75,14 @@ TEST_F(Tree, SubjectsAgreeingInSevenCharactersShareOneTeacherList) {
   EXPECT_EQ(t.raw("Учителя/математ/учитель.txt"), cp("Петров   Сидоров   "));
   EXPECT_EQ(t.raw("Учителя/физ/учитель.txt"), cp("Кузнецов   "));
   // The reader spells the top directory in small letters: the same list.
-  EXPECT_EQ(u(gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")))),
-            " Петров   Сидоров   ");
+  EXPECT_EQ(u(gathered(reg::teacher_list_path(cp("математика")))), " Петров   Сидоров   ");
 }
 
 TEST_F(Tree, ALongTeacherListGathersToItsFirst254) {
   std::string list;
   while (list.size() < 300) list += cp("Петров   ");
   t.file("Учителя/математ/учитель.txt", list);
-  const std::string text =
-      gathered(reg::teacher_list_path(reg::teacher_top_for_reading(), cp("математика")));
+  const std::string text = gathered(reg::teacher_list_path(cp("математика")));
   EXPECT_EQ(text, " " + list.substr(0, 254));
 }
 
@@ -103,11 +95,11 @@ TEST_F(Tree, TheSheetGathersItsSavesIntoOneText) {
             " Иванов5 4 3");
 }
 
-TEST_F(Tree, ALongNameIsCutToEightAndTheShortPathNamesTheSameSheet) {
+TEST_F(Tree, ALongNameIsCutToEightAndItsFullPathNamesTheSheet) {
   reg::create_sheet(t.tree(), cp("5А"), cp("физика"), cp("Александров"));
   EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n"));
   EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::short_sheet_path(cp("5А"), cp("физика"), cp("Александров"))));
+      reg::can_open(t.tree(), reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Александров"))));
   reg::append_grades(t.tree(), cp("5А"), cp("физика"), cp("Александров"), "5");
   EXPECT_EQ(t.raw("5А/физика/Александ.txt"), cp("Александров\r\n 5"));
 }
@@ -166,6 +158,41 @@ TEST(Readers, AClassOfMoreThan40IsReadWhole) {
   EXPECT_EQ(lines.back(), "student45");
 }
 
+// The record readers: the lines as the reading rules give them, or nothing for a record the
+// tree does not hold; the views gather them into one text.
+TEST_F(Tree, RecordsAreReadAsTheirLinesOrNotAtAll) {
+  t.file("5А/ученик.txt", cp("Иванов\r\nПетров"));
+  t.file("5А/физика/Иванов.txt", cp("Иванов\r\n 5 4 3"));
+  t.file("Учителя/физ/учитель.txt", cp("Ершов   Кузнецова   "));
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(reg::read_class_list(t.tree(), cp("5а")), (Lines{cp("Иванов"), cp("Петров")}));
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов")),
+            (Lines{cp("Иванов"), cp("5 4 3")}));
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("физ")), Lines{cp("Ершов   Кузнецова   ")});
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("математика")), Lines{""});
+  EXPECT_EQ(u(reg::gathered(*reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов")))),
+            " Иванов5 4 3");
+
+  EXPECT_EQ(reg::read_class_list(t.tree(), cp("7В")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Петров")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp(".."), cp("Иванов")), std::nullopt);
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("история")), std::nullopt);
+}
+
+TEST_F(Tree, RegisteringAgainKeepsTheSheetAndItsDirectory) {
+  reg::ensure_subject_dir(t.tree(), cp("5А"), cp("химия"));
+  reg::create_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов"));
+  reg::append_grades(t.tree(), cp("5А"), cp("химия"), cp("Иванов"), "5");
+  reg::ensure_subject_dir(t.tree(), cp("5а"), cp("ХИМИЯ"));
+  reg::create_sheet(t.tree(), cp("5а"), cp("ХИМИЯ"), cp("иванов"));
+  EXPECT_EQ(t.raw("5А/химия/Иванов.txt"), cp("Иванов\r\n 5"));
+  // No second directory or sheet in the other spelling.
+  EXPECT_FALSE(t.exists("5а"));
+  EXPECT_FALSE(t.exists("5А/ХИМИЯ"));
+  EXPECT_FALSE(t.exists("5А/химия/иванов.txt"));
+}
+
 TEST_F(Tree, AStudentIsListedOnce) {
   reg::append_student(t.tree(), cp("5А"), cp("Иванов"));
   reg::append_student(t.tree(), cp("5а"), cp("Петров"));
@@ -182,10 +209,8 @@ TEST_F(Tree, AStudentWhoseNameStartsAnotherIsStillListed) {
 TEST_F(Tree, TheUpperAndLowerTopDirectoryAreOne) {
   EXPECT_TRUE(reg::dir_exists(t.tree(), cp("Учителя")));
   EXPECT_TRUE(reg::dir_exists(t.tree(), cp("учителя")));
-  EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_writing(), cp("физ"))));
-  EXPECT_TRUE(
-      reg::can_open(t.tree(), reg::teacher_list_path(reg::teacher_top_for_reading(), cp("физ"))));
+  EXPECT_TRUE(reg::can_open(t.tree(), reg::teacher_list_path(cp("физ"))));
+  EXPECT_TRUE(reg::can_open(t.tree(), cp("учителя\\физ\\учитель.txt")));
 }
 
 TEST_F(Tree, Probes) {
@@ -194,10 +219,9 @@ TEST_F(Tree, Probes) {
   EXPECT_TRUE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("ФИЗИКА"))));
   EXPECT_FALSE(reg::dir_exists(t.tree(), reg::subject_dir_path(cp("5А"), cp("химия"))));
   EXPECT_FALSE(reg::can_open(t.tree(), cp("5А\\физика\\Петров.txt")));
-  EXPECT_FALSE(reg::can_create(t.tree(), cp("5А\\химия\\Петров.txt")));
+  EXPECT_TRUE(reg::can_open(t.tree(), cp("5А\\физика\\Иванов.txt")));
   EXPECT_EQ(t.listing(), before);
-  EXPECT_TRUE(reg::can_create(t.tree(), cp("5А\\физика\\Иванов.txt")));
-  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), "") << "the creating probe empties the sheet";
+  EXPECT_EQ(t.raw("5А/физика/Иванов.txt"), cp("Иванов\r\n 5"));
 }
 
 struct StopCase {

@@ -69,10 +69,12 @@ class TempTree {
     bytes << in.rdbuf();
     return bytes.str();
   }
-  // Every entry under the root as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...).
+  // Every entry under the root as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...), but the
+  // writers' lock files, which hold no data (a temporary file left behind does show).
   std::vector<std::string> listing() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root_)) {
+      if (e.path().filename() == ".classbook.lock") continue;
       const auto rel = std::filesystem::relative(e.path(), root_).generic_u8string();
       out.emplace_back(rel.begin(), rel.end());
     }

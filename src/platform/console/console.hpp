@@ -118,12 +118,6 @@ struct Key {
 inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
 
-// The selection step every menu makes after reading its navigation key: one step back or
-// forward, then the wrap over entries 1..last. The wrap applies whatever the key was, which
-// is what turns the main loop's index 0 into its last entry on the first key.
-std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                            std::uint8_t forward, std::int16_t last);
-
 // ---- The terminal behind the model ------------------------------------------------------
 
 class Terminal {

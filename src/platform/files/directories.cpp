@@ -1,11 +1,7 @@
 // Erasing files and making and removing directories of the data tree.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
+#include "platform/files/stop.hpp"
 
 namespace classbook::files {
 namespace {
@@ -13,38 +9,60 @@ namespace {
 // Directory operations keep 127 characters of a path, file operations 79.
 constexpr std::size_t kDirectoryPathLength = 127;
 
-bool names_directory(const std::filesystem::path& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Where the host path's last component is, that component itself not followed: erasing or
+// removing a link removes the link.
+int locate(DataTree& tree, const std::string& path, host::Target& out) {
+  host::Native root;
+  if (const int error = open_root(tree, root)) return error;
+  return host::locate(root, path, false, out);
 }
 
 }  // namespace
 
+int open_root(const DataTree& tree, host::Native& out) {
+  std::shared_ptr<DataTree::Opened>& opened = tree.opened();
+  if (!opened) {
+    host::Handle root;
+    if (const int error = host::open_root(tree.root(), root)) return error;
+    opened = std::make_shared<DataTree::Opened>(DataTree::Opened{std::move(root)});
+  }
+  out = opened->root.get();
+  return 0;
+}
+
 void erase_file(DataTree& tree, std::string_view path, Where where) {
   const Resolved found = resolve(tree, path, Lookup::Existing);
   if (!found.path) detail::stop(found.error, where);
-  if (names_directory(*found.path)) detail::stop(kAccessDenied, where);
-  if (::unlink(found.path->c_str()) != 0) detail::stop(detail::error_from_errno(errno), where);
+  host::Target target;
+  detail::stop_on(locate(tree, *found.path, target), where);
+  if (host::kind_at(target) == host::Kind::Directory) detail::stop(kAccessDenied, where);
+  detail::stop_on(host::remove_file(target), where);
 }
 
 void make_dir(DataTree& tree, std::string_view path, Where where) {
   const Resolved found = resolve(tree, path, Lookup::ForCreation, kDirectoryPathLength);
   if (!found.path) detail::stop(found.error, where);
   if (found.found) detail::stop(kAccessDenied, where);  // the name is taken
-  if (::mkdir(found.path->c_str(), 0777) != 0) detail::stop(detail::error_from_errno(errno), where);
+  host::Target target;
+  detail::stop_on(locate(tree, *found.path, target), where);
+  detail::stop_on(host::make_directory(target), where);
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {
   const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
   // DOS finds no directory to remove: path not found, whichever component is missing.
   if (!found.path) detail::stop(kPathNotFound, where);
-  if (!names_directory(*found.path)) detail::stop(kPathNotFound, where);
-  if (::rmdir(found.path->c_str()) != 0) detail::stop(detail::error_from_errno(errno), where);
+  host::Target target;
+  detail::stop_on(locate(tree, *found.path, target), where);
+  if (host::kind_at(target) != host::Kind::Directory) detail::stop(kPathNotFound, where);
+  detail::stop_on(host::remove_directory(target), where);
 }
 
 bool directory_exists(DataTree& tree, std::string_view path) {
   const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
-  return found.path && names_directory(*found.path);
+  host::Native root;
+  return found.path && open_root(tree, root) == 0 &&
+         host::kind_of(root, *found.path) == host::Kind::Directory;
 }
 
 }  // namespace classbook::files

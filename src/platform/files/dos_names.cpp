@@ -1,11 +1,9 @@
-// DOS names on a Linux file system: each path component is matched as an 8.3 name with
+// DOS names on the host's file system: each path component is matched as an 8.3 name with
 // letter case ignored against the host's UTF-8 names, and no path leaves the data tree.
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
+//
+// The look-up first tries the path spelled exactly as its DOS names (one look, however
+// deep and however big the directories); only when that fails does it go component by
+// component, reading a directory where the exact spelling is missing.
 #include <vector>
 
 #include "platform/cp866/cp866.hpp"
@@ -28,55 +26,25 @@ std::string_view drop_trailing_blanks(std::string_view s) {
   return s;
 }
 
-// The components of a path, split at "\" and "/", after the NUL and length cuts.
-std::vector<std::string_view> split_path(std::string_view path, std::size_t max_length) {
-  path = path.substr(0, path.find('\0'));
-  path = path.substr(0, max_length);
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
-      parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
+std::string joined(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : dir + "/" + name;
 }
 
-struct Entry {
-  bool exists = false;
-  bool is_directory = false;
-};
-
-Entry stat_entry(const std::filesystem::path& p) {
-  struct stat st;
-  if (::stat(p.c_str(), &st) != 0) return {};
-  return {true, S_ISDIR(st.st_mode)};
-}
-
-// The host entry of `dir` whose DOS name equals `wanted` (already a DOS name): the one
-// spelled exactly so when there is one, else the first in byte order. Empty when none;
-// `error` is set when the directory can't be read.
-std::string find_entry(const std::filesystem::path& dir, const std::string& wanted,
-                       const std::string& wanted_utf8, int& error) {
-  // The common case costs one stat, however big the directory.
-  if (stat_entry(dir / wanted_utf8).exists) return wanted_utf8;
-  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-  if (!d) {
-    error = errno == EMFILE || errno == ENFILE ? kTooManyOpenFiles
-            : errno == EACCES                  ? kAccessDenied
-                                               : kPathNotFound;
-    return {};
-  }
+// The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
+// the first in byte order, the exact spelling having been tried already. Empty when none.
+std::string find_entry(host::Native root, const std::string& dir, const std::string& wanted,
+                       int& error) {
+  std::vector<host::Entry> entries;
+  error = host::list_directory(root, dir, false, entries);
+  if (error == kFileNotFound) error = kPathNotFound;
+  if (error != 0) return {};
   std::string best;
-  while (const dirent* e = ::readdir(d.get())) {
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!best.empty() && name >= best) continue;
-    const auto as_cp866 = cp866::from_utf8(name);
+  for (const host::Entry& e : entries) {
+    if (!best.empty() && e.name >= best) continue;
+    const auto as_cp866 = cp866::from_utf8(e.name);
     if (!as_cp866) continue;  // not a name this register could have typed
     const auto dos = dos_name(*as_cp866);
-    if (dos && same_dos_name(*dos, wanted)) best = name;
+    if (dos && same_dos_name(*dos, wanted)) best = e.name;
   }
   return best;
 }
@@ -117,31 +85,70 @@ bool same_file_name(std::string_view a, std::string_view b) {
   return dos_a && dos_b && same_dos_name(*dos_a, *dos_b);
 }
 
+Spelled spell(std::string_view path, std::size_t max_length) {
+  path = path.substr(0, path.find('\0'));
+  path = path.substr(0, max_length);
+  Spelled out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+    auto dos = dos_name(path.substr(start, i - start));
+    if (!dos) return {kPathNotFound, {}, {}, {}};
+    out.utf8.push_back(cp866::to_utf8(*dos));
+    if (!out.exact.empty()) out.exact += '/';
+    out.exact += out.utf8.back();
+    out.names.push_back(std::move(*dos));
+    start = i + 1;
+  }
+  return out;
+}
+
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length) {
-  const auto parts = split_path(path, max_length);
-  std::vector<std::string> names;
-  for (const auto part : parts) {
-    auto dos = dos_name(part);
-    if (!dos) return {std::nullopt, kPathNotFound};
-    names.push_back(std::move(*dos));
-  }
-  std::filesystem::path host = tree.root();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool last = i + 1 == names.size();
-    const std::string utf8 = cp866::to_utf8(names[i]);
-    int error = 0;
-    const std::string found = find_entry(host, names[i], utf8, error);
-    if (error != 0) return {std::nullopt, error};
-    if (found.empty()) {
-      if (!last) return {std::nullopt, kPathNotFound};
-      if (lookup == Lookup::Existing) return {std::nullopt, kFileNotFound};
-      return {host / utf8, 0, false};  // created as typed, cut to its DOS name
+  return resolve(tree, spell(path, max_length), lookup);
+}
+
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
+  if (spelled.error != 0) return {std::nullopt, spelled.error};
+  host::Native root;
+  if (const int error = open_root(tree, root)) return {std::nullopt, error};
+  if (host::kind_of(root, spelled.exact) != host::Kind::Missing) return {spelled.exact, 0, true};
+
+  // Component by component, from the deepest directory spelled exactly: most often the
+  // last component alone is spelled otherwise, or missing.
+  const std::size_t count = spelled.names.size();
+  std::size_t first = 0;
+  std::string host;
+  if (count > 1) {
+    const std::size_t cut = spelled.exact.size() - spelled.utf8.back().size() - 1;
+    if (host::kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
+      host = spelled.exact.substr(0, cut);
+      first = count - 1;
     }
-    host /= found;
-    if (!last && !stat_entry(host).is_directory) return {std::nullopt, kPathNotFound};
   }
-  return {host, 0, true};
+  bool exact_so_far = true;  // `host` spells every component so far exactly
+  for (std::size_t i = first; i < count; ++i) {
+    const bool last = i + 1 == count;
+    std::string exact = joined(host, spelled.utf8[i]);
+    // Spelled exactly all through, the path was looked at first and is missing.
+    host::Kind kind = last && exact_so_far ? host::Kind::Missing : host::kind_of(root, exact);
+    if (kind == host::Kind::Missing) {
+      int error = 0;
+      const std::string found = find_entry(root, host, spelled.names[i], error);
+      if (error != 0) return {std::nullopt, error};
+      if (found.empty()) {
+        if (!last) return {std::nullopt, kPathNotFound};
+        if (lookup == Lookup::Existing) return {std::nullopt, kFileNotFound};
+        return {std::move(exact), 0, false};  // created as typed, cut to its DOS name
+      }
+      exact = joined(host, found);
+      exact_so_far = false;
+      if (!last) kind = host::kind_of(root, exact);
+    }
+    host = std::move(exact);
+    if (!last && kind != host::Kind::Directory) return {std::nullopt, kPathNotFound};
+  }
+  return {std::move(host), 0, true};
 }
 
 }  // namespace classbook::files

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/files.hpp"
 
@@ -19,18 +19,30 @@ std::optional<std::string> dos_name(std::string_view component);
 // Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
 bool same_dos_name(std::string_view a, std::string_view b);
 
+// A path as typed, cut to its DOS names: each component's DOS name and its UTF-8, and the
+// host path that spells every component exactly so (which the look-up tries first).
+struct Spelled {
+  int error = 0;  // 3 when a component names nothing
+  std::vector<std::string> names;
+  std::vector<std::string> utf8;
+  std::string exact;
+};
+Spelled spell(std::string_view path, std::size_t max_length = 79);
+
 // How a path is to be found on the host.
 enum class Lookup { Existing, ForCreation };
 
-// The host path that a code page 866 path names inside the tree, following the DOS-name
-// rules. With Lookup::ForCreation the last component need not exist and, when it does not,
-// gets the UTF-8 of its DOS name. Fails with the error number (2 or 3) otherwise.
+// The host path (relative to the tree's root, "/" between components) that a code page 866
+// path names inside the tree, following the DOS-name rules. With Lookup::ForCreation the
+// last component need not exist and, when it does not, gets the UTF-8 of its DOS name.
+// Fails with the error number (2 or 3, or the host's) otherwise.
 struct Resolved {
-  std::optional<std::filesystem::path> path;
+  std::optional<std::string> path;
   int error = 0;
   bool found = false;  // the last component names an existing entry
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup);
 
 }  // namespace classbook::files

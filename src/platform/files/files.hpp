@@ -4,13 +4,21 @@
 // between components. Each component is matched as a DOS 8.3 name, letter case ignored,
 // against UTF-8 names on the host; a path can never leave the tree. Every operation but the
 // probes ends the program with a RuntimeStop when it fails.
+//
+// Writing is safe against faults and against other writers: each file gets its new content
+// whole or not at all (a temporary file renamed over it, synced to disk), under a lock of
+// its directory that every writer of the tree takes. Only regular files inside the tree are
+// read or written; a link leading out of it, a FIFO, a device, a socket or a directory in a
+// file's place is refused at once.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace classbook::files {
 
@@ -27,31 +35,43 @@ struct RuntimeStop {
   std::string message() const;
 };
 
-// The root of the data tree: the directory every path is relative to.
+// The root of the data tree: the directory every path is relative to. It is opened at its
+// first use and then held open (by copies too), so a path is always found from it.
 class DataTree {
  public:
   explicit DataTree(std::filesystem::path root) : root_(std::move(root)) {}
   const std::filesystem::path& root() const { return root_; }
 
+  struct Opened;  // the file host's hold on the root
+  std::shared_ptr<Opened>& opened() const { return opened_; }
+
  private:
   std::filesystem::path root_;
+  mutable std::shared_ptr<Opened> opened_;
 };
 
 using Where = std::source_location;
 
-// An open text file bound to one path. Writes are collected in memory and reach the file in
-// one write at close_file, which also syncs it to disk. Reading is by lines of at most 255
-// characters; CR (with one LF after it) or a lone LF ends a line, Ctrl-Z ends the file.
+// An open text file bound to one path. Writes are collected in memory and reach the file at
+// close_file, all at once: the file then holds what it held and the whole of what was
+// written (appending), or just what was written (creating), never a part, and is on disk
+// when close_file returns. Reading is by lines of at most 255 characters; CR (with one LF
+// after it) or a lone LF ends a line, Ctrl-Z ends the file.
 class TextFile {
  public:
-  explicit TextFile(DataTree& tree) : tree_(tree) {}
+  explicit TextFile(DataTree& tree);
   ~TextFile();  // closes without writing what a stop left unwritten
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Opening a file that is open closes it first.
+  // Opening a file that is open closes it first. The checks come at once (the file or its
+  // directory is missing, it is read-only or no regular file), the writing at close_file.
   void open_for_reading(std::string_view path, Where where = Where::current());
+  // The file's content becomes what is written, replacing what it held.
   void create_or_truncate(std::string_view path, Where where = Where::current());
+  // The file is made with what is written, unless it exists by then: a regular file that
+  // exists, readable or not, is kept exactly as it is.
+  void create_new(std::string_view path, Where where = Where::current());
   // Existing file only; a Ctrl-Z in its last 128 bytes is removed with all behind it.
   void open_for_append(std::string_view path, Where where = Where::current());
 
@@ -67,30 +87,34 @@ class TextFile {
   void write_char(char c);
   void write_line(std::string_view s);  // adds CR LF
 
-  // Flushes (one write, then fsync) and closes.
+  // Writes what was written (see above) and closes.
   void close_file(Where where = Where::current());
 
-  // The probes: the same openings without the stop; true when they succeeded. The file is
-  // closed again.
+  // The same openings without the stop; true when they succeeded. A file opened for reading
+  // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return mode_ != Mode::Closed; }
 
  private:
-  enum class Mode { Closed, Reading, Writing, Appending };
+  enum class Mode { Closed, Reading, Writing, CreatingNew, Appending };
+  struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode; 0 or the error number. The file is closed on failure.
   int open_as(Mode mode, std::string_view path);
-  void close_now();              // closes the descriptor, dropping anything unwritten
+  int open_reader(std::string_view path);
+  int open_writer(Mode mode, std::string_view path);
+  int write_out();               // close_file's work in a writing mode; 0 or the error
+  void close_now();              // closes the file, dropping anything unwritten
   int peek(const Where& where);  // the next byte unread, -1 at the end of the file
   void refill(const Where& where);
 
   DataTree& tree_;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // reading: the file host's open file
+  std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
   bool at_end_ = false;     // reading: nothing more comes from the file
   bool line_start_ = true;  // reading: see at_line_start()
-  bool misused_ = false;    // written while not open for writing
   std::string buffer_;      // reading: the bytes read and not yet consumed, from position_
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
@@ -110,5 +134,51 @@ bool names_a_file(std::string_view component);
 // Whether two typed path components name the same file: their DOS names agree (trailing
 // blanks dropped, 8 characters before the dot and 3 after it, letter case ignored).
 bool same_file_name(std::string_view a, std::string_view b);
+
+// ---- The tree by its host names, for tools that look after a whole tree. Host paths are
+// the host's own names (UTF-8), "/" between them, relative to the root ("" is the root);
+// "." and ".." name nothing (path not found, 3). The same confinement holds as above.
+
+enum class EntryKind { Regular, Directory, Other };  // Other: FIFO, device, link leading out...
+struct DirEntry {
+  std::string name;
+  EntryKind kind;
+  bool operator==(const DirEntry&) const = default;
+};
+// The entries of a directory, sorted by name, the program's own lock and temporary files
+// among them (".classbook.lock", ".classbook-XXXXXX.tmp").
+std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
+                                     Where where = Where::current());
+
+// The whole content of a regular file.
+std::string read_file(DataTree& tree, std::string_view host_path, Where where = Where::current());
+
+// The writers' lock of one directory, held for as long as this lives: while it is held no
+// other writer of the tree (classbook, blankdata, another tool) writes a file there. Several
+// directories may be held at once, but not one twice: a writer that needs the lock of a
+// directory this holds waits for it, in this process too, so while holding it write there
+// only through replace_file(..., lock).
+class DirectoryLock {
+ public:
+  DirectoryLock(DataTree& tree, std::string_view host_dir, Where where = Where::current());
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  std::intptr_t lock_;
+};
+
+// Makes `content` the whole content of the file at once (created when missing), under the
+// lock of its directory, which the caller holds.
+void replace_file(DataTree& tree, std::string_view host_path, std::string_view content,
+                  const DirectoryLock& held, Where where = Where::current());
+
+// Takes the lock of the file's directory and, if the file still holds `expected` (a missing
+// file holds nothing), makes `content` its whole content at once; false, changing nothing,
+// when it holds something else by then.
+bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
+                               std::string_view expected, std::string_view content,
+                               Where where = Where::current());
 
 }  // namespace classbook::files

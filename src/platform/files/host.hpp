@@ -1,20 +1,138 @@
-// What the files room shares inside itself: turning host errors into the run-time stop's
-// numbers, and the stop itself.
+// Inside the files room: the file host, the one place that speaks to the host's file system
+// (posix_host.cpp on Linux and the other POSIX systems, win32_host.cpp on Windows). The rest
+// of the room — DOS names, text files, the writers' lock and the run-time stop — is built on
+// these calls alone.
+//
+// Paths given to the host are host paths: UTF-8 components joined by "/", relative to the
+// data tree's root ("" is the root itself), never absolute and never holding "." or "..".
+// Every call stays inside the tree: a link that leads out of it is refused, as is anything
+// but a regular file where a file is read or written, and nothing ever waits on a FIFO or a
+// device. Calls return 0 or the DOS error number of the failure (files.hpp).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files/files.hpp"
 
-namespace classbook::files::detail {
+namespace classbook::files::host {
 
-// The DOS error number of a failed host call, from its errno.
-int error_from_errno(int host_errno);
+// An open file, directory or lock as the host knows it (a descriptor, a HANDLE).
+using Native = std::intptr_t;
+inline constexpr Native kNone = -1;
 
-// The source place as the stop reports it: "src/register/register.cpp:57".
-std::string where_text(const Where& where);
+// Closes what a call opened; kNone is let be.
+void close(Native native);
 
-// Ends the operation with the run-time stop.
-[[noreturn]] void stop(int code, const Where& where);
+// Owns one Native and closes it when it goes.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(Native native) : native_(native) {}
+  ~Handle() { close(native_); }
+  Handle(Handle&& other) noexcept : native_(other.release()) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  Native get() const { return native_; }
+  bool valid() const { return native_ != kNone; }
+  Native release() {
+    const Native n = native_;
+    native_ = kNone;
+    return n;
+  }
+  void reset(Native native = kNone) {
+    close(native_);
+    native_ = native;
+  }
 
-}  // namespace classbook::files::detail
+ private:
+  Native native_ = kNone;
+};
+
+// A result beside the error numbers: the name a new file was to get is taken.
+inline constexpr int kExists = -1;
+
+// What a path names.
+enum class Kind { Missing, Regular, Directory, Other };
+
+// Opens the data tree's root directory.
+int open_root(const std::filesystem::path& root, Handle& out);
+
+// What `path` names, links followed: one quick look for the DOS-name look-up. A link that
+// leads out of the tree may still show what it leads to here; every opening refuses it.
+Kind kind_of(Native root, const std::string& path);
+
+struct Entry {
+  std::string name;
+  Kind kind = Kind::Other;
+};
+// The entries of the directory `dir` ("." and ".." left out), in the host's order. With
+// kinds, each entry's kind (a link's by where it leads: Other when that is outside the tree
+// or nowhere); without them, every kind is Other and nothing more is looked at.
+int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out);
+
+// Opens a regular file for reading.
+int open_for_reading(Native root, const std::string& path, Handle& out);
+// Reads up to `size` bytes; `got` is 0 at the end of the file.
+int read(Native file, char* buffer, std::size_t size, std::size_t& got);
+
+// Where a file to be changed really is: the directory that holds it, with every link inside
+// the tree followed (the last component's too, with follow_last), and its name there.
+struct Target {
+  Handle dir;
+  std::string name;
+  std::string path;  // the host path that was located
+};
+int locate(Native root, const std::string& path, bool follow_last, Target& out);
+
+// What the target's name holds now, its own link not followed.
+Kind kind_at(const Target& target);
+
+// 0 when the target is missing (kind Missing) or a regular file that may be written (kind
+// Regular); otherwise access denied (5), or another error.
+int check_writable(const Target& target, Kind& kind);
+
+// The whole content of the target, a regular file that may be read and written.
+int read_for_update(const Target& target, std::string& content);
+
+// The writers' lock of the target's directory: ".classbook.lock" there, made when missing,
+// locked for writing until `out` is closed. Waits while another process holds it.
+int lock_directory(Native dir, Handle& out);
+
+// Makes `content` the target's whole content at once: a temporary file in the same
+// directory, synced, then renamed over the target (Replace) or linked in under its name only
+// while that is free (CreateNew, else kExists), and the directory synced. On any failure the
+// target is as before and the temporary file is gone.
+enum class Commit { Replace, CreateNew };
+int commit(const Target& target, std::string_view content, Commit how);
+
+// Opens a directory of the tree, links followed.
+int open_directory(Native root, const std::string& path, Handle& out);
+
+int make_directory(const Target& target);
+int remove_directory(const Target& target);
+int remove_file(const Target& target);
+
+// For the tests: find every path by walking it component by component, as where the
+// kernel offers no confined opening of a whole path.
+void use_component_walk(bool on);
+
+}  // namespace classbook::files::host
+
+namespace classbook::files {
+
+// The root as the file host holds it open, shared by copies of the DataTree.
+struct DataTree::Opened {
+  host::Handle root;
+};
+
+// The open root of the tree, opened at its first use; 0 or the error number.
+int open_root(const DataTree& tree, host::Native& out);
+
+}  // namespace classbook::files

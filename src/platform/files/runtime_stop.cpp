@@ -1,8 +1,7 @@
-// The run-time stop: its message, and how host errors become its numbers.
-#include <cerrno>
+// The run-time stop and its message.
 #include <cstdio>
 
-#include "platform/files/host.hpp"
+#include "platform/files/stop.hpp"
 
 namespace classbook::files {
 
@@ -13,27 +12,6 @@ std::string RuntimeStop::message() const {
 }
 
 namespace detail {
-
-int error_from_errno(int host_errno) {
-  switch (host_errno) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOSPC:
-    case EIO:
-    case EDQUOT:
-    case EFBIG:
-      return kWriteFailed;
-    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ENOTEMPTY, EBUSY, ...
-      return kAccessDenied;
-  }
-}
 
 std::string where_text(const Where& where) {
   std::string file = where.file_name();

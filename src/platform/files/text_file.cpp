@@ -1,16 +1,11 @@
 // Text files: reading by lines with the DOS rules, and writing collected in memory so that
-// each file gets its records in one write at close_file.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// each file gets its new content at close_file all at once, under its directory's lock.
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
+#include "platform/files/stop.hpp"
 
 namespace classbook::files {
 namespace {
@@ -19,47 +14,31 @@ constexpr char kCtrlZ = 26;
 constexpr std::size_t kMaxLine = 255;
 constexpr std::size_t kChunk = 64 * 1024;
 // How far back from its end a file is searched for the Ctrl-Z that appending removes.
-constexpr off_t kCtrlZSearch = 128;
+constexpr std::size_t kCtrlZSearch = 128;
 
-// Writes all of `data`, going on after short writes. False with errno set on failure.
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Cuts the file at a Ctrl-Z in its last 128 bytes, as DOS text files end there.
-bool remove_ctrl_z_at_end(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
-  const off_t tail = std::min<off_t>(st.st_size, kCtrlZSearch);
-  char bytes[kCtrlZSearch];
-  ssize_t n;
-  do n = ::pread(fd, bytes, static_cast<std::size_t>(tail), st.st_size - tail);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return false;
-  const void* z = std::memchr(bytes, kCtrlZ, static_cast<std::size_t>(n));
-  if (!z) return true;
-  const off_t at = st.st_size - tail + (static_cast<const char*>(z) - bytes);
-  return ::ftruncate(fd, at) == 0;
+// Cuts the content at a Ctrl-Z in its last 128 bytes, as DOS text files end there.
+void remove_ctrl_z_at_end(std::string& content) {
+  const std::size_t from = content.size() - std::min(content.size(), kCtrlZSearch);
+  const std::size_t z = content.find(kCtrlZ, from);
+  if (z != std::string::npos) content.resize(z);
 }
 
 }  // namespace
+
+struct TextFile::Writer {
+  host::Target target;
+};
+
+TextFile::TextFile(DataTree& tree) : tree_(tree) {}
 
 TextFile::~TextFile() {
   close_now();
 }
 
 void TextFile::close_now() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  host::close(file_);
+  file_ = host::kNone;
+  writer_.reset();
   mode_ = Mode::Closed;
   buffer_.clear();
   position_ = 0;
@@ -67,24 +46,11 @@ void TextFile::close_now() {
 }
 
 int TextFile::open_as(Mode mode, std::string_view path) {
-  const Resolved found =
-      resolve(tree_, path, mode == Mode::Writing ? Lookup::ForCreation : Lookup::Existing);
-  if (!found.path) return found.error;
-  int flags = O_CLOEXEC;
-  if (mode == Mode::Reading) flags |= O_RDONLY;
-  if (mode == Mode::Writing) flags |= O_WRONLY | O_CREAT | O_TRUNC;
-  // Read access too: the Ctrl-Z at the end must be found before appending.
-  if (mode == Mode::Appending) flags |= O_RDWR | O_APPEND;
-  int fd;
-  do fd = ::open(found.path->c_str(), flags, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return detail::error_from_errno(errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a directory is no file to open
-    ::close(fd);
-    return kAccessDenied;
+  const int error = mode == Mode::Reading ? open_reader(path) : open_writer(mode, path);
+  if (error != 0) {
+    close_now();
+    return error;
   }
-  fd_ = fd;
   mode_ = mode;
   at_end_ = false;
   line_start_ = true;
@@ -94,47 +60,111 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   return 0;
 }
 
+int TextFile::open_reader(std::string_view path) {
+  const Spelled spelled = spell(path);
+  if (spelled.error != 0) return spelled.error;
+  host::Native root;
+  if (const int error = open_root(tree_, root)) return error;
+  // Spelled as typed, the file is opened at once; otherwise it is looked up by DOS name.
+  host::Handle file;
+  int error = host::open_for_reading(root, spelled.exact, file);
+  if (error == kFileNotFound || error == kPathNotFound) {
+    const Resolved found = resolve(tree_, spelled, Lookup::Existing);
+    if (!found.path) return found.error;
+    error = host::open_for_reading(root, *found.path, file);
+  }
+  if (error != 0) return error;
+  file_ = file.release();
+  return 0;
+}
+
+int TextFile::open_writer(Mode mode, std::string_view path) {
+  const Resolved found =
+      resolve(tree_, path, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation);
+  if (!found.path) return found.error;
+  host::Native root;
+  if (const int error = open_root(tree_, root)) return error;
+  auto writer = std::make_unique<Writer>();
+  if (const int error = host::locate(root, *found.path, true, writer->target)) return error;
+  host::Kind kind;
+  if (mode == Mode::CreatingNew) {
+    // An existing file is kept, whatever it allows; only a file it is can be kept.
+    kind = host::kind_at(writer->target);
+    if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
+  } else if (const int error = host::check_writable(writer->target, kind)) {
+    return error;
+  }
+  if (mode == Mode::Appending && kind == host::Kind::Missing) return kFileNotFound;
+  writer_ = std::move(writer);
+  return 0;
+}
+
+int TextFile::write_out() {
+  const host::Target& target = writer_->target;
+  host::Handle lock;
+  if (const int error = host::lock_directory(target.dir.get(), lock)) return error;
+  // Under the lock, the file is as the last writer left it.
+  if (mode_ == Mode::Appending) {
+    std::string content;
+    if (const int error = host::read_for_update(target, content)) return error;
+    remove_ctrl_z_at_end(content);
+    content += pending_;
+    return host::commit(target, content, host::Commit::Replace);
+  }
+  if (mode_ == Mode::CreatingNew) {
+    const int error = host::commit(target, pending_, host::Commit::CreateNew);
+    if (error != host::kExists) return error;
+    // Made by someone else meanwhile: kept as it is, if it is a file.
+    return host::kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
+  }
+  host::Kind kind;
+  if (const int error = host::check_writable(target, kind)) return error;
+  return host::commit(target, pending_, host::Commit::Replace);
+}
+
 void TextFile::open_for_reading(std::string_view path, Where where) {
   if (is_open()) close_file(where);
-  if (const int error = open_as(Mode::Reading, path)) detail::stop(error, where);
+  detail::stop_on(open_as(Mode::Reading, path), where);
 }
 
 void TextFile::create_or_truncate(std::string_view path, Where where) {
   if (is_open()) close_file(where);
-  if (const int error = open_as(Mode::Writing, path)) detail::stop(error, where);
+  detail::stop_on(open_as(Mode::Writing, path), where);
+}
+
+void TextFile::create_new(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  detail::stop_on(open_as(Mode::CreatingNew, path), where);
 }
 
 void TextFile::open_for_append(std::string_view path, Where where) {
   if (is_open()) close_file(where);
-  if (const int error = open_as(Mode::Appending, path)) detail::stop(error, where);
+  detail::stop_on(open_as(Mode::Appending, path), where);
 }
 
 bool TextFile::try_open_for_reading(std::string_view path) {
   if (is_open()) close_file();
-  const bool opened = open_as(Mode::Reading, path) == 0;
-  close_now();
-  return opened;
+  return open_as(Mode::Reading, path) == 0;
 }
 
 bool TextFile::try_create_or_truncate(std::string_view path) {
   if (is_open()) close_file();
-  const bool opened = open_as(Mode::Writing, path) == 0;
+  bool done = open_as(Mode::Writing, path) == 0;
+  if (done) done = write_out() == 0;
   close_now();
-  return opened;
+  return done;
 }
 
 void TextFile::refill(const Where& where) {
   buffer_.resize(kChunk);
   position_ = 0;
-  ssize_t n;
-  do n = ::read(fd_, buffer_.data(), buffer_.size());
-  while (n < 0 && errno == EINTR);
-  if (n < 0) {
+  std::size_t got = 0;
+  if (const int error = host::read(file_, buffer_.data(), buffer_.size(), got)) {
     buffer_.clear();
-    detail::stop(detail::error_from_errno(errno), where);
+    detail::stop(error, where);
   }
-  buffer_.resize(static_cast<std::size_t>(n));
-  if (n == 0) at_end_ = true;
+  buffer_.resize(got);
+  if (got == 0) at_end_ = true;
 }
 
 int TextFile::peek(const Where& where) {
@@ -171,7 +201,7 @@ bool TextFile::skip_blanks_at_end(Where where) {
 }
 
 void TextFile::write_text(std::string_view s) {
-  if (mode_ == Mode::Writing || mode_ == Mode::Appending) pending_.append(s);
+  if (writer_) pending_.append(s);
 }
 
 void TextFile::write_char(char c) {
@@ -185,24 +215,9 @@ void TextFile::write_line(std::string_view s) {
 
 void TextFile::close_file(Where where) {
   if (!is_open()) return;
-  if (mode_ == Mode::Reading) {
-    close_now();
-    return;
-  }
-  const int fd = fd_;
-  bool written = true;
-  if (mode_ == Mode::Appending) {
-    // Two programs appending at once must not cut each other's records at a Ctrl-Z.
-    ::flock(fd, LOCK_EX);
-    written = remove_ctrl_z_at_end(fd);
-  }
-  written = written && write_all(fd, pending_);
-  // A device that can't be synced (a pipe, /dev/null) has nothing to lose in a power cut.
-  written = written && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
-  fd_ = -1;
-  written = (::close(fd) == 0 || errno == EINTR) && written;
+  const int error = mode_ == Mode::Reading ? 0 : write_out();
   close_now();
-  if (!written) detail::stop(kWriteFailed, where);
+  detail::stop_on(error, where);
 }
 
 }  // namespace classbook::files

@@ -1,0 +1,520 @@
+// The file host on Linux and the other POSIX systems: descriptors, confined opening, the
+// writers' lock and the atomic replace.
+//
+// Confinement: on Linux a whole path is opened with openat2(RESOLVE_BENEATH), which follows
+// links only while they stay under the root. Where openat2 is missing, and wherever the
+// directory that really holds a file must be known (every write), the path is walked one
+// component at a time from the root: each directory opened with O_NOFOLLOW, each link read
+// and its target walked in its place, ".." never above the root, an absolute link refused.
+//
+// Writing: the new content goes to ".classbook-XXXXXX.tmp" beside the file (a name with
+// nothing before its dot maps to no DOS name, so the look-up never finds it), is synced,
+// then renamed over the file or linked in under a free name, and the directory is synced.
+// Writers of one directory serialise on an open-file-description lock of ".classbook.lock"
+// there (fcntl record locks, which NFS carries to the server too).
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+
+#include "platform/files/host.hpp"
+
+namespace classbook::files::host {
+namespace {
+
+constexpr char kLockName[] = ".classbook.lock";
+constexpr int kMaxLinks = 40;  // as the kernel allows in one path
+constexpr std::size_t kChunk = 64 * 1024;
+
+bool g_walk_only = false;    // the tests' choice
+bool g_have_openat2 = true;  // until the kernel says it has none
+
+// The DOS error number of a failed call, from its errno.
+int dos_error(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EIO:
+    case EDQUOT:
+    case EFBIG:
+      return kWriteFailed;
+    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, EXDEV (a link out), ELOOP, ENXIO, ...
+      return kAccessDenied;
+  }
+}
+
+int last_error() {
+  return dos_error(errno);
+}
+
+Kind kind_of_mode(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::Regular;
+  if (S_ISDIR(mode)) return Kind::Directory;
+  return Kind::Other;
+}
+
+const char* or_dot(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+// The components of a host path or of a link's target, in order.
+std::deque<std::string> components(std::string_view path) {
+  std::deque<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (i > start) out.emplace_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// openat2 with RESOLVE_BENEATH; -1 with errno ENOSYS where the kernel has none.
+int open_beneath_at_once(int root, const std::string& path, int flags, mode_t mode = 0) {
+  if (g_walk_only || !g_have_openat2) {
+    errno = ENOSYS;
+    return -1;
+  }
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  long fd;
+  do fd = ::syscall(SYS_openat2, root, or_dot(path), &how, sizeof how);
+  while (fd < 0 && (errno == EINTR || errno == EAGAIN));
+  if (fd < 0 && errno == ENOSYS) g_have_openat2 = false;
+  return static_cast<int>(fd);
+}
+
+// The walk: the directory that holds the path's last component, every link inside the
+// tree followed on the way (and the last component's too, with follow_last), and that
+// component's name in it ("." for the root itself). -1 with errno on failure: EXDEV for a
+// path or link that leads out of the tree.
+int walk(int root, const std::string& path, bool follow_last, std::string& name) {
+  std::vector<Handle> stack;
+  const int top_fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top_fd < 0) return -1;
+  stack.emplace_back(top_fd);
+  std::deque<std::string> left = components(path);
+  if (left.empty()) {
+    name = ".";
+    return stack.back().release();
+  }
+  int links = 0;
+  while (!left.empty()) {
+    std::string part = std::move(left.front());
+    left.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (stack.size() == 1) {
+        errno = EXDEV;
+        return -1;
+      }
+      stack.pop_back();
+      continue;
+    }
+    const int dir = static_cast<int>(stack.back().get());
+    const bool last = left.empty();
+    struct stat st;
+    if (::fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && last) {
+        name = part;  // missing: to be made here
+        return stack.back().release();
+      }
+      return -1;
+    }
+    if (S_ISLNK(st.st_mode) && (!last || follow_last)) {
+      if (++links > kMaxLinks) {
+        errno = ELOOP;
+        return -1;
+      }
+      char target[4096];
+      const ssize_t n = ::readlinkat(dir, part.c_str(), target, sizeof target - 1);
+      if (n < 0) return -1;
+      if (n == 0 || target[0] == '/') {  // an absolute link leads out, however it ends
+        errno = EXDEV;
+        return -1;
+      }
+      std::deque<std::string> spliced = components(std::string_view(target, std::size_t(n)));
+      left.insert(left.begin(), spliced.begin(), spliced.end());
+      if (left.empty()) left.push_back(".");
+      continue;
+    }
+    if (last) {
+      name = part;
+      return stack.back().release();
+    }
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return -1;
+    stack.emplace_back(next);
+  }
+  // The path ended in "." or "..": it names the directory on top.
+  name = ".";
+  return stack.back().release();
+}
+
+// Opens the path inside the tree with `flags`, links inside followed.
+int open_beneath(int root, const std::string& path, int flags) {
+  const int fd = open_beneath_at_once(root, path, flags);
+  if (fd >= 0 || errno != ENOSYS) return fd;
+  std::string name;
+  Handle dir(walk(root, path, true, name));
+  if (!dir.valid()) return -1;
+  return ::openat(static_cast<int>(dir.get()), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Opens the target's file itself, never through a link, never waiting, a regular file only.
+int open_regular(const Target& target, int flags, int& fd) {
+  fd = ::openat(static_cast<int>(target.dir.get()), target.name.c_str(),
+                flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return last_error();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  return 0;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), std::min(data.size(), kChunk));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A write past the file-size limit must fail with EFBIG, to become the run-time stop, rather
+// than end the process by SIGXFSZ.
+void ignore_file_size_signal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+// Six letters and digits for a temporary file's name.
+void fill_random(char* out, std::size_t count) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    state = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+            static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(now.tv_sec) << 40;
+    state |= 1;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    state ^= state << 13;  // xorshift: names need only differ, not be secret
+    state ^= state >> 7;
+    state ^= state << 17;
+    out[i] = kLetters[state % (sizeof kLetters - 1)];
+  }
+}
+
+// Creates a fresh temporary file in `dir`; its name goes to `name`.
+int create_temporary(int dir, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char buf[] = ".classbook-XXXXXX.tmp";
+    fill_random(buf + 11, 6);
+    const int fd = ::openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      name = buf;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Links the temporary file in under `name` only while that is free.
+int link_new(int dir, const std::string& temp, const std::string& name) {
+  if (::linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  // File systems without hard links: the same, by a rename that never replaces.
+  if (::syscall(SYS_renameat2, dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+    return 1;
+  return -1;
+}
+
+}  // namespace
+
+void close(Native native) {
+  if (native >= 0) ::close(static_cast<int>(native));
+}
+
+void use_component_walk(bool on) {
+  g_walk_only = on;
+}
+
+int open_root(const std::filesystem::path& root, Handle& out) {
+  const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // No root at all: every path under it is "path not found".
+  if (fd < 0) return errno == ENOENT ? kPathNotFound : last_error();
+  out.reset(fd);
+  return 0;
+}
+
+Kind kind_of(Native root, const std::string& path) {
+  struct stat st;
+  if (::fstatat(static_cast<int>(root), or_dot(path), &st, 0) != 0) return Kind::Missing;
+  return kind_of_mode(st.st_mode);
+}
+
+int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out) {
+  out.clear();
+  const int fd = open_beneath(static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return last_error();
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return last_error();
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    Entry entry{std::string(name), Kind::Other};
+    if (with_kinds) {
+      switch (e->d_type) {
+        case DT_REG:
+          entry.kind = Kind::Regular;
+          break;
+        case DT_DIR:
+          entry.kind = Kind::Directory;
+          break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+          // Where the link leads, as an opening would find it.
+          const std::string path = dir.empty() ? entry.name : dir + "/" + entry.name;
+          const int at = open_beneath(static_cast<int>(root), path, O_PATH);
+          struct stat st;
+          if (at >= 0 && ::fstat(at, &st) == 0) entry.kind = kind_of_mode(st.st_mode);
+          if (at >= 0) ::close(at);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return 0;
+}
+
+int open_for_reading(Native root, const std::string& path, Handle& out) {
+  const int fd = open_beneath(static_cast<int>(root), path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return last_error();
+  Handle file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return last_error();
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  out = std::move(file);
+  return 0;
+}
+
+int read(Native file, char* buffer, std::size_t size, std::size_t& got) {
+  ssize_t n;
+  do n = ::read(static_cast<int>(file), buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return last_error();
+  got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int locate(Native root, const std::string& path, bool follow_last, Target& out) {
+  out.path = path;
+  // The quick way: the parent at once, and the name in it if that is no link.
+  const std::string parent = parent_of(path);
+  const int dir = open_beneath_at_once(static_cast<int>(root), parent, O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    out.dir.reset(dir);
+    out.name = name_of(path);
+    struct stat st;
+    const bool link =
+        ::fstatat(dir, out.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (!link || !follow_last) return 0;
+  } else if (errno != ENOSYS) {
+    return errno == ENOENT ? kPathNotFound : last_error();
+  }
+  const int held = walk(static_cast<int>(root), path, follow_last, out.name);
+  if (held < 0) return last_error();
+  out.dir.reset(held);
+  return 0;
+}
+
+Kind kind_at(const Target& target) {
+  struct stat st;
+  if (::fstatat(static_cast<int>(target.dir.get()), target.name.c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) != 0)
+    return Kind::Missing;
+  return kind_of_mode(st.st_mode);
+}
+
+int check_writable(const Target& target, Kind& kind) {
+  kind = kind_at(target);
+  if (kind == Kind::Missing) return 0;
+  if (kind != Kind::Regular) return kAccessDenied;
+  // Opening for writing tells what the mode bits, the immutable flag and a read-only mount
+  // allow; nothing is truncated.
+  int fd;
+  if (const int error = open_regular(target, O_WRONLY, fd)) {
+    // Gone meanwhile: it is missing after all.
+    if (error == kFileNotFound) kind = Kind::Missing;
+    return error == kFileNotFound ? 0 : error;
+  }
+  ::close(fd);
+  return 0;
+}
+
+int read_for_update(const Target& target, std::string& content) {
+  int fd;
+  if (const int error = open_regular(target, O_RDWR, fd)) return error;
+  Handle file(fd);
+  content.clear();
+  char chunk[16 * 1024];
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = read(fd, chunk, sizeof chunk, got)) return error;
+    if (got == 0) return 0;
+    content.append(chunk, got);
+  }
+}
+
+int lock_directory(Native dir, Handle& out) {
+  const int at = static_cast<int>(dir);
+  int fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::openat(at, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      // Whoever may write in the directory may take its lock (the umask would keep the
+      // other accounts of a shared tree out).
+      struct stat st;
+      if (::fstat(at, &st) == 0) ::fchmod(fd, st.st_mode & 0666);
+    } else if (errno == EEXIST) {
+      fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+  }
+  if (fd < 0) return last_error();
+  Handle lock(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, to the end however long (l_len 0)
+  int done;
+  do done = ::fcntl(fd, F_OFD_SETLKW, &whole);
+  while (done != 0 && errno == EINTR);
+  if (done != 0 && errno == EINVAL) {
+    // No open-file-description locks: the process's own, which do as well while a process
+    // holds one lock file open once.
+    do done = ::fcntl(fd, F_SETLKW, &whole);
+    while (done != 0 && errno == EINTR);
+  }
+  if (done != 0) return last_error();
+  out = std::move(lock);
+  return 0;
+}
+
+int commit(const Target& target, std::string_view content, Commit how) {
+  ignore_file_size_signal();
+  const int dir = static_cast<int>(target.dir.get());
+  std::string temp;
+  const int fd = create_temporary(dir, temp);
+  if (fd < 0) return last_error();
+  Handle file(fd);
+  bool temp_there = true;
+  const auto fail = [&](int error) {
+    if (temp_there) ::unlinkat(dir, temp.c_str(), 0);
+    return error;
+  };
+  if (how == Commit::Replace) {
+    // The new file keeps the old one's permissions, and its owner where we may give it.
+    struct stat old;
+    if (::fstatat(dir, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
+      ::fchmod(fd, old.st_mode & 07777);
+      if (::geteuid() == 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+      }
+    }
+  }
+  if (!write_all(fd, content)) return fail(last_error());
+  if (::fsync(fd) != 0) return fail(last_error());
+  if (::close(static_cast<int>(file.release())) != 0 && errno != EINTR) return fail(last_error());
+  if (how == Commit::Replace) {
+    if (::renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0) return fail(last_error());
+    temp_there = false;
+  } else {
+    const int linked = link_new(dir, temp, target.name);
+    if (linked < 0) return fail(errno == EEXIST ? kExists : last_error());
+    if (linked == 0) ::unlinkat(dir, temp.c_str(), 0);
+    temp_there = false;
+  }
+  // The new name on disk too. A directory that can't be synced (EINVAL) keeps no journal.
+  if (::fsync(dir) != 0 && errno != EINVAL) return last_error();
+  return 0;
+}
+
+int open_directory(Native root, const std::string& path, Handle& out) {
+  const int fd = open_beneath(static_cast<int>(root), path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return last_error();
+  out.reset(fd);
+  return 0;
+}
+
+int make_directory(const Target& target) {
+  if (::mkdirat(static_cast<int>(target.dir.get()), target.name.c_str(), 0777) != 0)
+    return last_error();
+  return 0;
+}
+
+int remove_directory(const Target& target) {
+  if (::unlinkat(static_cast<int>(target.dir.get()), target.name.c_str(), AT_REMOVEDIR) != 0)
+    return last_error();
+  return 0;
+}
+
+int remove_file(const Target& target) {
+  if (::unlinkat(static_cast<int>(target.dir.get()), target.name.c_str(), 0) != 0)
+    return last_error();
+  return 0;
+}
+
+}  // namespace classbook::files::host

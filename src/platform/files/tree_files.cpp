@@ -1,0 +1,107 @@
+// The tree by its host names: listing a directory, reading a whole file, the writers' lock
+// of a directory and replacing a file's whole content, for tools that look after a tree.
+#include <algorithm>
+
+#include "platform/files/host.hpp"
+#include "platform/files/stop.hpp"
+
+namespace classbook::files {
+namespace {
+
+// A host path names nothing outside the tree: no empty, "." or ".." component, no leading
+// "/". Then the root, open.
+host::Native checked_root(DataTree& tree, std::string_view host_path, const Where& where) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= host_path.size() && !host_path.empty(); ++i) {
+    if (i < host_path.size() && host_path[i] != '/') continue;
+    const std::string_view part = host_path.substr(start, i - start);
+    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+      detail::stop(kPathNotFound, where);
+    start = i + 1;
+  }
+  host::Native root;
+  detail::stop_on(open_root(tree, root), where);
+  return root;
+}
+
+EntryKind entry_kind(host::Kind kind) {
+  switch (kind) {
+    case host::Kind::Regular:
+      return EntryKind::Regular;
+    case host::Kind::Directory:
+      return EntryKind::Directory;
+    default:
+      return EntryKind::Other;
+  }
+}
+
+void write_under_lock(const host::Target& target, std::string_view content, const Where& where) {
+  host::Kind kind;
+  detail::stop_on(host::check_writable(target, kind), where);
+  detail::stop_on(host::commit(target, content, host::Commit::Replace), where);
+}
+
+}  // namespace
+
+std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, Where where) {
+  const host::Native root = checked_root(tree, host_dir, where);
+  std::vector<host::Entry> entries;
+  detail::stop_on(host::list_directory(root, std::string(host_dir), true, entries), where);
+  std::vector<DirEntry> out;
+  out.reserve(entries.size());
+  for (host::Entry& e : entries) out.push_back({std::move(e.name), entry_kind(e.kind)});
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+std::string read_file(DataTree& tree, std::string_view host_path, Where where) {
+  const host::Native root = checked_root(tree, host_path, where);
+  host::Handle file;
+  detail::stop_on(host::open_for_reading(root, std::string(host_path), file), where);
+  std::string content;
+  char chunk[16 * 1024];
+  for (;;) {
+    std::size_t got = 0;
+    detail::stop_on(host::read(file.get(), chunk, sizeof chunk, got), where);
+    if (got == 0) return content;
+    content.append(chunk, got);
+  }
+}
+
+DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where) {
+  const host::Native root = checked_root(tree, host_dir, where);
+  host::Handle dir, lock;
+  detail::stop_on(host::open_directory(root, std::string(host_dir), dir), where);
+  detail::stop_on(host::lock_directory(dir.get(), lock), where);
+  lock_ = lock.release();
+}
+
+DirectoryLock::~DirectoryLock() {
+  host::close(lock_);
+}
+
+void replace_file(DataTree& tree, std::string_view host_path, std::string_view content,
+                  const DirectoryLock&, Where where) {
+  const host::Native root = checked_root(tree, host_path, where);
+  host::Target target;
+  detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
+  write_under_lock(target, content, where);
+}
+
+bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
+                               std::string_view expected, std::string_view content, Where where) {
+  const host::Native root = checked_root(tree, host_path, where);
+  host::Target target;
+  detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
+  host::Handle lock;
+  detail::stop_on(host::lock_directory(target.dir.get(), lock), where);
+  std::string now;
+  if (host::kind_at(target) != host::Kind::Missing)
+    detail::stop_on(host::read_for_update(target, now), where);
+  if (now != expected) return false;
+  write_under_lock(target, content, where);
+  return true;
+}
+
+}  // namespace classbook::files

@@ -1,0 +1,199 @@
+// Only regular files inside the tree are read or written, whatever the tree holds: links
+// that stay inside work, links that lead out are refused (5), and a FIFO, a socket, a device
+// or a directory in a file's place is refused at once, never waited on. Each case runs
+// twice: with the kernel's confined opening and with the component walk that replaces it.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/files/host.hpp"
+#include "stop_code.hpp"
+#include "temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using files::TextFile;
+
+// The same tests with the component walk in place of openat2.
+class Confinement : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    files::host::use_component_walk(GetParam());
+    // A refusal that waited instead would hang the test: end it instead.
+    ::alarm(20);
+  }
+  void TearDown() override {
+    ::alarm(0);
+    files::host::use_component_walk(false);
+  }
+};
+
+// Each way a file is used, as the run-time stop's number (0: it worked).
+int read_of(TempTree& t, const char* path) {
+  return stop_code([&] {
+    TextFile f(t.tree());
+    f.open_for_reading(path);
+    f.read_line();
+  });
+}
+int append_of(TempTree& t, const char* path) {
+  return stop_code([&] {
+    TextFile f(t.tree());
+    f.open_for_append(path);
+    f.write_text("+");
+    f.close_file();
+  });
+}
+int create_of(TempTree& t, const char* path) {
+  return stop_code([&] {
+    TextFile f(t.tree());
+    f.create_or_truncate(path);
+    f.write_text("new");
+    f.close_file();
+  });
+}
+int create_new_of(TempTree& t, const char* path) {
+  return stop_code([&] {
+    TextFile f(t.tree());
+    f.create_new(path);
+    f.write_text("new");
+    f.close_file();
+  });
+}
+
+void make_socket(const fs::path& where) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << where;
+  ::close(fd);
+}
+
+// A tree with a file outside it that nothing may touch, and a way out.
+struct Planted {
+  TempTree t{TempTree::Nested{}};
+  Planted() {
+    t.file("d/f.txt", "inside");
+    std::ofstream(t.outside() / "secret.txt") << "secret";
+    fs::create_directory(t.outside() / "elsewhere");
+  }
+  std::string secret() const {
+    std::ifstream in(t.outside() / "secret.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_P(Confinement, NoFileButARegularOneIsReadOrWritten) {
+  Planted p;
+  TempTree& t = p.t;
+  ASSERT_EQ(::mkfifo(t.host("fifo.txt").c_str(), 0666), 0);
+  make_socket(t.host("sock.txt"));
+  t.dir("dir.txt");
+  fs::create_symlink("/dev/zero", t.host("zero.txt"));
+  fs::create_symlink("/dev/null", t.host("null.txt"));
+  for (const char* path : {"fifo.txt", "sock.txt", "dir.txt", "zero.txt", "null.txt"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(read_of(t, path), 5);
+    EXPECT_FALSE(TextFile(t.tree()).try_open_for_reading(path));
+    EXPECT_EQ(append_of(t, path), 5);
+    EXPECT_EQ(create_of(t, path), 5);
+    EXPECT_EQ(create_new_of(t, path), 5);
+  }
+  EXPECT_TRUE(fs::is_fifo(t.host("fifo.txt")));
+  EXPECT_TRUE(fs::is_socket(t.host("sock.txt")));
+  EXPECT_TRUE(fs::is_directory(t.host("dir.txt")));
+  EXPECT_TRUE(fs::is_symlink(t.host("zero.txt")));
+}
+
+TEST_P(Confinement, LinksThatLeadOutAreRefused) {
+  Planted p;
+  TempTree& t = p.t;
+  fs::create_symlink("../../secret.txt", t.host("d/out.txt"));            // up and out
+  fs::create_symlink(p.t.outside() / "secret.txt", t.host("d/abs.txt"));  // absolute
+  fs::create_symlink("../elsewhere", t.host("gone"));                     // a directory out
+  fs::create_symlink("out.txt", t.host("d/chain.txt"));                   // via another link
+  fs::create_symlink("../..", t.host("d/up"));                            // the root's parent
+  for (const char* path : {"d\\out.txt", "d\\abs.txt", "d\\chain.txt"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(read_of(t, path), 5);
+    EXPECT_FALSE(TextFile(t.tree()).try_open_for_reading(path));
+    EXPECT_EQ(append_of(t, path), 5);
+    EXPECT_EQ(create_of(t, path), 5);
+    EXPECT_EQ(create_new_of(t, path), 5);
+  }
+  EXPECT_EQ(create_of(t, "gone\\new.txt"), 5);
+  EXPECT_EQ(create_new_of(t, "gone\\new.txt"), 5);
+  EXPECT_EQ(stop_code([&] { files::make_dir(t.tree(), "gone\\sub"); }), 5);
+  EXPECT_EQ(read_of(t, "d\\up\\secret.txt"), 5);
+  EXPECT_EQ(create_of(t, "d\\up\\secret.txt"), 5);
+  EXPECT_EQ(p.secret(), "secret");
+  EXPECT_TRUE(fs::is_empty(t.outside() / "elsewhere"));
+}
+
+TEST_P(Confinement, LinksThatStayInsideWork) {
+  Planted p;
+  TempTree& t = p.t;
+  t.dir("e");
+  fs::create_symlink("../d/f.txt", t.host("e/link.txt"));  // a file elsewhere in the tree
+  fs::create_symlink("d", t.host("ld"));                   // a directory
+  fs::create_symlink("../e/../ld/f.txt", t.host("d/round.txt"));
+  EXPECT_EQ(read_of(t, "e\\link.txt"), 0);
+  EXPECT_EQ(append_of(t, "e\\link.txt"), 0);
+  EXPECT_EQ(append_of(t, "ld\\f.txt"), 0);
+  EXPECT_EQ(append_of(t, "d\\round.txt"), 0);
+  // The writes reached the file the links lead to, and the links are still links.
+  EXPECT_EQ(t.raw("d/f.txt"), "inside+++");
+  EXPECT_TRUE(fs::is_symlink(t.host("e/link.txt")));
+  EXPECT_TRUE(fs::is_symlink(t.host("d/round.txt")));
+  EXPECT_EQ(create_of(t, "ld\\g.txt"), 0);
+  EXPECT_EQ(t.raw("d/g.txt"), "new");
+  files::make_dir(t.tree(), "ld\\sub");
+  EXPECT_TRUE(fs::is_directory(t.host("d/sub")));
+  EXPECT_EQ(p.secret(), "secret");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Confinement, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "walk" : "openat2"; });
+
+// A new file appears with its content or not at all, and never replaces one that exists,
+// whatever that one allows.
+TEST(CreateNew, MakesTheFileWhole) {
+  TempTree t;
+  EXPECT_EQ(create_new_of(t, "new.txt"), 0);
+  EXPECT_EQ(t.raw("new.txt"), "new");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"new.txt"});
+}
+
+TEST(CreateNew, KeepsAFileThatExistsEvenOneItCannotRead) {
+  TempTree t;
+  t.file("old.txt", "grades");
+  fs::permissions(t.host("old.txt"), fs::perms::owner_write);  // 0200
+  EXPECT_EQ(create_new_of(t, "OLD.TXT"), 0);
+  fs::permissions(t.host("old.txt"), fs::perms::owner_all);
+  EXPECT_EQ(t.raw("old.txt"), "grades");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"old.txt"});
+}
+
+// A file that appears between the opening and close_file (another program registering the
+// same student) is kept too.
+TEST(CreateNew, KeepsAFileMadeMeanwhile) {
+  TempTree t;
+  TextFile f(t.tree());
+  f.create_new("sheet.txt");
+  f.write_text("mine");
+  t.file("sheet.txt", "theirs");
+  f.close_file();
+  EXPECT_EQ(t.raw("sheet.txt"), "theirs");
+}
+
+}  // namespace
+}  // namespace classbook::testing
