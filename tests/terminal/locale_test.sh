@@ -8,6 +8,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 for tool in localedef luit iconv; do
   command -v $tool >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
+# luit must know both sets (their tables come with xfonts-encodings): "Ф" in each.
+[ "$(printf '\xe6' | luit -c -encoding KOI8-R 2>/dev/null)" = Ф ] &&
+  [ "$(printf '\xd4' | luit -c -encoding CP1251 2>/dev/null)" = Ф ] ||
+  { echo "SKIP: luit cannot convert KOI8-R and CP1251"; exit 77; }
 locales=$WORK/locales
 mkdir "$locales"
 for loc in ru_RU.KOI8-R ru_RU.CP1251 en_US.ISO-8859-1; do
