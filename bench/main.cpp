@@ -2,11 +2,12 @@
 // pseudo-terminal, beside the floor program on the same terminal, and the cost of the views
 // and of a grade save in a class of 10 000 students. Prints a table and writes it to a file.
 //
-//   classbook_bench CLASSBOOK BLANKDATA FLOOR KEYS OUT.md [--trace]
+//   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
 //
 // It asserts nothing about speed: it measures, says which targets were met, and fails only
 // when the day itself did not run as written (the program ended early or not with 0).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ constexpr int kColumns = 80, kRows = 25;
 // One row more than the terminal in the model, so that the line feed the program sends when
 // it leaves (to put the shell's prompt below the screen) scrolls nothing away.
 constexpr int kModelRows = kRows + 1;
-constexpr int kDayRuns = 3;
+constexpr int kDayRuns = 5;
 constexpr int kBigClass = 10000;
 constexpr int kSteps = 20;
 constexpr int kSaves = 10;
@@ -56,119 +57,238 @@ double median(std::vector<double> v) {
 }
 
 struct Programs {
-  fs::path classbook, blankdata, floor;
+  fs::path classbook, blankdata, floor, ncurses;
 };
 
-// Bytes of one stretch of the day: what was sent and the two references.
-struct Bytes {
-  std::size_t sent = 0, changed = 0, repaint = 0, keys = 0;
-  unsigned long long cpu_ns = 0;
-  void add(const Bytes& b) {
-    sent += b.sent, changed += b.changed, repaint += b.repaint, keys += b.keys;
-    cpu_ns += b.cpu_ns;
+// The data tree's files as the floor needs to know them: which exist, how large, and which
+// changed (saved or created) between two looks. Dot files (locks, temporaries) are left out.
+struct FileState {
+  std::uintmax_t size;
+  long long mtime_ns;
+  ino_t inode;
+  bool operator==(const FileState&) const = default;
+};
+using TreeState = std::map<std::string, FileState>;
+
+TreeState look_at_tree(const fs::path& root) {
+  TreeState files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) != 0) continue;
+    files[fs::relative(entry.path(), root).string()] = {
+        static_cast<std::uintmax_t>(st.st_size),
+        st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_ino};
   }
+  return files;
+}
+
+// One save classbook made on a key: the file (by path) and its size after.
+struct FileSave {
+  std::string path;
+  std::uintmax_t size;
+  bool created;
+};
+
+// What one key wait cost and showed (the first is the start, before any key).
+struct Step {
+  std::string bytes;  // what the program wrote
+  unsigned long long cpu_ns = 0;
+  std::size_t bound = 0;        // bytes of the cells that look different afterwards
+  std::vector<FileSave> saves;  // files it saved or created
+  bool reads_files = false;     // it read more than the key
+  bool navigation = false;      // an arrow key that touched no file
+  bool esc = false;             // a lone Esc
 };
 
 struct DayResult {
-  Bytes total;
-  std::vector<std::pair<std::string, Bytes>> stretches;  // by checkpoint
+  std::vector<Step> steps;
+  TreeState tree_before;
+  std::string screens;  // every screen shown, for the ncurses replay
   double cpu_seconds = 0;
   double first_frame_ms = 0;
-  long peak_kib = 0;    // VmHWM sampled at every key wait
-  long maxrss_kib = 0;  // wait4's ru_maxrss
+  long peak_kib = 0;  // VmHWM sampled at every key wait
   unsigned long unknown_sequences = 0;
   int exit_code = -1;
 };
 
+void append_screen(std::string& screens, const VtModel& vt) {
+  auto put = [&screens](std::uint32_t v) { screens.append(reinterpret_cast<const char*>(&v), 4); };
+  put(static_cast<std::uint32_t>(vt.cursor_x()));
+  put(static_cast<std::uint32_t>(vt.cursor_y()));
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) {
+      put(static_cast<std::uint32_t>(vt.cell(x, y).ch));
+      put(vt.cell(x, y).style);
+    }
+}
+
+bool is_arrow(const std::string& label) {
+  return label == "Right" || label == "Left" || label == "Up" || label == "Down";
+}
+
 // One run of the day in a fresh school tree.
-DayResult run_day(const Programs& programs, const Day& day, const fs::path& place, bool trace) {
+// The screens are kept only when `keep_screens` (they are large, and a large benchmark
+// process makes every fork of the next program slower).
+DayResult run_day(const Programs& programs, const Day& day, const fs::path& place, bool trace,
+                  bool keep_screens) {
   TempDir tree(place);
   prepare_school(tree.path(), programs.blankdata);
   DayResult result;
+  result.tree_before = look_at_tree(tree.path());
+  TreeState files = result.tree_before;
   VtModel vt(kColumns, kModelRows);
   PtyChild child({programs.classbook.string()}, tree.path(), kColumns, kRows);
-  child.on_output = [&vt](std::string_view bytes) { vt.feed(bytes); };
+  std::string output;
+  child.on_output = [&vt, &output](std::string_view bytes) {
+    vt.feed(bytes);
+    output += bytes;
+  };
 
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error("classbook ended before its first frame");
   result.first_frame_ms = ms_between(child.started(), answered);
   VtModel shown(kColumns, kModelRows);  // the terminal before the program started: blank
 
-  std::size_t sent_before = 0;
   unsigned long long cpu_before = 0;
-  Bytes stretch;
-  std::size_t next_checkpoint = 0;
-  // Adds the frame that just settled to the stretch.
-  auto count_frame = [&]() {
-    stretch.sent += child.bytes_out() - sent_before;
-    sent_before = child.bytes_out();
-    stretch.changed += VtModel::changed_bytes(shown, vt);
-    stretch.repaint += vt.repaint_bytes(kColumns, kRows);
+  PtyChild::Io io_before{};
+  // Closes the step of the key wait that just settled.
+  auto close_step = [&](const std::string* key, const std::string* label) {
+    Step step;
+    step.bytes = std::move(output);
+    output.clear();
+    step.bound = VtModel::changed_bytes(shown, vt);
     if (const auto cpu = child.cpu_ns(); cpu != 0) {  // 0 once the program has ended
-      stretch.cpu_ns += cpu - cpu_before;
+      step.cpu_ns = cpu - cpu_before;
       cpu_before = cpu;
+      const PtyChild::Io io = child.io();
+      step.reads_files = io.read - io_before.read > (key ? key->size() : 0);
+      io_before = io;
     }
+    const TreeState now = look_at_tree(tree.path());
+    for (const auto& [path, state] : now) {
+      const auto was = files.find(path);
+      if (was == files.end() || !(was->second == state))
+        step.saves.push_back({path, state.size, was == files.end()});
+    }
+    files = now;
+    step.navigation = label && is_arrow(*label) && step.saves.empty() && !step.reads_files;
+    step.esc = key && *key == "\x1b";
     shown = vt;
+    if (keep_screens) append_screen(result.screens, vt);
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
+    result.steps.push_back(std::move(step));
   };
-  // Closes the stretches whose checkpoints come after `done` keys.
-  auto close_stretches = [&](std::size_t done) {
-    while (next_checkpoint < day.checkpoints.size() &&
-           day.checkpoints[next_checkpoint].after_keys == done) {
-      const auto& name = day.checkpoints[next_checkpoint].name;
-      result.stretches.emplace_back(name, stretch);
-      result.total.add(stretch);
-      stretch = Bytes{};
-      if (trace) {
-        std::cout << "---- " << name << " (after " << done << " keys)\n";
-        for (int y = 0; y < kRows; ++y) std::cout << "|" << vt.row_text(y) << "\n";
-      }
-      ++next_checkpoint;
-    }
-  };
-  count_frame();
-  close_stretches(0);
+  close_step(nullptr, nullptr);
+  std::size_t next_checkpoint = 0;
   for (std::size_t i = 0; i < day.keys.size(); ++i) {
     child.send(day.keys[i].bytes);
     const bool running = child.settle(answered);
-    ++stretch.keys;
-    count_frame();
-    close_stretches(i + 1);
+    close_step(&day.keys[i].bytes, &day.keys[i].label);
+    while (trace && next_checkpoint < day.checkpoints.size() &&
+           day.checkpoints[next_checkpoint].after_keys == i + 1) {
+      std::cout << "---- " << day.checkpoints[next_checkpoint++].name << " (after " << i + 1
+                << " keys)\n";
+      for (int y = 0; y < kRows; ++y) std::cout << "|" << vt.row_text(y) << "\n";
+    }
     if (!running && i + 1 < day.keys.size())
       throw std::runtime_error("classbook ended after key " + std::to_string(i + 1) + " of " +
                                std::to_string(day.keys.size()));
   }
-  if (stretch.keys || stretch.sent) {
-    result.stretches.emplace_back("(end)", stretch);
-    result.total.add(stretch);
-  }
   int status = 0;
   const rusage usage = child.finish(status);
   result.cpu_seconds = cpu_seconds(usage);
-  result.maxrss_kib = usage.ru_maxrss;
   result.unknown_sequences = vt.unknown_sequences();
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 
 struct FloorResult {
+  std::vector<unsigned long long> cpu_ns;  // by step
   double cpu_seconds = 0;
-  long maxrss_kib = 0;
+  long peak_kib = 0;
 };
 
-// The floor program given the same keys on the same kind of terminal.
-FloorResult run_floor(const Programs& programs, const Day& day) {
-  TempDir dir(fs::temp_directory_path());
-  PtyChild child({programs.floor.string()}, dir.path(), kColumns, kRows);
+// The floor program doing what classbook did on this day, at the least, on the same kind
+// of terminal and file system.
+FloorResult run_floor(const Programs& programs, const Day& day, const DayResult& done,
+                      const fs::path& place) {
+  TempDir dir(place);
+  const fs::path files = dir.path() / "files";
+  fs::create_directory(files);
+  std::map<std::string, int> index;
+  auto file_of = [&index](const std::string& path) {
+    return index.try_emplace(path, static_cast<int>(index.size())).first->second;
+  };
+  std::ostringstream script;
+  for (const auto& [path, state] : done.tree_before)
+    script << "F " << file_of(path) << ' ' << state.size << '\n';
+  for (const Step& step : done.steps) {
+    script << "K " << step.esc << ' ' << step.bytes.size() << ' ' << step.saves.size() << '\n'
+           << step.bytes;
+    for (const FileSave& s : step.saves)
+      script << "S " << file_of(s.path) << ' ' << s.size << ' ' << s.created << '\n';
+  }
+  const fs::path script_file = dir.path() / "script";
+  std::ofstream(script_file, std::ios::binary) << script.str();
+
+  FloorResult result;
+  PtyChild child({programs.floor.string(), script_file.string(), files.string()}, dir.path(),
+                 kColumns, kRows);
   Clock::time_point answered;
+  unsigned long long before = 0;
+  auto take = [&] {
+    const auto cpu = child.cpu_ns();
+    result.cpu_ns.push_back(cpu ? cpu - before : 0);
+    if (cpu) before = cpu;
+    result.peak_kib = std::max(result.peak_kib, child.peak_kib());
+  };
   child.settle(answered);
+  take();
   for (const auto& key : day.keys) {
     child.send(key.bytes);
     child.settle(answered);
+    take();
   }
   int status = 0;
   const rusage usage = child.finish(status);
-  return {cpu_seconds(usage), usage.ru_maxrss};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the floor program failed");
+  // The floor's own preparation (reading its script, making its files) is no part of the day.
+  long long setup_ns = 0;
+  std::ifstream(files.string() + ".setup") >> setup_ns;
+  result.cpu_seconds = cpu_seconds(usage) - static_cast<double>(setup_ns) / 1e9;
+  if (!result.cpu_ns.empty() && result.cpu_ns.front() > static_cast<unsigned long long>(setup_ns))
+    result.cpu_ns.front() -= static_cast<unsigned long long>(setup_ns);
+  return result;
+}
+
+// ncurses drawing the screens classbook showed, given the same keys: its bytes by step.
+std::vector<std::size_t> run_ncurses(const Programs& programs, const Day& day,
+                                     const DayResult& done) {
+  TempDir dir(fs::temp_directory_path());
+  const fs::path screens = dir.path() / "screens";
+  std::ofstream(screens, std::ios::binary) << done.screens;
+  PtyChild child({"/usr/bin/env", "TERM=xterm-256color", "LC_ALL=C.UTF-8",
+                  programs.ncurses.string(), screens.string()},
+                 dir.path(), kColumns, kRows);
+  std::vector<std::size_t> bytes;
+  std::size_t before = 0;
+  Clock::time_point answered;
+  auto take = [&] {
+    bytes.push_back(child.bytes_out() - before);
+    before = child.bytes_out();
+  };
+  child.settle(answered);
+  take();
+  for (std::size_t i = 0; i + 1 < done.steps.size() && i < day.keys.size(); ++i) {
+    child.send(day.keys[i].bytes);
+    child.settle(answered);
+    take();
+  }
+  int status = 0;
+  child.finish(status);
+  return bytes;
 }
 
 // Keys as the benchmark writes them for the scale runs.
@@ -261,20 +381,69 @@ std::string verdict(bool met) {
   return met ? "met" : "**missed**";
 }
 
+// The per-key CPU of the steps `chosen` picks, in µs a key, for classbook and for the floor.
+struct KeyCost {
+  double classbook_us = 0, floor_us = 0;
+  std::size_t keys = 0;
+  double ratio() const { return floor_us > 0 ? classbook_us / floor_us : 0; }
+};
+
+template <typename Pick>
+KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
+  KeyCost cost;
+  unsigned long long ours = 0, theirs = 0;
+  for (std::size_t i = 1; i < day.steps.size() && i < floor.cpu_ns.size(); ++i) {
+    if (!chosen(day.steps[i])) continue;
+    ours += day.steps[i].cpu_ns;
+    theirs += floor.cpu_ns[i];
+    ++cost.keys;
+  }
+  if (cost.keys) {
+    cost.classbook_us = static_cast<double>(ours) / 1e3 / static_cast<double>(cost.keys);
+    cost.floor_us = static_cast<double>(theirs) / 1e3 / static_cast<double>(cost.keys);
+  }
+  return cost;
+}
+
+// One round: the day, then the floor doing the same right after, so that both see the
+// machine in the same state; the ratios are taken within the round.
+struct Round {
+  DayResult day;
+  FloorResult floor;
+  KeyCost navigation, saves;
+  double day_ratio = 0;
+};
+
+// The median of one figure over the rounds.
+template <typename Figure>
+double median_of(const std::vector<Round>& rounds, Figure figure) {
+  std::vector<double> values;
+  for (const Round& r : rounds) values.push_back(figure(r));
+  return median(values);
+}
+
 }  // namespace
 }  // namespace classbook::bench
 
 int main(int argc, char** argv) {
   using namespace classbook::bench;
-  if (argc < 6) {
-    std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR KEYS OUT.md [--trace]\n";
+  if (argc < 7) {
+    std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
+                 "[--trace] [--rounds=N]\n";
     return 2;
   }
   try {
-    const Programs programs{fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3])};
-    const Day day = read_day(argv[4]);
-    const fs::path out_file = argv[5];
-    const bool trace = argc > 6 && std::string(argv[6]) == "--trace";
+    const Programs programs{fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]),
+                            fs::absolute(argv[4])};
+    const Day day = read_day(argv[5]);
+    const fs::path out_file = argv[6];
+    bool trace = false;
+    int day_runs = kDayRuns;
+    for (int i = 7; i < argc; ++i) {
+      const std::string option = argv[i];
+      if (option == "--trace") trace = true;
+      if (option.starts_with("--rounds=")) day_runs = std::max(1, std::stoi(option.substr(9)));
+    }
 
     // The day runs where temporary files go (a disk, as a school's tree would be) and, when
     // the machine has one and that is not it already, on tmpfs too: there the file system
@@ -284,98 +453,138 @@ int main(int argc, char** argv) {
         file_system_of(places.front()) != "tmpfs")
       places.emplace_back("/dev/shm");
 
-    struct PlaceResult {
-      fs::path place;
-      std::vector<DayResult> days;
-      double cpu_key_us, floor_key_us;
-    };
-    std::vector<PlaceResult> results;
+    std::vector<std::vector<Round>> by_place;
     std::vector<double> first_frames;
-    long floor_maxrss = 0, peak = 0, maxrss = 0;
-    const double keys = static_cast<double>(day.keys.size());
+    long floor_peak = 0, peak = 0;
     for (const auto& place : places) {
-      PlaceResult r{place, {}, 0, 0};
-      std::vector<double> day_cpu, floor_cpu;
-      for (int run = 0; run < kDayRuns; ++run) {
-        r.days.push_back(run_day(programs, day, place, trace && run == 0 && results.empty()));
-        const DayResult& d = r.days.back();
-        if (d.exit_code != 0)
-          throw std::runtime_error("the day ended with exit code " + std::to_string(d.exit_code));
-        day_cpu.push_back(d.cpu_seconds);
-        first_frames.push_back(d.first_frame_ms);
-        peak = std::max(peak, d.peak_kib);
-        maxrss = std::max(maxrss, d.maxrss_kib);
-        // The floor right after, so that both see the machine in the same state.
-        const FloorResult floor = run_floor(programs, day);
-        floor_cpu.push_back(floor.cpu_seconds);
-        floor_maxrss = std::max(floor_maxrss, floor.maxrss_kib);
+      std::vector<Round> rounds;
+      for (int run = 0; run < day_runs; ++run) {
+        Round r;
+        const bool first = run == 0 && by_place.empty();
+        r.day = run_day(programs, day, place, trace && first, first);
+        if (r.day.exit_code != 0)
+          throw std::runtime_error("the day ended with exit code " +
+                                   std::to_string(r.day.exit_code));
+        r.floor = run_floor(programs, day, r.day, place);
+        r.navigation = key_cost(r.day, r.floor, [](const Step& s) { return s.navigation; });
+        r.saves = key_cost(r.day, r.floor, [](const Step& s) { return !s.saves.empty(); });
+        r.day_ratio = r.day.cpu_seconds / r.floor.cpu_seconds;
+        first_frames.push_back(r.day.first_frame_ms);
+        peak = std::max(peak, r.day.peak_kib);
+        floor_peak = std::max(floor_peak, r.floor.peak_kib);
+        rounds.push_back(std::move(r));
       }
-      r.cpu_key_us = median(day_cpu) / keys * 1e6;
-      r.floor_key_us = median(floor_cpu) / keys * 1e6;
-      results.push_back(std::move(r));
+      by_place.push_back(std::move(rounds));
     }
-    const DayResult& d = results.front().days.front();  // the bytes are the same in every run
+    const DayResult& d = by_place.front().front().day;  // the bytes are the same in every run
+    const std::vector<std::size_t> ncurses = run_ncurses(programs, day, d);
     const ScaleResult scale = run_scale(programs, places.front());
 
-    const double bytes_ratio =
-        static_cast<double>(d.total.sent) / static_cast<double>(d.total.changed);
+    std::size_t sent = 0, bound = 0, curses = 0;
+    for (std::size_t i = 0; i < d.steps.size(); ++i) {
+      sent += d.steps[i].bytes.size();
+      bound += d.steps[i].bound;
+      if (i < ncurses.size()) curses += ncurses[i];
+    }
+    const double keys = static_cast<double>(day.keys.size());
+    const double to_curses = static_cast<double>(sent) / static_cast<double>(curses);
+    const double to_bound = static_cast<double>(sent) / static_cast<double>(bound);
     const double step_median = median(scale.step_ms);
     const double step_max = *std::max_element(scale.step_ms.begin(), scale.step_ms.end());
     const std::string disk = file_system_of(places.front()) + ", " + places.front().string();
+    const std::string rounds = "median of " + std::to_string(day_runs) + " rounds";
 
     std::ostringstream table;
     table << "| Figure | classbook | beside it | target | |\n"
           << "|---|---:|---:|---|---|\n"
-          << "| bytes to the terminal over the day (" << day.keys.size() << " keys) | "
-          << d.total.sent << " (" << fixed(d.total.sent / keys, 1) << " a key) | changed cells "
-          << d.total.changed << " (" << fixed(d.total.changed / keys, 1) << " a key); full repaint "
-          << d.total.repaint << " (" << fixed(d.total.repaint / keys, 0)
-          << " a key) | ≤ 1.5 × changed cells | " << fixed(bytes_ratio, 2) << " × — "
-          << verdict(bytes_ratio <= 1.5) << " |\n";
-    for (const auto& r : results)
-      table << "| CPU time a key, data tree on " << file_system_of(r.place) << " ("
-            << r.place.string() << "; user + system over the day, median of " << kDayRuns
-            << " runs) | " << fixed(r.cpu_key_us, 1) << " µs | floor program "
-            << fixed(r.floor_key_us, 1) << " µs | ≤ 2 × floor | "
-            << fixed(r.cpu_key_us / r.floor_key_us, 2) << " × — "
-            << verdict(r.cpu_key_us <= 2 * r.floor_key_us) << " |\n";
+          << "| bytes to the terminal over the day (" << day.keys.size() << " keys) | " << sent
+          << " (" << fixed(sent / keys, 1) << " a key) | ncurses, same screens: " << curses
+          << "; cells that look different: " << bound << " | ≤ 1.0 × ncurses, ≤ 1.1 × cells | "
+          << fixed(to_curses, 2) << " × ncurses, " << fixed(to_bound, 2) << " × cells — "
+          << verdict(to_curses <= 1.0 && to_bound <= 1.1) << " |\n";
+    for (std::size_t p = 0; p < places.size(); ++p) {
+      const auto& rs = by_place[p];
+      const std::string where = file_system_of(places[p]) + ", " + places[p].string();
+      const double nav = median_of(rs, [](const Round& r) { return r.navigation.classbook_us; });
+      const double nav_floor = median_of(rs, [](const Round& r) { return r.navigation.floor_us; });
+      const double nav_ratio = median_of(rs, [](const Round& r) { return r.navigation.ratio(); });
+      const double save = median_of(rs, [](const Round& r) { return r.saves.classbook_us; });
+      const double save_floor = median_of(rs, [](const Round& r) { return r.saves.floor_us; });
+      const double save_ratio = median_of(rs, [](const Round& r) { return r.saves.ratio(); });
+      const double whole = median_of(rs, [&](const Round& r) { return r.day.cpu_seconds; });
+      const double whole_floor = median_of(rs, [&](const Round& r) { return r.floor.cpu_seconds; });
+      const double whole_ratio = median_of(rs, [](const Round& r) { return r.day_ratio; });
+      table << "| CPU a navigation key (" << rs.front().navigation.keys << " arrow keys; " << where
+            << "; " << rounds << ") | " << fixed(nav, 1) << " µs | floor " << fixed(nav_floor, 1)
+            << " µs | ≤ 1.5 × floor | " << fixed(nav_ratio, 2) << " × — "
+            << verdict(nav_ratio <= 1.5) << " |\n"
+            << "| CPU a save (" << rs.front().saves.keys << " keys that save; " << where << ") | "
+            << fixed(save, 1) << " µs | floor with the same least file work, every fsync "
+            << fixed(save_floor, 1) << " µs | ≤ 1.3 × floor | " << fixed(save_ratio, 2) << " × — "
+            << verdict(save_ratio <= 1.3) << " |\n"
+            << "| CPU over the whole day, start and end included (" << where << ") | "
+            << fixed(whole * 1e6 / keys, 1) << " µs a key | honest floor "
+            << fixed(whole_floor * 1e6 / keys, 1) << " µs a key | ≤ 1.3 × floor | "
+            << fixed(whole_ratio, 2) << " × — " << verdict(whole_ratio <= 1.3) << " |\n";
+    }
     table << "| start to the first frame (median of " << first_frames.size() << ") | "
-          << fixed(median(first_frames), 2) << " ms | | ≤ 5 ms | "
-          << verdict(median(first_frames) <= 5) << " |\n"
+          << fixed(median(first_frames), 2) << " ms | | ≤ 1.5 ms | "
+          << verdict(median(first_frames) <= 1.5) << " |\n"
           << "| peak memory over the day (VmHWM at the key waits) | " << fixed(peak / 1024.0, 2)
-          << " MiB | ru_maxrss " << fixed(maxrss / 1024.0, 2) << " MiB; floor program "
-          << fixed(floor_maxrss / 1024.0, 2) << " MiB | < 4 MiB | " << verdict(peak < 4096)
-          << " |\n"
+          << " MiB | floor program " << fixed(floor_peak / 1024.0, 2) << " MiB | < 2 MiB | "
+          << verdict(peak < 2048) << " |\n"
           << "| open the grades view in a class of " << kBigClass << " (" << disk << "; median of "
           << scale.open_ms.size() << ") | " << fixed(median(scale.open_ms), 2) << " ms | | | |\n"
           << "| step once with Left in a class of " << kBigClass << " (median / max of "
           << scale.step_ms.size() << ") | " << fixed(step_median, 2) << " / " << fixed(step_max, 2)
-          << " ms | | ≤ 5 ms | " << verdict(step_max <= 5) << " |\n"
+          << " ms | | ≤ 1 ms | " << verdict(step_median <= 1) << " |\n"
           << "| one grade save beside " << kBigClass << " sheets (" << disk << ", fsync; median of "
           << scale.save_ms.size() << ") | " << fixed(median(scale.save_ms), 2) << " ms | | | |\n"
           << "| peak memory with the class of " << kBigClass << " | "
-          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | < 4 MiB | "
-          << verdict(scale.peak_kib < 4096) << " |\n";
+          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | < 2 MiB | "
+          << verdict(scale.peak_kib < 2048) << " |\n";
 
+    // The day by stretch, from the first round on the first place.
+    const Round& first = by_place.front().front();
     std::ostringstream stretches;
-    stretches << "| Up to checkpoint | keys | sent | changed cells | × | CPU µs a key |\n"
-              << "|---|---:|---:|---:|---:|---:|\n";
-    for (const auto& [name, b] : d.stretches)
-      stretches << "| " << name << " | " << b.keys << " | " << b.sent << " | " << b.changed << " | "
-                << (b.changed ? fixed(static_cast<double>(b.sent) / b.changed, 2) : "—") << " | "
-                << (b.keys ? fixed(b.cpu_ns / 1e3 / b.keys, 1) : fixed(b.cpu_ns / 1e3, 0))
-                << " |\n";
+    stretches
+        << "| Up to checkpoint | keys | sent | ncurses | cells | CPU µs a key | floor µs a key |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|\n";
+    std::size_t step = 0;
+    auto stretch_up_to = [&](const std::string& name, std::size_t last_step) {
+      std::size_t n = 0, b_sent = 0, b_curses = 0, b_bound = 0;
+      unsigned long long cpu = 0, floor_cpu = 0;
+      for (; step <= last_step && step < d.steps.size(); ++step, ++n) {
+        b_sent += first.day.steps[step].bytes.size();
+        b_bound += first.day.steps[step].bound;
+        if (step < ncurses.size()) b_curses += ncurses[step];
+        cpu += first.day.steps[step].cpu_ns;
+        if (step < first.floor.cpu_ns.size()) floor_cpu += first.floor.cpu_ns[step];
+      }
+      const double per = n ? static_cast<double>(n) : 1;
+      stretches << "| " << name << " | " << n << " | " << b_sent << " | " << b_curses << " | "
+                << b_bound << " | " << fixed(cpu / 1e3 / per, 1) << " | "
+                << fixed(floor_cpu / 1e3 / per, 1) << " |\n";
+    };
+    for (const auto& checkpoint : day.checkpoints)
+      stretch_up_to(checkpoint.name, checkpoint.after_keys);
+    if (step < d.steps.size()) stretch_up_to("(end)", d.steps.size() - 1);
 
     std::ostringstream md;
     md << "# classbook benchmark\n\n"
        << "The school day of bench/school_day.keys replayed key by key through the built "
           "classbook on an 80 × 25 pseudo-terminal, each key sent once the program waits for "
-          "the next; the floor program only reads a key and writes one byte back.\n\n"
+          "the next. ncurses draws the same screens from the same keys; the cells that look "
+          "different between two key waits (a blank by its background alone) bound what a "
+          "renderer writing characters must send. The floor reads each key with a blocking "
+          "read, keeps the Esc timer, writes the bytes classbook wrote for the key and makes "
+          "each of its saves with the fewest file operations, every fsync kept. CPU is the "
+          "scheduler's account of the process; ratios are taken within a round.\n\n"
        << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";
-    md << "## The day by stretch (first run, data tree on " << file_system_of(places.front())
-       << ")\n\nCPU of a stretch without keys is its total in µs (the start, the end).\n\n"
+    md << "## The day by stretch (first round, data tree on " << file_system_of(places.front())
+       << ")\n\nThe first stretch holds the start.\n\n"
        << stretches.str();
     std::ofstream(out_file) << md.str();
     std::cout << table.str() << "\n(written with the day by stretch to " << out_file.string()

@@ -51,9 +51,12 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const std::filesystem::
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  const std::string place = directory.string();
   started_ = Clock::now();
-  pid_ = fork();
-  if (pid_ < 0) fail("fork");
+  // vfork: the child only makes system calls until exec, and the benchmark's own memory is
+  // not copied first (which would count in the time to the first frame).
+  pid_ = vfork();
+  if (pid_ < 0) fail("vfork");
   if (pid_ == 0) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
@@ -62,7 +65,7 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const std::filesystem::
     dup2(slave, 2);
     close(slave);
     close(master_);
-    if (chdir(directory.c_str()) != 0) _exit(126);
+    if (chdir(place.c_str()) != 0) _exit(126);
     execv(args[0], args.data());
     _exit(127);
   }
@@ -161,6 +164,15 @@ bool PtyChild::settle(Clock::time_point& answered) {
     }
     if (Clock::now() > deadline) throw std::runtime_error("the program never settled");
   }
+}
+
+PtyChild::Io PtyChild::io() const {
+  const std::string io = read_proc(pid_, "io");
+  auto field = [&io](const char* name) -> unsigned long long {
+    const auto at = io.find(name);
+    return at == std::string::npos ? 0 : std::stoull(io.substr(at + std::strlen(name)));
+  };
+  return {field("rchar: "), field("wchar: ")};
 }
 
 long PtyChild::peak_kib() const {

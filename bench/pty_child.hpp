@@ -43,6 +43,11 @@ class PtyChild {
   long peak_kib() const;
   // CPU time the program has had so far, in nanoseconds (the scheduler's own account).
   unsigned long long cpu_ns() const;
+  // Bytes the program has read and written so far by any descriptor (rchar, wchar).
+  struct Io {
+    unsigned long long read = 0, written = 0;
+  };
+  Io io() const;
   // When the program was started.
   Clock::time_point started() const { return started_; }
   std::size_t bytes_out() const { return bytes_out_; }

@@ -211,6 +211,8 @@ void VtModel::select_graphic_rendition() {
       style_ |= kUnderline;
     } else if (p == 5) {
       style_ |= kBlink;
+    } else if (p == 25) {
+      style_ &= ~kBlink;
     } else if (p == 7) {
       style_ |= kReverse;
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
@@ -234,10 +236,19 @@ std::string VtModel::row_text(int y) const {
   return out;
 }
 
+// A blank (a space, a no-break space) shows only its background; any other character shows
+// its colours and attributes too.
+bool VtModel::looks_alike(const Cell& a, const Cell& b) {
+  const auto blank = [](char32_t c) { return c == U' ' || c == U'\u00A0'; };
+  if (blank(a.ch) && blank(b.ch))
+    return (a.style & (kColourMask << kBgShift)) == (b.style & (kColourMask << kBgShift));
+  return a == b;
+}
+
 std::size_t VtModel::changed_bytes(const VtModel& before, const VtModel& now) {
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < now.cells_.size(); ++i)
-    if (!(now.cells_[i] == before.cells_[i])) bytes += utf8_length(now.cells_[i].ch);
+    if (!looks_alike(now.cells_[i], before.cells_[i])) bytes += utf8_length(now.cells_[i].ch);
   return bytes;
 }
 

@@ -14,7 +14,9 @@ namespace classbook::bench {
 
 class VtModel {
  public:
-  // What a cell shows: a character and the graphic rendition it was written in.
+  // What a cell shows: a character and the graphic rendition it was written in: foreground
+  // and background as their SGR codes (0 for the default) in bits 0-7 and 8-15, then bold,
+  // blink, reverse and underline from bit 16 on.
   struct Cell {
     char32_t ch = U' ';
     std::uint32_t style = 0;
@@ -35,7 +37,10 @@ class VtModel {
   // Row y (0-based) as UTF-8, trailing blanks dropped.
   std::string row_text(int y) const;
 
-  // The UTF-8 bytes of the characters of the cells where `now` differs from `before`.
+  // Whether two cells look the same on a terminal: blanks by their background alone.
+  static bool looks_alike(const Cell& a, const Cell& b);
+  // The UTF-8 bytes of the characters of the cells that look different in `now` than in
+  // `before`: the least any renderer writing characters could send.
   static std::size_t changed_bytes(const VtModel& before, const VtModel& now);
   // The UTF-8 bytes of the characters of every cell of the top-left columns x rows.
   std::size_t repaint_bytes(int columns, int rows) const;

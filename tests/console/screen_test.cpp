@@ -201,6 +201,40 @@ TEST(Screen, ANeverWrittenCellScrollsUpAsAKnownBlank) {
   EXPECT_EQ(text(s, 2, 1, 3), "   ");
 }
 
+// The frame writer skips a row whose version it has seen: every change of a cell must show
+// in its row's version, and a cell written again as it was must not.
+TEST(Screen, RowVersionsMoveExactlyWhenARowChanges) {
+  Screen s;
+  s.set_window(1, 2, 80, 4);
+  s.clear_window();
+  s.write_text("abc");
+  std::vector<std::uint32_t> seen;
+  auto changed_rows = [&] {
+    std::string rows;
+    for (int y = 1; y <= Screen::kHeight; ++y) {
+      if (seen.size() < Screen::kHeight) seen.resize(Screen::kHeight);
+      if (s.row_version(y) != seen[y - 1]) rows += std::to_string(y) + " ";
+      seen[y - 1] = s.row_version(y);
+    }
+    return rows;
+  };
+  EXPECT_EQ(changed_rows(), "2 3 4 ");
+  s.set_window(1, 3, 80, 4);  // blanks cleared again in the same colours
+  s.clear_window();
+  s.set_window(1, 2, 80, 4);
+  s.write_text("abc");  // the same letters again
+  EXPECT_EQ(changed_rows(), "");
+  s.goto_xy(2, 2);
+  s.write_char('X');
+  EXPECT_EQ(changed_rows(), "3 ");
+  s.set_background(1);  // the same blanks in another colour
+  s.goto_xy(79, 3);
+  s.write_char(' ');
+  EXPECT_EQ(changed_rows(), "4 ");
+  s.write_char(10);  // scrolls the window: rows 2 and 3 take what was below them
+  EXPECT_EQ(changed_rows(), "2 3 4 ");
+}
+
 TEST(Screen, ControlCharactersAct) {
   Screen s;
   s.set_window(1, 1, 10, 2);

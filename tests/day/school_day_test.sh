@@ -33,12 +33,14 @@ read_rchar() {
   done <"/proc/$PID/io"
 }
 
-# True while classbook sleeps in poll() without a timeout: waiting for a key, with no lone
-# Esc held (that one is polled for with a timeout). The numbers are x86-64's poll and ppoll.
+# True while classbook sleeps in read() on the terminal or in poll() without a timeout:
+# waiting for a key, with no lone Esc held (that one is polled for with a timeout). The
+# numbers are x86-64's read, poll and ppoll.
 waiting_for_key() {
   local number fds count timeout rest
   read -r number fds count timeout rest <"/proc/$PID/syscall" 2>/dev/null || return 1
   case $number in
+    0) [ "$fds" = 0x0 ] ;;
     7) [ "$timeout" = 0xffffffff ] ;;
     271) [ "$timeout" = 0x0 ] ;;
     *) return 1 ;;

@@ -2,6 +2,7 @@
 // the writers that append them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "register/reading.hpp"
@@ -156,6 +157,42 @@ TEST(Readers, AClassOfMoreThan40IsReadWhole) {
   const auto lines = reg::read_all_lines(f);
   ASSERT_EQ(lines.size(), 45u);
   EXPECT_EQ(lines.back(), "student45");
+}
+
+// The record readers: the lines as the reading rules give them, or nothing for a record the
+// tree does not hold; the views gather them into one text.
+TEST_F(Tree, RecordsAreReadAsTheirLinesOrNotAtAll) {
+  t.file("5А/ученик.txt", cp("Иванов\r\nПетров"));
+  t.file("5А/физика/Иванов.txt", cp("Иванов\r\n 5 4 3"));
+  t.file("Учителя/физ/учитель.txt", cp("Ершов   Кузнецова   "));
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(reg::read_class_list(t.tree(), cp("5а")), (Lines{cp("Иванов"), cp("Петров")}));
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов")),
+            (Lines{cp("Иванов"), cp("5 4 3")}));
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("физ")), Lines{cp("Ершов   Кузнецова   ")});
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("математика")), Lines{""});
+  EXPECT_EQ(u(reg::gathered(*reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов")))),
+            " Иванов5 4 3");
+
+  EXPECT_EQ(reg::read_class_list(t.tree(), cp("7В")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("физика"), cp("Петров")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов")), std::nullopt);
+  EXPECT_EQ(reg::read_sheet(t.tree(), cp("5А"), cp(".."), cp("Иванов")), std::nullopt);
+  EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("история")), std::nullopt);
+}
+
+TEST_F(Tree, RegisteringAgainKeepsTheSheetAndItsDirectory) {
+  reg::ensure_subject_dir(t.tree(), cp("5А"), cp("химия"));
+  reg::create_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов"));
+  reg::append_grades(t.tree(), cp("5А"), cp("химия"), cp("Иванов"), "5");
+  reg::ensure_subject_dir(t.tree(), cp("5а"), cp("ХИМИЯ"));
+  reg::create_sheet(t.tree(), cp("5а"), cp("ХИМИЯ"), cp("иванов"));
+  EXPECT_EQ(t.raw("5А/химия/Иванов.txt"), cp("Иванов\r\n 5"));
+  // No second directory or sheet in the other spelling: the names on disk, as listed (a host
+  // that ignores letter case would find the other spellings too).
+  const std::vector<std::string> names = t.listing();
+  for (const char* other : {"5а", "5А/ХИМИЯ", "5А/химия/иванов.txt"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), other), 0) << other;
 }
 
 TEST_F(Tree, AStudentIsListedOnce) {

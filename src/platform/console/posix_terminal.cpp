@@ -24,7 +24,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -51,10 +50,16 @@ using Clock = std::chrono::steady_clock;
 volatile std::sig_atomic_t g_end_signal = 0;  // SIGTERM, SIGHUP or SIGINT, once received
 volatile std::sig_atomic_t g_resized = 0;     // SIGWINCH or SIGCONT since the last repaint
 int g_wake_pipe[2] = {-1, -1};                // a handler writes a byte to wake poll()
-termios g_saved_termios{};                    // the terminal as found
-termios g_raw_termios{};                      // the terminal as the program runs it
-volatile std::sig_atomic_t g_raw = 0;         // raw mode is on (and SIGCONT may restore it)
-struct sigaction g_before[NSIG];              // each handled signal's action before ours
+// The key wait blocks in read(). A handler that runs while it is at or about to enter that
+// read makes standard input non-blocking, so that the read returns at once (or was already
+// interrupted), and the wait turns the flags into action; the wait puts the mode back.
+volatile std::sig_atomic_t g_in_key_read = 0;
+volatile std::sig_atomic_t g_input_nonblocking = 0;  // a handler set O_NONBLOCK
+int g_input_flags = 0;                               // standard input's status flags as found
+termios g_saved_termios{};                           // the terminal as found
+termios g_raw_termios{};                             // the terminal as the program runs it
+volatile std::sig_atomic_t g_raw = 0;                // raw mode is on (and SIGCONT may restore it)
+struct sigaction g_before[NSIG];                     // each handled signal's action before ours
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -78,6 +83,10 @@ constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kTooSmallNotice = "Нужен терминал не меньше 80 × 25";
 
 void wake_key_wait() {
+  if (g_in_key_read) {
+    g_input_nonblocking = 1;
+    fcntl(STDIN_FILENO, F_SETFL, g_input_flags | O_NONBLOCK);
+  }
   if (g_wake_pipe[1] >= 0) {
     const char byte = 0;
     [[maybe_unused]] ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
@@ -110,6 +119,7 @@ void emergency_restore() {
   [[maybe_unused]] ssize_t ignored =
       write(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  if (g_input_nonblocking) fcntl(STDIN_FILENO, F_SETFL, g_input_flags);
 }
 
 // Lets `signo` take effect now with the action it had before ours (the default, which ends
@@ -173,9 +183,11 @@ Charset charset_of_locale() {
     });
     if (set.has_cyrillic()) return set;
   }
-  throw std::runtime_error("the terminal's character set " + std::string(codeset) +
-                           " (from the locale) has no Cyrillic letters; use a UTF-8 locale, or "
-                           "KOI8-R, KOI8-U, CP1251, CP866 or ISO-8859-5");
+  // (A multibyte set other than UTF-8 may hold Cyrillic, but the key decoder reads none.)
+  throw std::runtime_error("cannot show Cyrillic in the terminal's character set " +
+                           std::string(codeset) +
+                           " (from the locale); use a UTF-8 locale, or KOI8-R, KOI8-U, CP1251, "
+                           "CP866 or ISO-8859-5");
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -230,14 +242,18 @@ struct PosixTerminal::State {
   explicit State(const Charset& charset)
       : writer(terminal_traits(), charset),
         decoder(charset),
-        too_small_notice(charset.spell(kTooSmallNotice)) {}
+        too_small_notice(charset.spell(kTooSmallNotice)) {
+    keys.reserve(256);
+  }
 
   FrameWriter writer;
   KeyDecoder decoder;
   const std::string too_small_notice;  // in the terminal's set
-  std::deque<Key> keys;                // decoded, not yet returned
-  Clock::time_point last_byte;         // when the decoder was last fed
-  bool too_small = false;              // the size notice stands instead of the screen
+  // Keys decoded, from next_key on not yet returned; the room is kept from wait to wait.
+  std::vector<Key> keys;
+  std::size_t next_key = 0;
+  Clock::time_point last_byte;  // when the decoder was last fed
+  bool too_small = false;       // the size notice stands instead of the screen
   bool restored = false;
   std::vector<std::function<void()>> undo;  // run last to first by restore()
 
@@ -274,44 +290,71 @@ struct PosixTerminal::State {
     if (!write_all(writer.frame(screen))) writer.invalidate();
   }
 
-  // Waits until the terminal sends bytes, a signal arrives or a pending Esc times out, and
-  // passes what came on to the decoder.
+  // Waits until the terminal sends bytes or a signal arrives, and passes what came on to
+  // the decoder. While the decoder holds an unfinished key the wait is timed instead.
   void wait_for_input() {
-    int timeout_ms = -1;
+    if (next_key == keys.size()) keys.clear(), next_key = 0;
     if (decoder.pending()) {
-      const auto left = KeyDecoder::kEscTimeout - (Clock::now() - last_byte);
-      timeout_ms =
-          std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      wait_with_esc_timer();
+      return;
     }
+    unsigned char bytes[256];
+    g_in_key_read = 1;
+    // A flag set before g_in_key_read was seen by no handler as a wait: look once more.
+    const ssize_t n = g_end_signal || g_resized ? 0 : read(STDIN_FILENO, bytes, sizeof bytes);
+    const int read_errno = errno;
+    g_in_key_read = 0;
+    if (g_input_nonblocking) {
+      fcntl(STDIN_FILENO, F_SETFL, g_input_flags);
+      g_input_nonblocking = 0;
+    }
+    if (g_end_signal || g_resized) drain_wake_pipe();
+    if (n > 0) {
+      take(bytes, n);
+    } else if (n == 0 && !(g_end_signal || g_resized)) {
+      // End of input on a terminal in raw mode: it has hung up.
+      throw ProgramEnd{128 + SIGHUP};
+    } else if (n < 0 && read_errno != EINTR && read_errno != EAGAIN) {
+      throw ProgramEnd{128 + SIGHUP};
+    }
+  }
+
+  void take(const unsigned char* bytes, ssize_t n) {
+    for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], keys);
+    last_byte = Clock::now();
+  }
+
+  void drain_wake_pipe() {
+    char drain[64];
+    while (read(g_wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+
+  // The wait after a lone Esc or part of a sequence: poll() with the time left until the
+  // held bytes count as typed on their own, also woken by the handlers through the pipe.
+  void wait_with_esc_timer() {
+    const auto left = KeyDecoder::kEscTimeout - (Clock::now() - last_byte);
+    const int timeout_ms =
+        std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
     const int ready = poll(fds, 2, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) return;
       fail("poll");
     }
-    std::vector<Key> out;
-    if (ready == 0 || (decoder.pending() && (fds[0].revents & POLLIN))) {
-      // The quiet since the last byte decides whether a held Esc is a key of its own.
-      decoder.elapsed(
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte), out);
-    }
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (read(g_wake_pipe[0], drain, sizeof drain) > 0) {
-      }
-    }
+    // The quiet since the last byte decides whether a held Esc is a key of its own.
+    decoder.elapsed(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte),
+                    keys);
+    if (fds[1].revents & POLLIN) drain_wake_pipe();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       unsigned char bytes[256];
       const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n > 0) {
-        for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], out);
-        last_byte = Clock::now();
+        take(bytes, n);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // End of input on a terminal in raw mode: it has hung up.
         throw ProgramEnd{128 + SIGHUP};
       }
     }
-    keys.insert(keys.end(), out.begin(), out.end());
   }
 
   // Installs `handler` for `signo`, keeping the action before it for the undo and for the
@@ -345,6 +388,14 @@ struct PosixTerminal::State {
   void install() {
     if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) fail("tcgetattr");
     const termios found = g_saved_termios;
+
+    g_input_flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (g_input_flags < 0) fail("fcntl");
+    // Standard input may arrive non-blocking (a parent left it so): the key wait blocks.
+    g_input_flags &= ~O_NONBLOCK;
+    const int found_flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (fcntl(STDIN_FILENO, F_SETFL, g_input_flags) != 0) fail("fcntl");
+    undo.push_back([found_flags] { fcntl(STDIN_FILENO, F_SETFL, found_flags); });
 
     if (pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) fail("pipe2");
     undo.push_back([] {
@@ -421,11 +472,7 @@ Key PosixTerminal::next_key(const Screen& screen) {
     s.take_resize();
     // A key typed ahead is returned at once: the program does not wait for it, so the frame
     // goes out at the next real wait, with whatever the key changed as well.
-    if (!s.keys.empty()) {
-      const Key key = s.keys.front();
-      s.keys.pop_front();
-      return key;
-    }
+    if (s.next_key < s.keys.size()) return s.keys[s.next_key++];
     s.present(screen);
     s.wait_for_input();
   }
