@@ -142,7 +142,7 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
 }
 
 Arguments parse_arguments(const std::vector<std::string>& args,
-                          const std::vector<OptionSpec>& specs) {
+                          const std::vector<OptionSpec>& known) {
   Arguments out;
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -161,12 +161,12 @@ Arguments parse_arguments(const std::vector<std::string>& args,
     }
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (!spec) throw UsageError{"неизвестный параметр «" + name + "»"};
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& s : known)
+      if (s.name == name) option = &s;
+    if (!option) throw UsageError{"неизвестный параметр «" + name + "»"};
     if (out.options.contains(name)) throw UsageError{"параметр «" + name + "» указан дважды"};
-    if (!spec->takes_value) {
+    if (!option->takes_value) {
       if (eq != std::string::npos) throw UsageError{"параметр «" + name + "» без значения"};
       out.options[name] = "";
     } else if (eq != std::string::npos) {

@@ -37,7 +37,7 @@ struct Arguments {
 // Parses a command's arguments: "--name value", "--name=value", "--" ends the options.
 // A "--help" anywhere is kept as an option of its own.
 Arguments parse_arguments(const std::vector<std::string>& args,
-                          const std::vector<OptionSpec>& specs);
+                          const std::vector<OptionSpec>& known);
 
 struct Context {
   files::DataTree& tree;

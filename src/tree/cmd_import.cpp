@@ -141,14 +141,29 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
 
   std::set<std::string> planned_dirs, planned_sheets;
   std::string out;
+  const std::vector<std::string> none;
+  std::vector<std::string> added;  // the class-list lines this file makes, in dry runs too
   for (const Student& s : students) {
     const reg::Enrolment plan = reg::plan_enrolment(ctx.tree, class_name, s.name, s.subjects);
+    // Shown as made, cut to their DOS names, so that two spellings of one file show once.
     for (const std::string& d : plan.new_subject_dirs)
-      if (planned_dirs.insert(d).second) out += "  каталог " + shown_path(ctx.tree, d) + "\n";
+      if (const std::string shown = shown_path(ctx.tree, d); planned_dirs.insert(shown).second)
+        out += "  каталог " + shown + "\n";
     for (const std::string& f : plan.new_sheets)
-      if (planned_sheets.insert(f).second) out += "  лист    " + shown_path(ctx.tree, f) + "\n";
-    if (plan.new_class_list_line) {
+      if (const std::string shown = shown_path(ctx.tree, f); planned_sheets.insert(shown).second)
+        out += "  лист    " + shown + "\n";
+    // The class list as it is, and as the lines this file adds before him make it.
+    std::vector<std::string> listed = reg::read_class_list(ctx.tree, class_name).value_or(none);
+    listed.insert(listed.end(), added.begin(), added.end());
+    const auto same = std::find_if(listed.begin(), listed.end(), [&](const std::string& n) {
+      return reg::same_sheet(n, s.name);
+    });
+    if (same == listed.end()) {
       out += "  строка  «" + utf8(s.name) + "» в списке класса\n";
+      added.push_back(s.name);
+    } else if (*same != s.name) {
+      out += "  внимание: «" + utf8(s.name) + "» и «" + utf8(*same) +
+             "» совпадают в первых 8 буквах: у них один лист и одна строка в списке класса\n";
     }
     if (!dry_run) reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
   }

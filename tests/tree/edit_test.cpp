@@ -1,10 +1,10 @@
 // edit with EDITOR set to a script: a change, no change, a character code page 866 lacks, the
 // sheet changed meanwhile, the editor failing; the class and teacher lists; the lock.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "fixture.hpp"
@@ -144,14 +144,9 @@ TEST_F(Edit, VisualComesBeforeEditor) {
 }
 
 TEST_F(Edit, WaitsForTheWritersLock) {
-  // A writer holds the subject directory's lock, as classbook does around a save.
-  const int fd =
-      ::open(t.host("5А/алгебра/.classbook.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0);
+  // A writer holds the subject directory's lock, as classbook does around a save: the
+  // files door's own writers' lock.
+  auto held = std::make_unique<files::DirectoryLock>(t.tree(), "5А/алгебра");
   const std::string done = t.host("tools/edited").string();
   ToolRun run;
   std::thread editing([&] {
@@ -161,7 +156,7 @@ TEST_F(Edit, WaitsForTheWritersLock) {
   while (!std::filesystem::exists(done)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(t.raw(sheet), cp("Иванов\r\n 5 4 н 3 4+")) << "written while the lock was held";
-  ::close(fd);
+  held.reset();
   editing.join();
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(t.raw(sheet), cp("Иванов\r\n 3"));

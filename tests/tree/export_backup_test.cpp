@@ -1,8 +1,8 @@
 // export read back as JSON, and backup taken under the writers' locks.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -41,13 +41,7 @@ TEST(Backup, WaitsForEveryWritersLockAndLeavesThemAllOut) {
   TempTree t;
   make_small_class(t);
   // A writer in the middle of a save to a physics sheet.
-  const int fd =
-      ::open(t.host("5А/физика/.classbook.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &whole), 0);
+  auto held = std::make_unique<files::DirectoryLock>(t.tree(), "5А/физика");
   TempTree out;
   const auto archive = out.host("snapshot.tar.gz");
   ToolRun run;
@@ -56,7 +50,7 @@ TEST(Backup, WaitsForEveryWritersLockAndLeavesThemAllOut) {
   EXPECT_FALSE(std::filesystem::exists(archive)) << "taken while a save was under way";
   // The save completes, then the writer lets go.
   t.file("5А/физика/Иванов.txt", cp("Иванов\r\n 5 4 4 5 3"));
-  ::close(fd);
+  held.reset();
   backing_up.join();
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // The archive holds the sheet as the save left it, and no lock file.

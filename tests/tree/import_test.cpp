@@ -107,6 +107,25 @@ TEST(Import, DryRunListsWhatWouldBeMadeAndWritesNothing) {
             "Учеников в файле: 2.\n");
 }
 
+TEST(Import, TellsOfNamesSharingOneSheetAndListsThatSheetOnce) {
+  TempTree t;
+  prepare(t);
+  t.file("class.txt", "Александров;химия\nАлександра;химия\n");
+  // The dry run tells it as the import does.
+  for (const bool dry : {true, false}) {
+    std::vector<std::string> args = {"import", "5А", "class.txt"};
+    if (dry) args.push_back("--dry-run");
+    const ToolRun run = run_tool(t.host(""), args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("  лист    5А/химия/Александ.txt\n  строка  «Александров» в списке "
+                           "класса\n  внимание: «Александра» и «Александров» совпадают в первых "
+                           "8 буквах"),
+              std::string::npos)
+        << run.out;
+  }
+  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Петров\r\nАлександров\r\n"));
+}
+
 TEST(Import, RefusesBeforeWritingAnything) {
   struct {
     const char* file;
