@@ -42,8 +42,9 @@ for sig in "${signals[@]}"; do
   eventually pane_has $n '^PROMPT' || fail "SIG$sig: the shell's line never came"
   [ "$(tm display -p -t "cb$n" '#{cursor_flag}')" = 1 ] || fail "SIG$sig left the cursor hidden"
   # The picture stays above the prompt, and what comes after it is in the default colours.
-  # (The shell's report of the signal may scroll the menu bar away.)
-  pane_has $n "$bottom_bar" || fail "SIG$sig: the screen is gone"
+  # (The shell's report of the signal may scroll the menu bar away, a sanitizer's report of
+  # a fault the whole screen.)
+  [[ $faults == *" $sig "* ]] || pane_has $n "$bottom_bar" || fail "SIG$sig: the screen is gone"
   prompt_line=$(tm capture-pane -p -e -t "cb$n" | grep PROMPT | sed -E $'s/\e\\[(0|39|49)?m//g')
   [[ $prompt_line != *$'\e['* ]] || fail "SIG$sig left colours on: $(cat -v <<<"$prompt_line")"
 done
