@@ -87,8 +87,15 @@ file(WRITE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog "${rpm_changelog}")
 
 set(installed_docs ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 classbook_gzip(${CMAKE_BINARY_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+# The page in man/ of every program this build makes (classbook-tree is left out without its
+# libraries).
+file(GLOB man_pages CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/man ${CMAKE_SOURCE_DIR}/man/*.1)
 set(installed_pages)
-foreach(page classbook.1 blankdata.1)
+foreach(page IN LISTS man_pages)
+  string(REGEX REPLACE "\\.1$" "" program ${page})
+  if(NOT TARGET ${program})
+    continue()
+  endif()
   set(packed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
   classbook_gzip(${CMAKE_SOURCE_DIR}/man/${page} ${packed})
   list(APPEND installed_pages ${packed})
@@ -114,6 +121,12 @@ text program that records teachers, classes, students and their grades in\n\
 a tree of code page 866 text files under the current directory, and looks\n\
 them up again. blankdata makes the empty data files a class or a subject\n\
 needs.")
+if(TARGET classbook-tree)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+         "\nclassbook-tree, a command-line companion, reports grades and averages,\n\
+checks the tree, imports class lists, backs the tree up and exports it as\n\
+JSON or CSV.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 
@@ -123,7 +136,7 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/strip_packaged.cmake)
 # (Only CPACK_ variables reach that script.)
 set(CPACK_CLASSBOOK_STRIP ${CMAKE_STRIP})
-set(CPACK_CLASSBOOK_PROGRAMS ${CMAKE_INSTALL_BINDIR}/classbook ${CMAKE_INSTALL_BINDIR}/blankdata)
+set(CPACK_CLASSBOOK_BINDIR ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -43,10 +43,7 @@ void add_student(Console& con, DataTree& tree) {
   if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
     menus::notice(con, slip_message(*missing));
   } else {
-    for (const std::string& subject : subjects) reg::ensure_subject_dir(tree, class_name, subject);
-    for (const std::string& subject : subjects)
-      reg::create_sheet(tree, class_name, subject, student);
-    reg::append_student(tree, class_name, student);
+    reg::enrol_student(tree, class_name, student, subjects);
   }
 
   con.set_background(15);

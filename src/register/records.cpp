@@ -89,11 +89,8 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
   const std::vector<std::string> lines = read_all_lines(f, where);
   const bool last_line_ended = f.at_line_start();
   f.close_file(where);
-  const std::string sheet = std::string(student) + ".txt";
-  const auto same_sheet = [&](const std::string& line) {
-    return files::same_file_name(line + ".txt", sheet);
-  };
-  if (std::any_of(lines.begin(), lines.end(), same_sheet)) return;
+  const auto listed = [&](const std::string& line) { return same_sheet(line, student); };
+  if (std::any_of(lines.begin(), lines.end(), listed)) return;
   f.open_for_append(path, where);
   // A hand-edited list may lack its last line end; the new name goes on a line of its own.
   if (!last_line_ended) f.write_text("\r\n");
@@ -104,7 +101,14 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where) {
   const std::string dir = subject_dir_path(class_name, subject);
-  if (!dir_exists(tree, dir)) files::make_dir(tree, dir, where);
+  if (dir_exists(tree, dir)) return;
+  try {
+    files::make_dir(tree, dir, where);
+  } catch (const files::RuntimeStop&) {
+    // Another register made it at the same moment, registering into the same subject: the
+    // directory is there, as wanted.
+    if (!dir_exists(tree, dir)) throw;
+  }
 }
 
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,

@@ -143,4 +143,26 @@ void append_grades(DataTree& tree, std::string_view class_name, std::string_view
                    std::string_view student, std::string_view grades,
                    Where where = Where::current());
 
+// ---- Registering a student, as the Create submenu and classbook-tree's import both do.
+
+// Whether two students' names name the same sheet: their sheets' DOS names agree (letter
+// case, trailing blanks and characters past the eighth do not count).
+bool same_sheet(std::string_view student, std::string_view other);
+
+// What registering the student in the subjects makes: the subject directories and sheets
+// that are missing, and whether the class list gains his line. Looks without writing.
+struct Enrolment {
+  std::vector<std::string> new_subject_dirs;  // paths, in the order of the subjects
+  std::vector<std::string> new_sheets;        // paths, in the order of the subjects
+  bool new_class_list_line = false;
+};
+Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
+                         const std::vector<std::string>& subjects);
+// Gives the student a sheet in each subject and a line in the class list, once
+// missing_for_student found nothing missing: first every missing subject directory, then
+// every missing sheet with its name line (sheets that exist keep their grades), then his
+// class-list line unless it is there already.
+void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
+                   const std::vector<std::string>& subjects, Where where = Where::current());
+
 }  // namespace classbook::reg

@@ -20,7 +20,9 @@ constexpr classbook::command_line::About kAbout = {
         "over the data tree in the current directory.",
     .details =
         "Started without arguments, it runs on the terminal it was started in: both\n"
-        "standard input and standard output must be that terminal.\n",
+        "standard input and standard output must be that terminal, at least 80 x 25.\n"
+        "Its character set is the locale's: UTF-8, KOI8-R, KOI8-U, CP1251, CP866 or\n"
+        "ISO-8859-5.\n",
 };
 
 // One line on standard error, for the ways out that are not the register's own.

@@ -1,14 +1,10 @@
 // Failed file operations end in the run-time stop with the DOS error number and the source
 // place of the call that failed.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
 
-#include "file_size_limit.hpp"
-#include "immutable.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -74,55 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"create_over_a_dir", [](TempTree& t) { create(t, "d\\full"); }, 5},
         ErrorCase{"append_to_a_dir", [](TempTree& t) { append(t, "d"); }, 5}),
     [](const auto& info) { return std::string(info.param.what); });
-
-// Past the file-size limit, as on a full disk: 101, the file whole as it was, no
-// temporary file left behind.
-TEST(Errors, AFailedWriteIs101AndKeepsTheFile) {
-  TempTree t;
-  t.file("f.txt", "kept");
-  TextFile append(t.tree()), create(t.tree());
-  append.open_for_append("f.txt");
-  append.write_text(" and more than the limit allows");
-  create.create_or_truncate("f.txt");
-  create.write_text("a new content longer than the limit");
-  {
-    FileSizeLimit limit(8);
-    EXPECT_EQ(stop_code([&] { append.close_file(); }), 101);
-    EXPECT_EQ(stop_code([&] { create.close_file(); }), 101);
-  }
-  EXPECT_FALSE(append.is_open());
-  EXPECT_EQ(t.raw("f.txt"), "kept");
-  EXPECT_EQ(t.listing(), std::vector<std::string>{"f.txt"});
-}
-
-TEST(Errors, AReadOnlyFileIs5) {
-  TempTree t;
-  t.file("ro.txt", "kept");
-  std::filesystem::permissions(
-      t.host("ro.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  std::optional<Immutable> immutable;
-  if (::geteuid() == 0 && !immutable.emplace(t.host("ro.txt")).ok())
-    GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
-  EXPECT_EQ(stop_code([&] { create(t, "ro.txt"); }), 5);
-  EXPECT_EQ(stop_code([&] { append(t, "ro.txt"); }), 5);
-  EXPECT_EQ(t.raw("ro.txt"), "kept");
-}
-
-TEST(Errors, TooManyOpenFilesIs4) {
-  TempTree t;
-  t.file("f.txt", "");
-  rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = 32;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> taken;
-  for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
-  const int code = stop_code([&] { read(t, "f.txt"); });
-  for (int fd : taken) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(code, 4);
-}
 
 TEST(RuntimeStop, MessageHasThreeDigitsAndThePlace) {
   EXPECT_EQ((RuntimeStop{2, "src/entry/create_submenu.cpp:57"}.message()),

@@ -2,6 +2,7 @@
 // the writers that append them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "register/reading.hpp"
@@ -187,10 +188,11 @@ TEST_F(Tree, RegisteringAgainKeepsTheSheetAndItsDirectory) {
   reg::ensure_subject_dir(t.tree(), cp("5а"), cp("ХИМИЯ"));
   reg::create_sheet(t.tree(), cp("5а"), cp("ХИМИЯ"), cp("иванов"));
   EXPECT_EQ(t.raw("5А/химия/Иванов.txt"), cp("Иванов\r\n 5"));
-  // No second directory or sheet in the other spelling.
-  EXPECT_FALSE(t.exists("5а"));
-  EXPECT_FALSE(t.exists("5А/ХИМИЯ"));
-  EXPECT_FALSE(t.exists("5А/химия/иванов.txt"));
+  // No second directory or sheet in the other spelling: the names on disk, as listed (a host
+  // that ignores letter case would find the other spellings too).
+  const std::vector<std::string> names = t.listing();
+  for (const char* other : {"5а", "5А/ХИМИЯ", "5А/химия/иванов.txt"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), other), 0) << other;
 }
 
 TEST_F(Tree, AStudentIsListedOnce) {

@@ -8,6 +8,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 for tool in localedef luit iconv; do
   command -v $tool >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
+# luit must know both sets (their tables come with xfonts-encodings): "Ф" in each.
+[ "$(printf '\xe6' | luit -c -encoding KOI8-R 2>/dev/null)" = Ф ] &&
+  [ "$(printf '\xd4' | luit -c -encoding CP1251 2>/dev/null)" = Ф ] ||
+  { echo "SKIP: luit cannot convert KOI8-R and CP1251"; exit 77; }
 locales=$WORK/locales
 mkdir "$locales"
 for loc in ru_RU.KOI8-R ru_RU.CP1251 en_US.ISO-8859-1; do
@@ -19,7 +23,9 @@ sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
 holds() { [ "$(sheet "$1")" = "$2" ]; }
 
 for charset in KOI8-R CP1251; do
+  # A fresh server for each round: a new one on the old socket could race its shutdown.
   tm kill-server >/dev/null 2>&1
+  SOCKET=cbtest$$-$charset
   rm -rf "$WORK/data" "$WORK/exit_code" "$WORK/pid"
   mkdir -p "$WORK/data/5А/физика"
   printf 'Ёлкин\r\n' | iconv -f UTF-8 -t CP866 >"$WORK/data/5А/ученик.txt"
@@ -52,6 +58,7 @@ done
 
 # A set without Cyrillic: one line on standard error, exit 1, the terminal never made raw.
 tm kill-server >/dev/null 2>&1
+SOCKET=cbtest$$-refused
 cat >"$WORK/refused.sh" <<EOS
 stty -g >"$WORK/stty_before"
 LOCPATH=$locales LC_ALL=en_US.ISO-8859-1 "$CLASSBOOK" 2>"$WORK/err"
@@ -62,7 +69,7 @@ EOS
 tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/refused.sh"
 wait_file "$WORK/refused_code"
 [ "$(cat "$WORK/refused_code")" = 1 ] || fail "ISO-8859-1: exit code $(cat "$WORK/refused_code")"
-[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'ISO-8859-1.*Cyrillic' "$WORK/err" ||
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'Cyrillic.*ISO-8859-1 (from the locale)' "$WORK/err" ||
   fail "ISO-8859-1: standard error is '$(cat "$WORK/err")'"
 cmp -s "$WORK/stty_before" "$WORK/stty_after" || fail "ISO-8859-1: the terminal was changed"
 [ -z "$(screen | tr -d ' \n')" ] || fail "ISO-8859-1: something was drawn"

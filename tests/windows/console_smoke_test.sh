@@ -17,8 +17,10 @@ WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while
 start_classbook
 wait_start_screen
 WAIT_SECONDS=10
-# The work area in its colours: light grey, as the console's attributes gave it.
-wait_colours 40 12 "37 47"
+# The work area in its colours: a light grey background, as the console's attributes gave
+# it (wine shows light grey text in the pane's default colour).
+background_is() { [ "$(colours "$1" "$2" | cut -d' ' -f2)" = "$3" ]; }
+eventually background_is 40 12 47 || fail "the work area has colours '$(colours 40 12)'"
 
 # "(Ф)айл ", "Создать", "Ученика": class, name, subjects ending with "1".
 keys Right

@@ -13,7 +13,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 drive=$WINEPREFIX/drive_c
 
 "$WINE64" "$setup" /S '/D=C:\classbook' || fail "the installer ended with $?"
-wineserver -w
 for f in classbook.exe blankdata.exe README.txt README-ru.txt uninstall.exe; do
   [ -f "$drive/classbook/$f" ] || fail "C:\\classbook\\$f was not installed"
 done
@@ -25,7 +24,6 @@ data=$(find "$drive/users" -maxdepth 3 -type d -name classbook | head -1)
 touch "$data/marker"
 
 "$WINE64" 'C:\classbook\uninstall.exe' /S
-wineserver -w
 # The uninstaller copies itself away and runs from there: wait for it to be done.
 for _ in $(seq 50); do [ -e "$drive/classbook/classbook.exe" ] || break; sleep 0.2; done
 [ ! -e "$drive/classbook/classbook.exe" ] || fail "the uninstaller left classbook.exe"

@@ -183,9 +183,11 @@ Charset charset_of_locale() {
     });
     if (set.has_cyrillic()) return set;
   }
-  throw std::runtime_error("the terminal's character set " + std::string(codeset) +
-                           " (from the locale) has no Cyrillic letters; use a UTF-8 locale, or "
-                           "KOI8-R, KOI8-U, CP1251, CP866 or ISO-8859-5");
+  // (A multibyte set other than UTF-8 may hold Cyrillic, but the key decoder reads none.)
+  throw std::runtime_error("cannot show Cyrillic in the terminal's character set " +
+                           std::string(codeset) +
+                           " (from the locale); use a UTF-8 locale, or KOI8-R, KOI8-U, CP1251, "
+                           "CP866 or ISO-8859-5");
 }
 
 [[noreturn]] void fail(const char* what) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -180,5 +181,13 @@ void replace_file(DataTree& tree, std::string_view host_path, std::string_view c
 bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
                                std::string_view expected, std::string_view content,
                                Where where = Where::current());
+
+// The DOS name of one path component: trailing blanks dropped, 8 characters before the
+// first dot and 3 after it, a dot with nothing after it dropped; nullopt when it names
+// nothing.
+std::optional<std::string> dos_name(std::string_view component);
+// The host path of the existing entry a code page 866 tree path names (paths of up to 255
+// characters), by the DOS-name rules; nullopt when it names nothing there.
+std::optional<std::string> host_path(const DataTree& tree, std::string_view path);
 
 }  // namespace classbook::files

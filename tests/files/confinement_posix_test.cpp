@@ -164,36 +164,5 @@ TEST_P(Confinement, LinksThatStayInsideWork) {
 INSTANTIATE_TEST_SUITE_P(Files, Confinement, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "walk" : "openat2"; });
 
-// A new file appears with its content or not at all, and never replaces one that exists,
-// whatever that one allows.
-TEST(CreateNew, MakesTheFileWhole) {
-  TempTree t;
-  EXPECT_EQ(create_new_of(t, "new.txt"), 0);
-  EXPECT_EQ(t.raw("new.txt"), "new");
-  EXPECT_EQ(t.listing(), std::vector<std::string>{"new.txt"});
-}
-
-TEST(CreateNew, KeepsAFileThatExistsEvenOneItCannotRead) {
-  TempTree t;
-  t.file("old.txt", "grades");
-  fs::permissions(t.host("old.txt"), fs::perms::owner_write);  // 0200
-  EXPECT_EQ(create_new_of(t, "OLD.TXT"), 0);
-  fs::permissions(t.host("old.txt"), fs::perms::owner_all);
-  EXPECT_EQ(t.raw("old.txt"), "grades");
-  EXPECT_EQ(t.listing(), std::vector<std::string>{"old.txt"});
-}
-
-// A file that appears between the opening and close_file (another program registering the
-// same student) is kept too.
-TEST(CreateNew, KeepsAFileMadeMeanwhile) {
-  TempTree t;
-  TextFile f(t.tree());
-  f.create_new("sheet.txt");
-  f.write_text("mine");
-  t.file("sheet.txt", "theirs");
-  f.close_file();
-  EXPECT_EQ(t.raw("sheet.txt"), "theirs");
-}
-
 }  // namespace
 }  // namespace classbook::testing

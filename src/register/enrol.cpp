@@ -1,0 +1,41 @@
+// Registering a student in his class and subjects: the one way both programs do it.
+#include <algorithm>
+
+#include "register/register.hpp"
+
+namespace classbook::reg {
+
+bool same_sheet(std::string_view student, std::string_view other) {
+  return files::same_file_name(std::string(student) + ".txt", std::string(other) + ".txt");
+}
+
+Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
+                         const std::vector<std::string>& subjects) {
+  Enrolment plan;
+  const auto planned = [](const std::vector<std::string>& list, const std::string& path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+  };
+  for (const std::string& subject : subjects) {
+    const std::string dir = subject_dir_path(class_name, subject);
+    if (!dir_exists(tree, dir) && !planned(plan.new_subject_dirs, dir))
+      plan.new_subject_dirs.push_back(dir);
+    const std::string sheet = subject_sheet_path(class_name, subject, student);
+    if (!can_open(tree, sheet) && !planned(plan.new_sheets, sheet))
+      plan.new_sheets.push_back(sheet);
+  }
+  const auto lines = read_class_list(tree, class_name);
+  plan.new_class_list_line =
+      !lines || std::none_of(lines->begin(), lines->end(),
+                             [&](const std::string& line) { return same_sheet(line, student); });
+  return plan;
+}
+
+void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
+                   const std::vector<std::string>& subjects, Where where) {
+  for (const std::string& subject : subjects) ensure_subject_dir(tree, class_name, subject, where);
+  for (const std::string& subject : subjects)
+    create_sheet(tree, class_name, subject, student, where);
+  append_student(tree, class_name, student, where);
+}
+
+}  // namespace classbook::reg

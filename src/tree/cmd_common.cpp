@@ -1,0 +1,38 @@
+// What several commands check first: the class, its subjects, the format asked for.
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
+
+namespace classbook::tree {
+
+std::string require_class(Context& ctx, std::string_view class_name) {
+  if (!reg::dir_exists(ctx.tree, class_name))
+    throw Refusal{"нет каталога класса «" + utf8(class_name) + "»"};
+  if (!reg::can_open(ctx.tree, reg::class_list_path(class_name)))
+    throw Refusal{"нет списка класса " + shown_path(ctx.tree, class_name) + "/" +
+                  utf8(reg::class_list_name())};
+  const auto host = files::host_path(ctx.tree, class_name);
+  const auto spelled = host ? cp866::from_utf8(*host) : std::nullopt;
+  return spelled ? *spelled : std::string(class_name);
+}
+
+std::string require_subject(Context& ctx, std::string_view class_name, std::string_view subject) {
+  if (files::names_a_file(subject))
+    for (const std::string& s : subjects_of(ctx.tree, class_name))
+      if (files::same_file_name(s, subject)) return s;
+  throw Refusal{"у класса «" + utf8(class_name) + "» нет предмета «" + utf8(subject) + "»"};
+}
+
+Format format_option(const Arguments& args, std::string_view fallback,
+                     const std::vector<std::string_view>& offered) {
+  const std::string name = args.value("--format").value_or(std::string(fallback));
+  for (std::string_view o : offered)
+    if (o == name) return *format_named(name);
+  std::string list;
+  for (std::string_view o : offered) list += (list.empty() ? "" : ", ") + std::string(o);
+  throw UsageError{"неизвестный формат «" + name + "» (возможны: " + list + ")"};
+}
+
+}  // namespace classbook::tree

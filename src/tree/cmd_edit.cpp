@@ -1,0 +1,151 @@
+// edit: a sheet, a class list or a teacher list corrected in the user's editor, and written
+// back whole, under the writers' lock, only when nobody changed it meanwhile.
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
+
+namespace classbook::tree {
+
+namespace {
+
+// What the next record appended to the file needs at its end: a sheet's grade line and a
+// teacher list go on without a line end (saves and new teachers continue them), a class
+// list ends each line with one (a new student starts a new line).
+enum class Kind { Sheet, ClassList, TeacherList };
+
+// The file as the editor gets it: UTF-8, LF line ends.
+std::string for_editor(std::string_view bytes) {
+  std::string text;
+  const RawLines raw = raw_lines(bytes);
+  for (std::size_t i = 0; i < raw.lines.size(); ++i) {
+    text += utf8(raw.lines[i]);
+    if (i + 1 < raw.lines.size() || raw.final_line_end) text += '\n';
+  }
+  return text;
+}
+
+// The edited text as the file holds it: code page 866, CR LF line ends, the end the file's
+// kind needs. None when it holds a character code page 866 lacks.
+std::optional<std::string> for_file(std::string_view edited, Kind kind) {
+  const auto text = cp866::from_utf8(edited);
+  if (!text) return std::nullopt;
+  RawLines raw = raw_lines(*text);
+  while (!raw.lines.empty() && raw.lines.back().empty()) raw.lines.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < raw.lines.size(); ++i) {
+    out += raw.lines[i];
+    const bool last = i + 1 == raw.lines.size();
+    // A sheet of only its name line keeps that line's end, so that grades go on the next.
+    const bool end = !last || kind == Kind::ClassList || (kind == Kind::Sheet && i == 0);
+    if (end) out += "\r\n";
+  }
+  return out;
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// $VISUAL, else $EDITOR, else vi, given the file; true when it ended with exit code 0.
+bool run_editor(const std::string& file) {
+  const char* editor = std::getenv("VISUAL");
+  if (!editor || !*editor) editor = std::getenv("EDITOR");
+  if (!editor || !*editor) editor = "vi";
+  // Through the shell, as the variables may hold arguments ("emacs -nw"); the file's name
+  // goes as the shell's own argument, never into the command's text.
+  const std::string command = std::string(editor) + " \"$1\"";
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), "sh", file.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string temporary_copy(const std::string& text) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/classbook-edit-XXXXXX.txt";
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) throw Refusal{"не удалось создать временный файл для правки"};
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written) throw Refusal{"не удалось записать временный файл " + name};
+  return name;
+}
+
+}  // namespace
+
+int run_edit(Context& ctx, const std::vector<std::string>& raw) {
+  const Arguments args = parse_arguments(raw, {{"--class-list", false}, {"--teachers", false}});
+  if (answered_help(ctx, "edit", args)) return 0;
+  const auto& pos = args.positional;
+  std::string path;
+  Kind kind;
+  if (args.has("--class-list") && args.has("--teachers"))
+    throw UsageError{"--class-list и --teachers вместе не бывают"};
+  if (args.has("--class-list")) {
+    if (pos.size() != 1) throw UsageError{"после --class-list нужен один класс"};
+    const std::string class_name = cp866_argument(pos[0], "Класс");
+    require_class(ctx, class_name);
+    path = reg::class_list_path(class_name);
+    kind = Kind::ClassList;
+  } else if (args.has("--teachers")) {
+    if (pos.size() != 1) throw UsageError{"после --teachers нужен один предмет"};
+    path = reg::teacher_list_path(cp866_argument(pos[0], "Предмет"));
+    kind = Kind::TeacherList;
+  } else {
+    if (pos.size() != 3) throw UsageError{"нужны класс, предмет и имя ученика"};
+    const std::string class_name = cp866_argument(pos[0], "Класс");
+    require_class(ctx, class_name);
+    path = reg::subject_sheet_path(class_name, cp866_argument(pos[1], "Предмет"),
+                                   cp866_argument(pos[2], "Имя"));
+    kind = Kind::Sheet;
+  }
+  const auto host = files::host_path(ctx.tree, path);
+  if (!host || !reg::can_open(ctx.tree, path))
+    throw Refusal{"нет файла " + shown_path(ctx.tree, path)};
+  const std::string& shown = *host;
+  const std::optional<std::string> before = files::read_file(ctx.tree, *host);
+
+  const std::string original = for_editor(*before);
+  const std::string copy = temporary_copy(original);
+  if (!run_editor(copy))
+    throw Refusal{"редактор завершился с ошибкой; " + shown + " не изменён, правка осталась в " +
+                  copy};
+  const std::string edited = read_whole(copy);
+  const auto bytes = for_file(edited, kind);
+  if (!bytes)
+    throw Refusal{"в тексте есть знаки, которых нет в кодовой странице 866; " + shown +
+                  " не изменён, правка осталась в " + copy};
+  if (*bytes == *before) {
+    ::unlink(copy.c_str());
+    std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
+    return 0;
+  }
+  if (!files::replace_file_if_unchanged(ctx.tree, *host, *before, *bytes))
+    throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
+  ::unlink(copy.c_str());
+  std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());
+  return 0;
+}
+
+}  // namespace classbook::tree

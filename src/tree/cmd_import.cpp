@@ -1,0 +1,178 @@
+// import: registers a whole class from a text or CSV file, exactly as registering each
+// student in classbook does.
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
+
+namespace classbook::tree {
+
+namespace {
+
+// classbook reads at most 126 typed characters, and "1" alone ends its list of subjects.
+constexpr std::size_t kLongestTyped = 126;
+constexpr std::string_view kEndOfSubjects = "1";
+
+struct Student {
+  std::string name;  // code page 866
+  std::vector<std::string> subjects;
+  int line;
+};
+
+std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = s.find_last_not_of(" \t");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// The fields of a line: split at ";" when it has one, else at Tab, else at ","; a field in
+// double quotes may hold the separator, and "" is a quote.
+std::vector<std::string> fields_of(std::string_view line) {
+  const char sep = line.find(';') != std::string_view::npos    ? ';'
+                   : line.find('\t') != std::string_view::npos ? '\t'
+                                                               : ',';
+  std::vector<std::string> out;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == sep) {
+      out.push_back(trimmed(field));
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  out.push_back(trimmed(field));
+  return out;
+}
+
+// The file as code page 866 lines: UTF-8 (with or without its byte order mark) when it is
+// valid UTF-8, code page 866 otherwise.
+std::vector<std::string> file_lines(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string bytes = all.str();
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  bool utf8 = true;
+  for (std::size_t i = 0; i < bytes.size() && utf8;) {
+    const auto d = cp866::decode_utf8(std::string_view(bytes).substr(i));
+    utf8 = d.length > 0;
+    i += d.length;
+  }
+  std::vector<std::string> lines = raw_lines(bytes).lines;
+  if (!utf8) return lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto text = cp866::from_utf8(lines[i]);
+    if (!text)
+      throw Refusal{file + ":" + std::to_string(i + 1) +
+                    ": символы, которых нет в кодовой странице 866; ничего не записано"};
+    lines[i] = std::move(*text);
+  }
+  return lines;
+}
+
+std::vector<std::string> subjects_option(const Arguments& args) {
+  std::vector<std::string> out;
+  const auto list = args.value("--subjects");
+  if (!list) return out;
+  for (const std::string& s : fields_of(cp866_argument(*list, "Список предметов")))
+    if (!s.empty()) out.push_back(s);
+  return out;
+}
+
+// Every name must be one classbook could have typed and that names a place in the tree.
+void require_usable(const std::string& file, const Student& s) {
+  const auto at = file + ":" + std::to_string(s.line) + ": ";
+  if (s.name.size() > kLongestTyped || !files::dos_name(s.name + ".txt"))
+    throw Refusal{at + "имя «" + utf8(s.name) + "» не может быть именем листа; ничего не записано"};
+  for (const std::string& subject : s.subjects)
+    if (subject.size() > kLongestTyped || subject == kEndOfSubjects || !files::dos_name(subject))
+      throw Refusal{at + "«" + utf8(subject) +
+                    "» не может быть названием предмета; ничего не записано"};
+}
+
+}  // namespace
+
+int run_import(Context& ctx, const std::vector<std::string>& raw) {
+  const Arguments args = parse_arguments(raw, {{"--subjects", true}, {"--dry-run", false}});
+  if (answered_help(ctx, "import", args)) return 0;
+  if (args.positional.size() != 2) throw UsageError{"нужны класс и файл"};
+  const std::string class_name = cp866_argument(args.positional[0], "Класс");
+  const std::string& file = args.positional[1];
+  const std::vector<std::string> common = subjects_option(args);
+  const bool dry_run = args.has("--dry-run");
+
+  std::vector<Student> students;
+  const std::vector<std::string> lines = file_lines(file);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> fields = fields_of(lines[i]);
+    if (fields.empty() || fields[0].empty()) continue;
+    Student s{fields[0], {}, static_cast<int>(i + 1)};
+    for (std::size_t k = 1; k < fields.size(); ++k)
+      if (!fields[k].empty()) s.subjects.push_back(fields[k]);
+    for (const std::string& c : common)
+      if (std::find(s.subjects.begin(), s.subjects.end(), c) == s.subjects.end())
+        s.subjects.push_back(c);
+    require_usable(file, s);
+    students.push_back(std::move(s));
+  }
+  require_class(ctx, class_name);
+
+  std::set<std::string> planned_dirs, planned_sheets;
+  std::string out;
+  const std::vector<std::string> none;
+  std::vector<std::string> added;  // the class-list lines this file makes, in dry runs too
+  for (const Student& s : students) {
+    const reg::Enrolment plan = reg::plan_enrolment(ctx.tree, class_name, s.name, s.subjects);
+    // Shown as made, cut to their DOS names, so that two spellings of one file show once.
+    for (const std::string& d : plan.new_subject_dirs)
+      if (const std::string shown = shown_path(ctx.tree, d); planned_dirs.insert(shown).second)
+        out += "  каталог " + shown + "\n";
+    for (const std::string& f : plan.new_sheets)
+      if (const std::string shown = shown_path(ctx.tree, f); planned_sheets.insert(shown).second)
+        out += "  лист    " + shown + "\n";
+    // The class list as it is, and as the lines this file adds before him make it.
+    std::vector<std::string> listed = reg::read_class_list(ctx.tree, class_name).value_or(none);
+    listed.insert(listed.end(), added.begin(), added.end());
+    const auto same = std::find_if(listed.begin(), listed.end(), [&](const std::string& n) {
+      return reg::same_sheet(n, s.name);
+    });
+    if (same == listed.end()) {
+      out += "  строка  «" + utf8(s.name) + "» в списке класса\n";
+      added.push_back(s.name);
+    } else if (*same != s.name) {
+      out += "  внимание: «" + utf8(s.name) + "» и «" + utf8(*same) +
+             "» совпадают в первых 8 буквах: у них один лист и одна строка в списке класса\n";
+    }
+    if (!dry_run) reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
+  }
+  const std::string heading =
+      dry_run ? "Будет сделано (проба, ничего не записано):\n" : "Сделано:\n";
+  out = heading + (out.empty() ? "  ничего нового\n" : out) +
+        "Учеников в файле: " + std::to_string(students.size()) + ".\n";
+  std::fwrite(out.data(), 1, out.size(), ctx.out);
+  return 0;
+}
+
+}  // namespace classbook::tree

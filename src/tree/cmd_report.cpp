@@ -1,0 +1,27 @@
+// report: the class's students across its subjects, with their means.
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
+
+namespace classbook::tree {
+
+int run_report(Context& ctx, const std::vector<std::string>& raw) {
+  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
+  if (answered_help(ctx, "report", args)) return 0;
+  const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
+  if (args.positional.empty()) throw UsageError{"не указан класс"};
+  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
+
+  std::vector<std::string> subjects;
+  for (std::size_t i = 1; i < args.positional.size(); ++i)
+    subjects.push_back(
+        require_subject(ctx, class_name, cp866_argument(args.positional[i], "Предмет")));
+  if (args.positional.size() == 1) subjects = subjects_of(ctx.tree, class_name);
+
+  const ClassReport report = build_class_report(ctx.tree, class_name, subjects,
+                                                class_list(ctx.tree, class_name), ctx.date);
+  emit(ctx, args, format_report(report, format));
+  return 0;
+}
+
+}  // namespace classbook::tree

@@ -1,0 +1,39 @@
+// student: one student across every subject of his class.
+#include "register/register.hpp"
+#include "tree/cli.hpp"
+#include "tree/core.hpp"
+#include "tree/school.hpp"
+
+namespace classbook::tree {
+
+namespace {
+// The class list's line for the student: the same line, else the one naming the same sheet
+// (the first 8 characters, letter case ignored).
+std::optional<std::string> listed_as(Context& ctx, std::string_view class_name,
+                                     std::string_view student) {
+  const std::vector<std::string> names = class_list(ctx.tree, class_name);
+  for (const std::string& n : names)
+    if (n == student) return n;
+  for (const std::string& n : names)
+    if (reg::same_sheet(n, student)) return n;
+  return std::nullopt;
+}
+}  // namespace
+
+int run_student(Context& ctx, const std::vector<std::string>& raw) {
+  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
+  if (answered_help(ctx, "student", args)) return 0;
+  const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
+  if (args.positional.size() != 2) throw UsageError{"нужны класс и имя ученика"};
+  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
+  const std::string student = cp866_argument(args.positional[1], "Имя");
+  const auto name = listed_as(ctx, class_name, student);
+  if (!name)
+    throw Refusal{"в списке класса «" + utf8(class_name) + "» нет ученика «" + utf8(student) + "»"};
+  const ClassReport report = build_class_report(
+      ctx.tree, class_name, subjects_of(ctx.tree, class_name), {*name}, ctx.date);
+  emit(ctx, args, format_student(report, format));
+  return 0;
+}
+
+}  // namespace classbook::tree

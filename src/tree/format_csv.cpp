@@ -1,0 +1,76 @@
+// Reports as CSV for a spreadsheet set to Russian conventions: UTF-8 with a byte order mark
+// (so that a double click opens it as UTF-8, not as the ANSI code page), ";" between fields
+// (the list separator there, since "," is the decimal mark), means with a decimal comma,
+// fields quoted as RFC 4180 says, CR LF after each record.
+#include "tree/core.hpp"
+
+namespace classbook::tree {
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string record(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ';';
+    out += csv_field(fields[i]);
+  }
+  return out + "\r\n";
+}
+
+std::string csv_mean(const std::optional<double>& m) {
+  return m ? mean_text(*m, ',') : "";
+}
+
+void add_sheet(std::vector<std::string>& fields, const Cell& c) {
+  if (!c.has_sheet) {
+    fields.insert(fields.end(), {"нет листа", "", "", ""});
+    return;
+  }
+  fields.insert(fields.end(), {utf8(grades_joined(c.sheet)), std::to_string(c.sheet.marks),
+                               std::to_string(c.sheet.others), csv_mean(c.sheet.mean())});
+}
+
+std::string closing(const ClassReport& r) {
+  return record(
+      {"Класс " + utf8(r.class_name) + ", " + r.date + ". " + std::string(rounding_rule_text())});
+}
+}  // namespace
+
+std::string report_csv(const ClassReport& r) {
+  std::string out(kByteOrderMark);
+  std::vector<std::string> heading = {"Ученик"};
+  for (const auto& s : r.subjects) {
+    const std::string name = utf8(s);
+    heading.insert(heading.end(),
+                   {name + ": оценки", name + ": отметок", name + ": прочих", name + ": средний"});
+  }
+  heading.push_back("Средний по предметам");
+  out += record(heading);
+  for (const StudentRow& row : r.rows) {
+    std::vector<std::string> fields = {utf8(row.name)};
+    for (const Cell& c : row.cells) add_sheet(fields, c);
+    fields.push_back(csv_mean(row.mean));
+    out += record(fields);
+  }
+  std::vector<std::string> means = {"Средний по классу"};
+  for (const auto& m : r.subject_means) means.insert(means.end(), {"", "", "", csv_mean(m)});
+  means.push_back(csv_mean(r.class_mean));
+  out += record(means);
+  return out + closing(r);
+}
+
+std::string student_csv(const ClassReport& r) {
+  const StudentRow& row = r.rows.front();
+  std::string out(kByteOrderMark);
+  out += record({"Ученик", "Предмет", "Оценки", "Отметок", "Прочих", "Средний"});
+  for (std::size_t j = 0; j < r.subjects.size(); ++j) {
+    std::vector<std::string> fields = {utf8(row.name), utf8(r.subjects[j])};
+    add_sheet(fields, row.cells[j]);
+    out += record(fields);
+  }
+  out += record({utf8(row.name), "Средний по предметам", "", "", "", csv_mean(row.mean)});
+  return out + closing(r);
+}
+
+}  // namespace classbook::tree

@@ -1,0 +1,100 @@
+// Reports as one self-contained printable page for the paper archive: A4, the class, the
+// date, the tables; no scripts, no fonts or pictures fetched from anywhere.
+#include "tree/core.hpp"
+
+namespace classbook::tree {
+
+namespace {
+// A class this long gives every subject a page of its own; shorter subjects only never
+// split across a page.
+constexpr std::size_t kRowsForPageEach = 20;
+
+constexpr std::string_view kStyle =
+    "@page { size: A4; margin: 15mm; }\n"
+    "body { font-family: 'DejaVu Serif', 'Times New Roman', serif; font-size: 10pt; }\n"
+    "h1 { font-size: 16pt; margin: 0 0 2mm; }\n"
+    "h2 { font-size: 12pt; margin: 5mm 0 2mm; }\n"
+    "table { border-collapse: collapse; width: 100%; }\n"
+    "thead { display: table-header-group; }\n"
+    "th, td { border: 0.3mm solid #000; padding: 1mm 2mm; text-align: left; }\n"
+    "td.n, th.n { text-align: right; }\n"
+    "tr.mean td { font-weight: bold; }\n"
+    "section { break-inside: avoid; page-break-inside: avoid; }\n"
+    "section.page { break-before: page; page-break-before: always; }\n"
+    "p.rule { margin-top: 5mm; font-size: 9pt; }\n";
+
+std::string mean_cell(const std::optional<double>& m) {
+  return "<td class=\"n\">" + (m ? mean_text(*m, ',') : std::string("—")) + "</td>";
+}
+
+std::string head_row(const std::vector<std::string>& left, const std::vector<std::string>& right) {
+  std::string out = "<thead><tr>";
+  for (const auto& h : left) out += "<th>" + html_escape(h) + "</th>";
+  for (const auto& h : right) out += "<th class=\"n\">" + html_escape(h) + "</th>";
+  return out + "</tr></thead>\n";
+}
+
+std::string sheet_row(const std::string& first, const Cell& c) {
+  std::string out = "<tr><td>" + html_escape(first) + "</td>";
+  if (!c.has_sheet) return out + "<td colspan=\"4\">нет листа</td></tr>\n";
+  out += "<td>" + html_escape(utf8(grades_joined(c.sheet))) + "</td>";
+  out += "<td class=\"n\">" + std::to_string(c.sheet.marks) + "</td>";
+  out += "<td class=\"n\">" + std::to_string(c.sheet.others) + "</td>";
+  return out + mean_cell(c.sheet.mean()) + "</tr>\n";
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+         html_escape(title) + "</title>\n<style>\n" + std::string(kStyle) +
+         "</style>\n</head>\n<body>\n" + body + "<p class=\"rule\">" +
+         html_escape(std::string(rounding_rule_text())) + "</p>\n</body>\n</html>\n";
+}
+
+const std::vector<std::string> kSheetNumbers = {"Отметок", "Прочих", "Средний"};
+}  // namespace
+
+std::string report_html(const ClassReport& r) {
+  const std::string class_name = html_escape(utf8(r.class_name));
+  std::string body = "<h1>Класс " + class_name + "</h1>\n<p>Оценки и средние баллы на " + r.date +
+                     "</p>\n<section>\n<h2>Сводная ведомость</h2>\n<table>\n";
+  std::vector<std::string> subjects;
+  for (const auto& s : r.subjects) subjects.push_back(utf8(s));
+  subjects.push_back("Средний");
+  body += head_row({"Ученик"}, subjects) + "<tbody>\n";
+  for (const StudentRow& row : r.rows) {
+    body += "<tr><td>" + html_escape(utf8(row.name)) + "</td>";
+    for (const Cell& c : row.cells)
+      body += c.has_sheet ? mean_cell(c.sheet.mean()) : "<td class=\"n\">нет</td>";
+    body += mean_cell(row.mean) + "</tr>\n";
+  }
+  body += "<tr class=\"mean\"><td>Средний по классу</td>";
+  for (const auto& m : r.subject_means) body += mean_cell(m);
+  body += mean_cell(r.class_mean) + "</tr>\n</tbody>\n</table>\n</section>\n";
+
+  const bool page_each = r.rows.size() > kRowsForPageEach;
+  for (std::size_t j = 0; j < r.subjects.size(); ++j) {
+    body += page_each ? "<section class=\"page\">\n" : "<section>\n";
+    body +=
+        "<h2>" + html_escape(utf8(r.subjects[j])) + " — класс " + class_name + "</h2>\n<table>\n";
+    body += head_row({"Ученик", "Оценки"}, kSheetNumbers) + "<tbody>\n";
+    for (const StudentRow& row : r.rows) body += sheet_row(utf8(row.name), row.cells[j]);
+    body += "<tr class=\"mean\"><td colspan=\"4\">Средний по классу</td>" +
+            mean_cell(r.subject_means[j]) + "</tr>\n</tbody>\n</table>\n</section>\n";
+  }
+  return page("Класс " + utf8(r.class_name) + ", " + r.date, body);
+}
+
+std::string student_html(const ClassReport& r) {
+  const StudentRow& row = r.rows.front();
+  std::string body = "<h1>" + html_escape(utf8(row.name)) + ", класс " +
+                     html_escape(utf8(r.class_name)) + "</h1>\n<p>Оценки на " + r.date +
+                     "</p>\n<section>\n<table>\n" + head_row({"Предмет", "Оценки"}, kSheetNumbers) +
+                     "<tbody>\n";
+  for (std::size_t j = 0; j < r.subjects.size(); ++j)
+    body += sheet_row(utf8(r.subjects[j]), row.cells[j]);
+  body += "<tr class=\"mean\"><td colspan=\"4\">Средний по предметам</td>" + mean_cell(row.mean) +
+          "</tr>\n</tbody>\n</table>\n</section>\n";
+  return page(utf8(row.name) + ", класс " + utf8(r.class_name) + ", " + r.date, body);
+}
+
+}  // namespace classbook::tree

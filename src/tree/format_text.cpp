@@ -1,0 +1,72 @@
+// Reports as aligned tables for the terminal.
+#include "tree/core.hpp"
+
+namespace classbook::tree {
+
+namespace {
+constexpr std::string_view kNoSheet = "нет листа";
+constexpr std::string_view kNoMean = "—";
+
+std::string shown_mean(const std::optional<double>& m) {
+  return m ? mean_text(*m, ',') : std::string(kNoMean);
+}
+
+// The row of one sheet: its grades as written, how many marks and other entries, its mean.
+std::vector<std::string> sheet_cells(std::string first, const Cell& c) {
+  if (!c.has_sheet) return {std::move(first), std::string(kNoSheet)};
+  return {std::move(first), utf8(grades_joined(c.sheet)), std::to_string(c.sheet.marks),
+          std::to_string(c.sheet.others), shown_mean(c.sheet.mean())};
+}
+
+const std::vector<bool> kSheetColumns = {true, true, false, false, false};
+}  // namespace
+
+std::string report_text(const ClassReport& r) {
+  std::string out =
+      "Класс " + utf8(r.class_name) + ": оценки и средние баллы на " + r.date + "\n\n";
+
+  std::vector<std::vector<std::string>> summary;
+  std::vector<std::string> heading = {"Ученик"};
+  for (const auto& s : r.subjects) heading.push_back(utf8(s));
+  heading.push_back("Средний");
+  summary.push_back(heading);
+  for (const StudentRow& row : r.rows) {
+    std::vector<std::string> cells = {utf8(row.name)};
+    for (const Cell& c : row.cells)
+      cells.push_back(c.has_sheet ? shown_mean(c.sheet.mean()) : "нет");
+    cells.push_back(shown_mean(row.mean));
+    summary.push_back(cells);
+  }
+  std::vector<std::string> means = {"Средний по классу"};
+  for (const auto& m : r.subject_means) means.push_back(shown_mean(m));
+  means.push_back(shown_mean(r.class_mean));
+  summary.push_back(means);
+  out += table_text(summary);
+
+  for (std::size_t j = 0; j < r.subjects.size(); ++j) {
+    out += "\n" + utf8(r.subjects[j]) + "\n";
+    std::vector<std::vector<std::string>> rows = {
+        {"Ученик", "Оценки", "Отметок", "Прочих", "Средний"}};
+    for (const StudentRow& row : r.rows) rows.push_back(sheet_cells(utf8(row.name), row.cells[j]));
+    rows.push_back({"Средний по классу", "", "", "", shown_mean(r.subject_means[j])});
+    out += table_text(rows, kSheetColumns);
+  }
+  out += "\n" + std::string(rounding_rule_text()) + "\n";
+  return out;
+}
+
+std::string student_text(const ClassReport& r) {
+  const StudentRow& row = r.rows.front();
+  std::string out =
+      utf8(row.name) + ", класс " + utf8(r.class_name) + ": оценки на " + r.date + "\n\n";
+  std::vector<std::vector<std::string>> rows = {
+      {"Предмет", "Оценки", "Отметок", "Прочих", "Средний"}};
+  for (std::size_t j = 0; j < r.subjects.size(); ++j)
+    rows.push_back(sheet_cells(utf8(r.subjects[j]), row.cells[j]));
+  rows.push_back({"Средний по предметам", "", "", "", shown_mean(row.mean)});
+  out += table_text(rows, kSheetColumns);
+  out += "\n" + std::string(rounding_rule_text()) + "\n";
+  return out;
+}
+
+}  // namespace classbook::tree

@@ -1,0 +1,119 @@
+// Grades read off a sheet, their means and the rounding of the means.
+#include <cmath>
+#include <cstdio>
+
+#include "tree/core.hpp"
+
+namespace classbook::tree {
+
+namespace {
+constexpr std::size_t kLongestMark = 9;  // digits; longer numbers are no marks a school gives
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::optional<int> as_mark(std::string_view token) {
+  if (token.empty() || token.size() > kLongestMark) return std::nullopt;
+  int value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+}  // namespace
+
+std::vector<Token> parse_grades(std::string_view line) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i == start) break;
+    Token t{std::string(line.substr(start, i - start))};
+    if (const auto mark = as_mark(t.text)) {
+      t.is_mark = true;
+      t.value = *mark;
+    }
+    tokens.push_back(std::move(t));
+  }
+  return tokens;
+}
+
+Sheet parse_sheet(const std::vector<std::string>& lines) {
+  Sheet s;
+  if (lines.empty()) return s;
+  s.name_line = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    for (Token& t : parse_grades(lines[i])) {
+      if (t.is_mark) {
+        ++s.marks;
+        s.sum += t.value;
+      } else {
+        ++s.others;
+      }
+      s.tokens.push_back(std::move(t));
+    }
+  }
+  return s;
+}
+
+std::optional<double> Sheet::mean() const {
+  if (marks == 0) return std::nullopt;
+  return static_cast<double>(sum) / marks;
+}
+
+double round_mean(double mean) {
+  // The nudge keeps a half that binary fractions store a hair low (4,125) rounding up.
+  return std::floor(mean * 100.0 + 0.5 + 1e-7) / 100.0;
+}
+
+std::string mean_text(double mean, char decimal_mark) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", round_mean(mean));
+  std::string out = text;
+  for (char& c : out)
+    if (c == '.') c = decimal_mark;
+  return out;
+}
+
+std::optional<double> mean_of(const std::vector<std::optional<double>>& values) {
+  double sum = 0;
+  int count = 0;
+  for (const auto& v : values) {
+    if (!v) continue;
+    sum += *v;
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  return sum / count;
+}
+
+std::string_view rounding_rule_text() {
+  return "Средние баллы — до сотых, половина вверх (4,125 → 4,13); в средний учитываются только "
+         "отметки-числа; средний ученика — среднее его средних по предметам, средний класса по "
+         "предмету — среднее средних учеников.";
+}
+
+void compute_means(ClassReport& r) {
+  r.subject_means.assign(r.subjects.size(), std::nullopt);
+  std::vector<std::optional<double>> student_means;
+  for (StudentRow& row : r.rows) {
+    std::vector<std::optional<double>> means;
+    for (const Cell& c : row.cells) means.push_back(c.has_sheet ? c.sheet.mean() : std::nullopt);
+    row.mean = mean_of(means);
+    student_means.push_back(row.mean);
+  }
+  for (std::size_t j = 0; j < r.subjects.size(); ++j) {
+    std::vector<std::optional<double>> means;
+    for (const StudentRow& row : r.rows)
+      if (j < row.cells.size() && row.cells[j].has_sheet)
+        means.push_back(row.cells[j].sheet.mean());
+    r.subject_means[j] = mean_of(means);
+  }
+  r.class_mean = mean_of(student_means);
+}
+
+}  // namespace classbook::tree

@@ -1,0 +1,6 @@
+// Program entry of classbook-tree.
+#include "tree/tree.hpp"
+
+int main(int argc, char** argv) {
+  return classbook::tree::run_tree_tool(argc, argv);
+}

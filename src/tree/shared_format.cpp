@@ -1,0 +1,120 @@
+// What the formatters share: UTF-8 of names, column widths, CSV fields, HTML escapes, and
+// the choice of format.
+#include <algorithm>
+
+#include "platform/cp866/cp866.hpp"
+#include "tree/core.hpp"
+
+namespace classbook::tree {
+
+std::string utf8(std::string_view cp866_text) {
+  return cp866::to_utf8(cp866_text);
+}
+
+std::size_t columns(std::string_view s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string table_text(const std::vector<std::vector<std::string>>& rows,
+                       const std::vector<bool>& left) {
+  std::vector<std::size_t> width;
+  for (const auto& row : rows)
+    for (std::size_t j = 0; j < row.size(); ++j) {
+      if (width.size() <= j) width.resize(j + 1, 0);
+      width[j] = std::max(width[j], columns(row[j]));
+    }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t j = 0; j < row.size(); ++j) {
+      const bool to_left = j < left.size() ? left[j] : j == 0;
+      const std::string fill(width[j] - columns(row[j]), ' ');
+      if (j > 0) line += "  ";
+      line += to_left ? row[j] + fill : fill + row[j];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string grades_joined(const Sheet& s) {
+  std::string out;
+  for (const Token& t : s.tokens) {
+    if (!out.empty()) out += ' ';
+    out += t.text;
+  }
+  return out;
+}
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string html_escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<Format> format_named(std::string_view name) {
+  if (name == "text") return Format::Text;
+  if (name == "csv") return Format::Csv;
+  if (name == "html") return Format::Html;
+  if (name == "json") return Format::Json;
+  return std::nullopt;
+}
+
+std::string format_report(const ClassReport& r, Format f) {
+  switch (f) {
+    case Format::Text:
+      return report_text(r);
+    case Format::Csv:
+      return report_csv(r);
+    case Format::Html:
+      return report_html(r);
+    case Format::Json:
+      return report_json(r);
+  }
+  return {};
+}
+
+std::string format_student(const ClassReport& r, Format f) {
+  switch (f) {
+    case Format::Text:
+      return student_text(r);
+    case Format::Csv:
+      return student_csv(r);
+    case Format::Html:
+      return student_html(r);
+    case Format::Json:
+      return student_json(r);
+  }
+  return {};
+}
+
+}  // namespace classbook::tree

@@ -1,0 +1,12 @@
+// classbook-tree: the register's companion on the command line. Reports with averages, one
+// student across his subjects, a check of the whole tree, a class imported from a file,
+// a sheet corrected in an editor, a backup archive and an export.
+#pragma once
+
+namespace classbook::tree {
+
+// The program: arguments as main receives them; the exit code (0 done, 1 a problem found or
+// an operation refused, 2 a usage error).
+int run_tree_tool(int argc, char** argv);
+
+}  // namespace classbook::tree

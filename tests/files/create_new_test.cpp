@@ -1,0 +1,55 @@
+// Creating a new file: it appears with its content or not at all, and never replaces one
+// that exists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "stop_code.hpp"
+#include "temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using files::TextFile;
+
+int create_new_of(TempTree& t, const char* path) {
+  return stop_code([&] {
+    TextFile f(t.tree());
+    f.create_new(path);
+    f.write_text("new");
+    f.close_file();
+  });
+}
+
+TEST(CreateNew, MakesTheFileWhole) {
+  TempTree t;
+  EXPECT_EQ(create_new_of(t, "new.txt"), 0);
+  EXPECT_EQ(t.raw("new.txt"), "new");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"new.txt"});
+}
+
+TEST(CreateNew, KeepsAFileThatExistsEvenOneItCannotRead) {
+  TempTree t;
+  t.file("old.txt", "grades");
+  fs::permissions(t.host("old.txt"), fs::perms::owner_write);  // 0200
+  EXPECT_EQ(create_new_of(t, "OLD.TXT"), 0);
+  fs::permissions(t.host("old.txt"), fs::perms::owner_all);
+  EXPECT_EQ(t.raw("old.txt"), "grades");
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"old.txt"});
+}
+
+// A file that appears between the opening and close_file (another program registering the
+// same student) is kept too.
+TEST(CreateNew, KeepsAFileMadeMeanwhile) {
+  TempTree t;
+  TextFile f(t.tree());
+  f.create_new("sheet.txt");
+  f.write_text("mine");
+  t.file("sheet.txt", "theirs");
+  f.close_file();
+  EXPECT_EQ(t.raw("sheet.txt"), "theirs");
+}
+
+}  // namespace
+}  // namespace classbook::testing

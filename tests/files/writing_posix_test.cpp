@@ -1,0 +1,88 @@
+// Writing text files from several processes at once: every record whole and once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_tree.hpp"
+
+namespace classbook::testing {
+namespace {
+
+using files::TextFile;
+
+// One appender's record: who wrote it and which it was, ended by a Ctrl-Z.
+std::string appended_record(int writer, int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, " %d:%03d\x1a", writer, n);
+  return text;
+}
+
+TEST(Writing, TwoAppendersNeverInterleaveTheirRecords) {
+  TempTree t;
+  t.file("list.txt", "");
+  TextFile first(t.tree()), second(t.tree());
+  first.open_for_append("list.txt");
+  second.open_for_append("list.txt");
+  first.write_text("Петров");
+  second.write_text("Сидоров");
+  first.write_text("   ");
+  second.write_text("   ");
+  second.close_file();
+  first.close_file();
+  EXPECT_EQ(t.raw("list.txt"), "Сидоров   Петров   ");
+
+  // Programs appending at the same moment, each record ending in the Ctrl-Z the next append
+  // removes: only the writers' lock keeps one program's removal of the Ctrl-Z (or its whole
+  // read-modify-write of the file) from cutting or dropping the record another just wrote.
+  t.file("list.txt", "");
+  constexpr int kWriters = 4, kRecords = 60;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      try {
+        for (int n = 0; n < kRecords; ++n) {
+          TextFile f(t.tree());
+          f.open_for_append("list.txt");
+          f.write_text(appended_record(w, n));
+          f.close_file();
+        }
+      } catch (...) {
+        failed = 1;
+      }
+      ::_exit(failed);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // Every record whole and once, each writer's in its own order, one Ctrl-Z at the end.
+  std::string file = t.raw("list.txt");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.back(), '\x1a');
+  file.pop_back();
+  std::vector<int> next(kWriters, 0);
+  std::istringstream records(file);
+  for (std::string record; records >> record;) {
+    int writer = -1, n = -1;
+    ASSERT_EQ(std::sscanf(record.c_str(), "%d:%d", &writer, &n), 2) << record;
+    ASSERT_TRUE(writer >= 0 && writer < kWriters) << record;
+    EXPECT_EQ(" " + record + "\x1a", appended_record(writer, n)) << "a record cut";
+    EXPECT_EQ(n, next[writer]) << "writer " << writer << " lost a record";
+    next[writer] = n + 1;
+  }
+  EXPECT_EQ(next, std::vector<int>(kWriters, kRecords));
+}
+
+}  // namespace
+}  // namespace classbook::testing

@@ -1,0 +1,114 @@
+// report and student on a small class, in every format, against golden files; the command
+// line's errors and help.
+#include <gtest/gtest.h>
+
+#include "fixture.hpp"
+#include "tool.hpp"
+
+namespace classbook::testing {
+namespace {
+
+struct FormatCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* golden;
+};
+
+class Reports : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Reports, MatchTheirGoldenOutput) {
+  TempTree t;
+  make_small_class(t);
+  const ToolRun run = run_tool(t.host(""), GetParam().args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  expect_golden(GetParam().golden, without_date(run.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallClass, Reports,
+    ::testing::Values(
+        FormatCase{"ReportText", {"report", "5А"}, "report.txt"},
+        FormatCase{"ReportCsv", {"report", "5А", "--format", "csv"}, "report.csv"},
+        FormatCase{"ReportHtml", {"report", "5А", "--format=html"}, "report.html"},
+        FormatCase{"ReportJson", {"report", "5А", "--format", "json"}, "report.json"},
+        FormatCase{"ChosenSubjects", {"report", "5а", "ФИЗИКА", "алгебра"}, "report-chosen.txt"},
+        FormatCase{"StudentText", {"student", "5А", "иванов"}, "student.txt"},
+        FormatCase{"StudentCsv", {"student", "5А", "Сидорова", "--format", "csv"}, "student.csv"},
+        FormatCase{"StudentHtml", {"student", "5А", "Петров", "--format", "html"}, "student.html"},
+        FormatCase{"StudentJson", {"student", "5А", "Иванов", "--format", "json"}, "student.json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reports, OutputGoesToTheFileAskedFor) {
+  TempTree t;
+  make_small_class(t);
+  const ToolRun run = run_tool(t.host(""), {"report", "5А", "--output", "out.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  expect_golden("report.txt", without_date(t.raw("out.txt")));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_code;
+  const char* message;  // a part of what standard error says
+};
+
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, AreToldOnStandardErrorWithTheirExitCode) {
+  TempTree t;
+  make_small_class(t);
+  t.dir("6Б");  // a class directory without its class list
+  const ToolRun run = run_tool(t.host(""), GetParam().args);
+  EXPECT_EQ(run.exit_code, GetParam().exit_code);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Errors,
+    ::testing::Values(
+        ErrorCase{"NoCommand", {}, 2, "не указана команда"},
+        ErrorCase{"UnknownCommand", {"reprot"}, 2, "неизвестная команда «reprot»"},
+        ErrorCase{"UnknownOption", {"report", "5А", "--colour"}, 2, "неизвестный параметр"},
+        ErrorCase{"UnknownFormat", {"report", "5А", "--format", "pdf"}, 2, "неизвестный формат"},
+        ErrorCase{"NoClass", {"report"}, 2, "не указан класс"},
+        ErrorCase{"OptionWithoutValue", {"report", "5А", "--format"}, 2, "нужно значение"},
+        ErrorCase{"NotInCodePage", {"report", "5Ä"}, 2, "кодовой странице 866"},
+        ErrorCase{"MissingClass", {"report", "7В"}, 1, "нет каталога класса «7В»"},
+        ErrorCase{"MissingClassList", {"report", "6Б"}, 1, "нет списка класса 6Б/ученик.txt"},
+        ErrorCase{"MissingSubject", {"report", "5А", "химия"}, 1, "нет предмета «химия»"},
+        ErrorCase{"StudentNotListed", {"student", "5А", "Орлов"}, 1, "нет ученика «Орлов»"},
+        ErrorCase{"MissingTree", {"--tree", "nowhere", "check"}, 1, "нет каталога дерева"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, ForTheProgramAndEveryCommandOnStandardOutput) {
+  TempTree t;
+  const ToolRun main_help = run_tool(t.host(""), {"--help"});
+  EXPECT_EQ(main_help.exit_code, 0);
+  EXPECT_EQ(main_help.out.rfind("Использование: classbook-tree", 0), 0u);
+  for (const char* command : {"report", "student", "check", "import", "edit", "backup", "export"}) {
+    const ToolRun run = run_tool(t.host(""), {command, "--help"});
+    EXPECT_EQ(run.exit_code, 0) << command;
+    EXPECT_EQ(run.out.rfind(std::string("Использование: classbook-tree ") + command, 0), 0u)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  const ToolRun version = run_tool(t.host(""), {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("classbook-tree ", 0), 0u);
+  EXPECT_EQ(t.listing(), std::vector<std::string>{});  // help touches nothing
+}
+
+TEST(Tree, GivenByTreeOptionInsteadOfTheCurrentDirectory) {
+  TempTree t;
+  make_small_class(t);
+  const ToolRun run = run_tool("/", {"--tree", t.host("").string(), "report", "5А"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  expect_golden("report.txt", without_date(run.out));
+}
+
+}  // namespace
+}  // namespace classbook::testing
