@@ -81,6 +81,10 @@ fuzz:
 	  echo "On Debian 12: apt-get install clang-16 libclang-rt-16-dev (or FUZZ_CXX=/path/to/clang++)" >&2; \
 	  exit 1; \
 	fi
+	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' | \
+	  $(FUZZ_CXX) -fsanitize=fuzzer,address -x c++ - -o /dev/null 2>/dev/null || { \
+	  echo "make fuzz: $(FUZZ_CXX) cannot link a fuzzer; its libFuzzer run-time is missing" >&2; \
+	  echo "On Debian 12: apt-get install libclang-rt-16-dev" >&2; exit 1; }
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
 	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCLASSBOOK_FUZZ=ON -DCLASSBOOK_TESTS=OFF || \
 	  { rm -rf $(FUZZ_BUILD); exit 1; }

@@ -101,7 +101,14 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where) {
   const std::string dir = subject_dir_path(class_name, subject);
-  if (!dir_exists(tree, dir)) files::make_dir(tree, dir, where);
+  if (dir_exists(tree, dir)) return;
+  try {
+    files::make_dir(tree, dir, where);
+  } catch (const files::RuntimeStop&) {
+    // Another register made it at the same moment, registering into the same subject: the
+    // directory is there, as wanted.
+    if (!dir_exists(tree, dir)) throw;
+  }
 }
 
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,

@@ -2,10 +2,13 @@
 // run-time stop when one of them can't be made.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "immutable.hpp"
@@ -124,6 +127,31 @@ TEST(Blankdata, AReadOnlyQTxtStopsWith5) {
   expect_stop(run_blankdata(t.host("")), 5);
   EXPECT_EQ(t.raw("q.txt"), "7");
   EXPECT_EQ(t.listing(), std::vector<std::string>{"q.txt"});
+}
+
+// Only regular files of its own directory: a FIFO is refused at once (no wait for a
+// reader), a link out of the directory is refused and what it leads to is never emptied, a
+// link inside the directory is followed.
+TEST(Blankdata, TouchesNothingButItsOwnRegularFiles) {
+  TempTree t(TempTree::Nested{});
+  ASSERT_EQ(::mkfifo(t.host("q.txt").c_str(), 0666), 0);
+  ::alarm(20);  // a blankdata that waited would hang the test: end it instead
+  expect_stop(run_blankdata(t.host("")), 5);
+  std::filesystem::remove(t.host("q.txt"));
+
+  std::ofstream(t.outside() / "elsewhere.txt") << "kept";
+  std::filesystem::create_symlink("../elsewhere.txt", t.host("ученик.txt"));
+  expect_stop(run_blankdata(t.host("")), 5);
+  std::ifstream elsewhere(t.outside() / "elsewhere.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(elsewhere), {}), "kept");
+
+  std::filesystem::remove(t.host("ученик.txt"));
+  t.file("real.txt", "Иванов");
+  std::filesystem::create_symlink("real.txt", t.host("ученик.txt"));
+  EXPECT_EQ(run_blankdata(t.host("")).exit_code, 0);
+  ::alarm(0);
+  EXPECT_EQ(t.raw("real.txt"), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(t.host("ученик.txt")));
 }
 
 }  // namespace

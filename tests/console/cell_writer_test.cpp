@@ -59,6 +59,36 @@ TEST(CellWriter, NeverCoversACellTheProgramNeverWrote) {
   EXPECT_EQ(describe(writer.changes(screen)), (std::vector<std::string>{"2,1:B", "6,1:D"}));
 }
 
+TEST(CellWriter, ACellChangesOnlyWhenItLooksDifferent) {
+  Screen screen;
+  CellWriter writer;
+  screen.write_text("a b");
+  writer.changes(screen);
+  // The blank's foreground and the letter's blink change nothing the console shows.
+  screen.goto_xy(2, 1);
+  screen.set_foreground(12);
+  screen.write_text(" ");
+  screen.goto_xy(1, 1);
+  screen.set_foreground(7 + 128);  // light grey, blinking
+  screen.write_text("a");
+  EXPECT_TRUE(writer.changes(screen).empty());
+  // New letters on both sides: the blank between them goes out as the console shows it.
+  screen.set_foreground(7);
+  screen.goto_xy(1, 1);
+  screen.write_text("A");
+  screen.goto_xy(3, 1);
+  screen.write_text("B");
+  const std::vector<CellRun> runs = writer.changes(screen);
+  EXPECT_EQ(describe(runs), (std::vector<std::string>{"1,1:A B"}));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].cells[1].attributes, 0x07);
+  // A new background for the blank is a change.
+  screen.set_background(1);
+  screen.goto_xy(2, 1);
+  screen.write_text(" ");
+  EXPECT_EQ(describe(writer.changes(screen)), (std::vector<std::string>{"2,1: "}));
+}
+
 TEST(CellWriter, GivesUnicodeAndTheConsolesOwnColourNumbers) {
   Cell cell;
   cell.ch = 0x94;    // Ф

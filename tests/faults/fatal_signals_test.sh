@@ -9,25 +9,6 @@ signals=(QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT IO XCPU VTAL
 # The program's own faults: a sanitizer's handler may report them with a code of its own.
 faults=" ILL TRAP ABRT BUS FPE SEGV SYS "
 
-# Like start_numbered, and the terminal's settings before and after, with no core dumps.
-start_watched() {
-  local n=$1
-  cat >"$WORK/run$n.sh" <<EOS
-cd "$WORK/data"
-ulimit -c 0
-stty -g >"$WORK/before$n"
-bash -c 'echo \$\$ >"$WORK/pid$n"; exec "$CLASSBOOK"'
-code=\$?
-stty -g >"$WORK/after$n"
-stty -a >"$WORK/after_all$n"
-echo \$code >"$WORK/exit_code$n"
-printf PROMPT
-exec sleep 600
-EOS
-  tm new-session -d -s "cb$n" -x 80 -y 25 "bash --norc --noprofile $WORK/run$n.sh"
-}
-
-pane_has() { tm capture-pane -p -t "cb$1" | grep -qE -- "$2"; }
 menu_bar='^\(Ф\)айл \(П\)равка'
 bottom_bar='\(О\)ткрыть \(В\)ыход'
 

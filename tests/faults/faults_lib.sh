@@ -18,6 +18,40 @@ EOS
   wait_file "$WORK/pid$n"
 }
 
+# Starts classbook number $1 like start_numbered, in the directory $2 (the data tree by
+# default) after the shell line $3 (a limit, say), with no core dumps, recording the
+# terminal's settings before and after as well: "$WORK/before$1", "$WORK/after$1".
+start_watched() {
+  local n=$1 dir=${2:-$WORK/data} before=${3:-:}
+  rm -f "$WORK/pid$n" "$WORK/exit_code$n"
+  cat >"$WORK/run$n.sh" <<EOS
+cd "$dir"
+ulimit -c 0
+stty -g >"$WORK/before$n"
+bash -c 'echo \$\$ >"$WORK/pid$n"; $before; exec "$CLASSBOOK"'
+code=\$?
+stty -g >"$WORK/after$n"
+stty -a >"$WORK/after_all$n"
+echo \$code >"$WORK/exit_code$n"
+printf PROMPT
+exec sleep 600
+EOS
+  tm new-session -d -s "cb$n" -x 80 -y 25 "bash --norc --noprofile $WORK/run$n.sh"
+}
+
+# Waits for classbook number $1 to end with the exit code $2 and the terminal as found.
+wait_watched_exit() {
+  local n=$1 code
+  wait_file "$WORK/exit_code$n"
+  code=$(cat "$WORK/exit_code$n")
+  [ "$code" = "$2" ] || fail "classbook $n: exit code $code, expected $2"
+  cmp -s "$WORK/before$n" "$WORK/after$n" ||
+    fail "classbook $n left the terminal changed: $(cat "$WORK/after_all$n")"
+}
+
+# Whether the pane of classbook number $1 shows the extended regular expression $2.
+pane_has() { tm capture-pane -p -t "cb$1" | grep -qE -- "$2"; }
+
 # Sends keys to classbook number $1.
 keys_to() {
   local n=$1

@@ -61,7 +61,8 @@ echo \$code >"$WORK/exit_code"
 printf 'PROMPT'
 exec sleep 600
 EOF
-  tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/run.sh"
+  tm new-session -d -s cb -x "${PANE_WIDTH:-80}" -y "${PANE_HEIGHT:-25}" \
+    "bash --norc --noprofile $WORK/run.sh"
   wait_file "$WORK/pid"
 }
 

@@ -8,7 +8,21 @@ namespace classbook::console {
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kBlinkBit = 0x80, kBackground = 0x70;
+
+// Space, NUL and the no-break space all show as an empty cell in its background.
+constexpr bool is_blank(std::uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 0xFF;
+}
+
+// Whether a console cell that shows `shown` already looks as `wanted` should: a blank shows
+// only its background, and the console shows no blink.
+bool looks_same(const Cell& shown, const Cell& wanted) {
+  if (!shown.known) return false;
+  if (is_blank(wanted.ch))
+    return is_blank(shown.ch) && ((shown.attr ^ wanted.attr) & kBackground) == 0;
+  return shown.ch == wanted.ch && ((shown.attr ^ wanted.attr) & ~kBlinkBit) == 0;
+}
 
 int index_of(int x, int y) {
   return (y - 1) * Screen::kWidth + (x - 1);
@@ -40,15 +54,18 @@ std::vector<CellRun> CellWriter::changes(const Screen& screen) {
         run = nullptr;
         continue;
       }
-      const bool changed = shown != cell;
+      const bool changed = !looks_same(shown, cell);
       if (!changed && !run) continue;
       if (!run) {
         runs.push_back({x, y, {}});
         run = &runs.back();
       }
-      run->cells.push_back(console_cell(cell));
-      if (changed) last_changed = x;
-      shown = cell;
+      if (changed) {
+        last_changed = x;
+        shown = cell;
+      }
+      // An unchanged cell inside a run is written as the console shows it.
+      run->cells.push_back(console_cell(shown));
     }
     if (run) run->cells.resize(static_cast<std::size_t>(last_changed - run->x + 1));
   }

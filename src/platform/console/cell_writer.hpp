@@ -32,8 +32,9 @@ class CellWriter {
  public:
   // The runs that bring the console from what was handed out last to `screen`. A run covers
   // the changed cells of a row from the first to the last, and the unchanged cells between
-  // them; cells the program never wrote are never part of one, so that the console keeps
-  // showing what it showed before there.
+  // them as the console shows them; cells the program never wrote are never part of one, so
+  // that the console keeps showing what it showed before there. A cell has changed when it
+  // looks different: a blank shows only its background, and the console shows no blink.
   std::vector<CellRun> changes(const Screen& screen);
   // Forgets what the console shows, so that the next changes() repaint every known cell.
   void invalidate();

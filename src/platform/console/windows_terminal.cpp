@@ -163,12 +163,11 @@ class WindowsTerminal : public Terminal {
     // escape sequences are written.
     if (!SetConsoleMode(g_found.out, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT))
       fail("SetConsoleMode");
-    FlushConsoleInputBuffer(g_found.in);  // no mouse or focus events from before the start
     size_ = {-1, -1};  // the size is looked at before the first frame, as after a resize
   }
 
   void uninstall() {
-    if (g_installed && !too_small_) leave_screen();
+    if (g_installed) leave_screen();
     put_back_console();
     if (handler_installed_) SetConsoleCtrlHandler(on_control, FALSE);
     handler_installed_ = false;
@@ -177,10 +176,14 @@ class WindowsTerminal : public Terminal {
     g_wake = nullptr;
   }
 
-  // The screen stays as drawn; the cursor goes to the start of the line below it, the
-  // console scrolling if the area ends at the buffer's last line.
+  // The screen (or the size notice) stays as drawn; the cursor goes to the start of the line
+  // below it, the console scrolling if that is past the buffer's last line.
   void leave_screen() {
-    SetConsoleCursorPosition(g_found.out, {origin_.X, static_cast<SHORT>(origin_.Y + 24)});
+    COORD last_line{origin_.X, static_cast<SHORT>(origin_.Y + Screen::kHeight - 1)};
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (too_small_ && GetConsoleScreenBufferInfo(g_found.out, &info))
+      last_line = {info.srWindow.Left, info.srWindow.Top};
+    SetConsoleCursorPosition(g_found.out, last_line);
     DWORD written = 0;
     WriteConsoleW(g_found.out, L"\r\n", 2, &written, nullptr);
   }

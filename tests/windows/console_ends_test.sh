@@ -1,0 +1,26 @@
+# The Windows classbook on a real console (wine in tmux), the ends other than the exit
+# dialog: Ctrl-C in a submenu writes "^C" and ends with 255; a console smaller than 80 x 25
+# gets the one-line notice, keys still reach the program, and Ctrl-C ends it there too.
+# Each time the terminal is left as it was found.
+RUN_WITH=${RUN_WITH-wine}
+source "$(dirname "$0")/../terminal/lib.sh" "$@"
+
+WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while
+start_classbook
+wait_start_screen
+WAIT_SECONDS=10
+keys Right
+keys Space
+wait_row 2 '^Открыть'
+keys C-c
+wait_exit 255
+screen | grep -q '\^C' || fail "no ^C on the screen"
+
+tm kill-server
+rm -f "$WORK/pid" "$WORK/exit_code"
+PANE_WIDTH=70 PANE_HEIGHT=20 start_classbook
+wait_row 1 'Нужен терминал не меньше 80 × 25'
+keys Space  # opens the exit dialog, unseen
+keys C-c
+wait_exit 255
+echo PASS
