@@ -87,10 +87,15 @@ file(WRITE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog "${rpm_changelog}")
 
 set(installed_docs ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 classbook_gzip(${CMAKE_BINARY_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-# Every page in man/, one for each program.
+# The page in man/ of every program this build makes (classbook-tree is left out without its
+# libraries).
 file(GLOB man_pages CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/man ${CMAKE_SOURCE_DIR}/man/*.1)
 set(installed_pages)
 foreach(page IN LISTS man_pages)
+  string(REGEX REPLACE "\\.1$" "" program ${page})
+  if(NOT TARGET ${program})
+    continue()
+  endif()
   set(packed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
   classbook_gzip(${CMAKE_SOURCE_DIR}/man/${page} ${packed})
   list(APPEND installed_pages ${packed})

@@ -23,15 +23,52 @@ namespace {
 // list ends each line with one (a new student starts a new line).
 enum class Kind { Sheet, ClassList, TeacherList };
 
+// A line as the editor gets it: UTF-8, with Tab and the other control bytes as themselves
+// (not as the glyphs the console shows for them), so that they come back unchanged.
+std::string editor_line(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      cp866::append_utf8(out, cp866::to_unicode_table[b]);
+  }
+  return out;
+}
+
 // The file as the editor gets it: UTF-8, LF line ends.
 std::string for_editor(std::string_view bytes) {
   std::string text;
   const RawLines raw = raw_lines(bytes);
   for (std::size_t i = 0; i < raw.lines.size(); ++i) {
-    text += utf8(raw.lines[i]);
+    text += editor_line(raw.lines[i]);
     if (i + 1 < raw.lines.size() || raw.final_line_end) text += '\n';
   }
   return text;
+}
+
+std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t") - a + 1));
+}
+
+// The lines in the form the register's records have. A sheet is its name line and one grade
+// line: grades the edit put on several lines are joined by blanks, as the register's view
+// would otherwise show them run together. A class list has no empty lines.
+std::vector<std::string> as_records(std::vector<std::string> lines, Kind kind) {
+  while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+  if (kind == Kind::ClassList)
+    std::erase_if(lines, [](const std::string& l) { return trimmed(l).empty(); });
+  if (kind == Kind::Sheet && lines.size() > 2) {
+    std::string grades;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (const std::string part = trimmed(lines[i]); !part.empty()) grades += " " + part;
+    lines.resize(1);
+    if (!grades.empty()) lines.push_back(grades);
+  }
+  return lines;
 }
 
 // The edited text as the file holds it: code page 866, CR LF line ends, the end the file's
@@ -39,12 +76,11 @@ std::string for_editor(std::string_view bytes) {
 std::optional<std::string> for_file(std::string_view edited, Kind kind) {
   const auto text = cp866::from_utf8(edited);
   if (!text) return std::nullopt;
-  RawLines raw = raw_lines(*text);
-  while (!raw.lines.empty() && raw.lines.back().empty()) raw.lines.pop_back();
+  const std::vector<std::string> lines = as_records(raw_lines(*text).lines, kind);
   std::string out;
-  for (std::size_t i = 0; i < raw.lines.size(); ++i) {
-    out += raw.lines[i];
-    const bool last = i + 1 == raw.lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    const bool last = i + 1 == lines.size();
     // A sheet of only its name line keeps that line's end, so that grades go on the next.
     const bool end = !last || kind == Kind::ClassList || (kind == Kind::Sheet && i == 0);
     if (end) out += "\r\n";

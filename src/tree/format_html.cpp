@@ -8,19 +8,26 @@ namespace {
 // A class this long gives every subject a page of its own; shorter subjects only never
 // split across a page.
 constexpr std::size_t kRowsForPageEach = 20;
+// A summary of more subjects than this goes on a landscape page, in a smaller type, so that
+// all of its columns fit.
+constexpr std::size_t kSubjectsForLandscape = 6;
 
 constexpr std::string_view kStyle =
     "@page { size: A4; margin: 15mm; }\n"
-    "body { font-family: 'DejaVu Serif', 'Times New Roman', serif; font-size: 10pt; }\n"
+    "body { font-family: 'DejaVu Serif', 'Times New Roman', serif; font-size: 9.5pt; }\n"
     "h1 { font-size: 16pt; margin: 0 0 2mm; }\n"
     "h2 { font-size: 12pt; margin: 5mm 0 2mm; }\n"
     "table { border-collapse: collapse; width: 100%; }\n"
     "thead { display: table-header-group; }\n"
-    "th, td { border: 0.3mm solid #000; padding: 1mm 2mm; text-align: left; }\n"
+    "th, td { border: 0.3mm solid #000; padding: 0.6mm 2mm; text-align: left; }\n"
     "td.n, th.n { text-align: right; }\n"
     "tr.mean td { font-weight: bold; }\n"
     "section { break-inside: avoid; page-break-inside: avoid; }\n"
     "section.page { break-before: page; page-break-before: always; }\n"
+    "@page wide { size: A4 landscape; margin: 10mm 12mm; }\n"
+    "section.wide { page: wide; font-size: 7.5pt; }\n"
+    "section.wide h1 { font-size: 13pt; } section.wide h2 { margin-top: 2mm; }\n"
+    "section.wide th, section.wide td { padding: 0.2mm 1mm; }\n"
     "p.rule { margin-top: 5mm; font-size: 9pt; }\n";
 
 std::string mean_cell(const std::optional<double>& m) {
@@ -55,8 +62,12 @@ const std::vector<std::string> kSheetNumbers = {"Отметок", "Прочих"
 
 std::string report_html(const ClassReport& r) {
   const std::string class_name = html_escape(utf8(r.class_name));
-  std::string body = "<h1>Класс " + class_name + "</h1>\n<p>Оценки и средние баллы на " + r.date +
-                     "</p>\n<section>\n<h2>Сводная ведомость</h2>\n<table>\n";
+  // The title opens the summary's section, so that a landscape summary starts with it.
+  std::string body =
+      std::string(r.subjects.size() > kSubjectsForLandscape ? "<section class=\"wide\">\n"
+                                                            : "<section>\n") +
+      "<h1>Класс " + class_name + "</h1>\n<p>Оценки и средние баллы на " + r.date +
+      "</p>\n<h2>Сводная ведомость</h2>\n<table>\n";
   std::vector<std::string> subjects;
   for (const auto& s : r.subjects) subjects.push_back(utf8(s));
   subjects.push_back("Средний");

@@ -95,6 +95,38 @@ TEST_F(Edit, ClassListAndTeacherListGetTheEndsTheirRecordsNeed) {
   EXPECT_EQ(t.raw("Учителя/физика/учитель.txt"), cp("Петров   Орлова   "));
 }
 
+TEST_F(Edit, TextComesBackInTheRecordsForm) {
+  struct {
+    std::vector<std::string> args;
+    std::string before;  // the file, UTF-8
+    std::string script;  // the editor's work on "$1"
+    std::string after;   // the file, UTF-8
+  } cases[] = {
+      // Grades put on several lines join the one grade line, not run together in the view.
+      {{"5А", "алгебра", "Иванов"},
+       "Иванов\r\n 5 4",
+       "printf 'Иванов\\n 5 4\\n3\\n\\n 2 \\n' > \"$1\"",
+       "Иванов\r\n 5 4 3 2"},
+      // A Tab reaches the editor as a Tab and comes back as one.
+      {{"5А", "алгебра", "Иванов"},
+       "Иванов\r\n\t5",
+       "sed -i 's/\t5/\t5 4/' \"$1\"",
+       "Иванов\r\n\t5 4"},
+      // A class list keeps no empty line and ends its last one.
+      {{"--class-list", "5А"},
+       "Иванов\r\n",
+       "printf 'Иванов\\n\\nПетров\\n\\n' > \"$1\"",
+       "Иванов\r\nПетров\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.args[0] == "--class-list" ? "5А/ученик.txt" : sheet;
+    t.file(path, cp(c.before));
+    const ToolRun run = edit(c.args, editor("e", c.script));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(t.raw(path), cp(c.after)) << c.script;
+  }
+}
+
 TEST_F(Edit, NoChangeWritesNothing) {
   const std::string unchanged = editor("e", "true");
   const auto before = t.listing();

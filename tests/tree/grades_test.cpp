@@ -91,6 +91,25 @@ TEST(Means, StudentAndClassMeansAreMeansOfTheUnroundedMeans) {
   EXPECT_NEAR(*r.class_mean, (*r.rows[0].mean + *r.rows[2].mean) / 2, 1e-12);
 }
 
+TEST(PrintedPage, ALongClassGivesEverySubjectAPageOfItsOwn) {
+  const auto page_breaks = [](std::size_t students) {
+    tree::ClassReport r;
+    r.class_name = "5A";
+    r.subjects = {"a", "b"};
+    for (std::size_t i = 0; i < students; ++i)
+      r.rows.push_back({"x", {tree::Cell{}, tree::Cell{}}, {}});
+    tree::compute_means(r);
+    const std::string html = tree::report_html(r);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = html.find("<section class=\"page\">", at)) != std::string::npos;
+         ++at)
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(page_breaks(20), 0u);
+  EXPECT_EQ(page_breaks(21), 2u);
+}
+
 TEST(RussianOrder, CaseBlindWithYoAfterYe) {
   std::vector<std::string> names = {cp("физика"),  cp("Ёлкин"), cp("алгебра"),  cp("Жуков"),
                                     cp("Елисеев"), cp("Яков"),  cp("Биология"), cp("english")};
