@@ -171,10 +171,12 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
       reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
     } catch (const files::RuntimeStop& stop) {
       // The environment failed (a full disk, a read-only file): say how far it got.
-      const std::string told = "Сделано до сбоя:\n" + (done.empty() ? "  ничего\n" : done);
+      const std::string told =
+          "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);
       std::fwrite(told.data(), 1, told.size(), ctx.out);
-      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) + "» не записан (" +
-                    stop.message() + "); записаны только ученики строк выше"};
+      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
+                    "» записан не до конца (" + stop.message() +
+                    "); ученики строк выше записаны, строк ниже — нет"};
     }
   }
   const std::string heading =

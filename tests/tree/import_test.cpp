@@ -137,7 +137,7 @@ TEST(Import, AFailedWriteSaysHowFarItGot) {
   t.file("class.txt", "Иванов;физика\nПетров;физика\n");
   const ToolRun run = run_tool(t.host(""), {"import", "6Б", "class.txt"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "Сделано до сбоя:\n  ничего\n");
+  EXPECT_EQ(run.out, "Сделано до него:\n  ничего\n");
   EXPECT_NE(run.err.find("class.txt:1: «Иванов» записан не до конца (Runtime error 005"),
             std::string::npos)
       << run.err;
