@@ -8,6 +8,9 @@ signals=(QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM STKFLT IO XCPU VTAL
          SYS RTMIN RTMIN+7 RTMAX)
 # The program's own faults: a sanitizer's handler may report them with a code of its own.
 faults=" ILL TRAP ABRT BUS FPE SEGV SYS "
+# A sanitizer's own handler would print its report over the picture; let the program's
+# handler and then the default action take these signals, as they do in a normal build.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
 
 menu_bar='^\(Ф\)айл \(П\)равка'
 bottom_bar='\(О\)ткрыть \(В\)ыход'
