@@ -1,5 +1,5 @@
-// The file host on Linux and the other POSIX systems: descriptors, confined opening, the
-// writers' lock and the atomic replace.
+// The file host on Linux: descriptors, confined opening, the writers' lock and the atomic
+// replace.
 //
 // Confinement: on Linux a whole path is opened with openat2(RESOLVE_BENEATH), which follows
 // links only while they stay under the root. Where openat2 is missing, and wherever the
