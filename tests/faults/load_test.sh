@@ -47,7 +47,7 @@ all_saved() {
   local n
   for ((n = 1; n <= programs; n++)); do [ "$(count_of $n)" -ge $saves ] || return 1; done
 }
-WAIT_SECONDS=150 eventually all_saved || {
+WAIT_SECONDS=100 eventually all_saved || {
   for ((n = 1; n <= programs; n++)); do echo "program $n: $(count_of $n) saves" >&2; done
   fail "saves are missing"
 }

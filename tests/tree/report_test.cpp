@@ -48,6 +48,16 @@ TEST(Reports, OutputGoesToTheFileAskedFor) {
   expect_golden("report.txt", without_date(t.raw("out.txt")));
 }
 
+TEST(Reports, OutputThatCannotBeWrittenIsAFailure) {
+  TempTree t;
+  make_small_class(t);
+  const std::string command = std::string(TREE_PROGRAM) + " --tree '" + t.host("").string() +
+                              "' report 5А > /dev/full 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
