@@ -130,6 +130,12 @@ TEST_P(Confinement, LinksThatLeadOutAreRefused) {
     EXPECT_EQ(create_of(t, path), 5);
     EXPECT_EQ(create_new_of(t, path), 5);
   }
+  // Links that lead round in a circle lead nowhere.
+  fs::create_symlink("loop2.txt", t.host("d/loop1.txt"));
+  fs::create_symlink("loop1.txt", t.host("d/loop2.txt"));
+  EXPECT_EQ(read_of(t, "d\\loop1.txt"), 5);
+  EXPECT_EQ(append_of(t, "d\\loop1.txt"), 5);
+  EXPECT_EQ(create_of(t, "d\\loop2.txt"), 5);
   EXPECT_EQ(create_of(t, "gone\\new.txt"), 5);
   EXPECT_EQ(create_new_of(t, "gone\\new.txt"), 5);
   EXPECT_EQ(stop_code([&] { files::make_dir(t.tree(), "gone\\sub"); }), 5);
