@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ReportCsv", {"report", "5А", "--format", "csv"}, "report.csv"},
         FormatCase{"ReportHtml", {"report", "5А", "--format=html"}, "report.html"},
         FormatCase{"ReportJson", {"report", "5А", "--format", "json"}, "report.json"},
-        FormatCase{"ChosenSubjects", {"report", "5а", "ФИЗИКА", "алгебра"}, "report-chosen.txt"},
+        FormatCase{
+            "ChosenSubjects", {"report", "5а", "ФИЗИКА", "алгебра", "физика"}, "report-chosen.txt"},
         FormatCase{"StudentText", {"student", "5А", "иванов"}, "student.txt"},
         FormatCase{"StudentCsv", {"student", "5А", "Сидорова", "--format", "csv"}, "student.csv"},
         FormatCase{"StudentHtml", {"student", "5А", "Петров", "--format", "html"}, "student.html"},
