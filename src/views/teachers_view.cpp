@@ -34,7 +34,6 @@ void teachers_view(Console& con, DataTree& tree) {
     const std::string teachers = reg::gathered(*list);
     con.set_window(1, 2, 80, 24);
     con.set_background(15);
-    con.clear_window();
     // Each pass reads two keys and only the second one counts.
     do {
       con.clear_window();
