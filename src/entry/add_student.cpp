@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Registering a student: the Create submenu's "Ученика".
 #include <vector>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Registering a teacher: the Create submenu's "Учителя".
 #include "entry/entry_routines.hpp"
 #include "menus/menus.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Create submenu of the File submenu's entry "Создать".
 #include "entry/entry_routines.hpp"
 #include "menus/menus.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Edit submenu of the main entry "(П)равка ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The routines behind the File and Edit submenus, one a file: the Create submenu with its
 // two registrations, and the grade entry form. Each leaves the window and attribute the
 // pass that called it goes on drawing in.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The File submenu of the main entry "(Ф)айл ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"

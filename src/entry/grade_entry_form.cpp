@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The grade entry form of the Edit submenu's "Внести изменения ".
 #include "entry/entry_routines.hpp"
 #include "platform/cp866/cp866.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The menus of the register: the selection step, the selector loop in its two shapes
 // (deferred and immediate activation), and the one-line notice that tells of a slip.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The one-line notice: a slip told on row 24, then the screen as it was.
 #include <array>
 

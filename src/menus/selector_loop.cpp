@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The selector loop of every menu: the selection step and the two ways of activation.
 #include "menus/menus.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Where the register's records live: the paths built from typed names.
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"

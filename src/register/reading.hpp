@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the register room: the reading rules over an open text file, which the record
 // readers apply.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reading the register's records and writing them, each record in one write at close_file.
 #include <algorithm>
 

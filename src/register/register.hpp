@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The register's data tree: where teachers, classes, students and grades live, and the
 // records of its three kinds of file, read and written whole.
 //

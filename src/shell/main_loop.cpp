@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The main loop: the menu bar on row 1, the bottom bar on row 25, and the six main entries.
 #include "entry/entry.hpp"
 #include "menus/menus.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line: global options, the command's name, help texts and the ways out.
 #include "tree/cli.hpp"
 

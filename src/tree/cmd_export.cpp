@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // export: the whole tree for moving to another system: teachers by subject, classes,
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>

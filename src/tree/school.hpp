@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The school as the reports see it, read through the register's door: classes, their
 // subjects and students, and each student's sheets.
 #pragma once

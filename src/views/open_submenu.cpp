@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Open submenu: "Учителя" leads to the teachers of a subject, "Ученика" to the Student
 // submenu. Each pass repaints the light-grey work area, since the views draw all over it.
 #include "menus/menus.hpp"

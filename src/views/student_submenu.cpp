@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Student submenu: a class is asked for, then its grades view and class list view.
 #include <string>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The teachers view: the teachers of one subject, read from its teacher list.
 #include <optional>
 #include <string>

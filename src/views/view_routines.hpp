@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The routines behind the Open submenu, one a file: the teachers view, the Student submenu
 // and its two views. Each leaves the window and attribute the pass that called it goes on
 // drawing in.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Data trees that hold traps: links planted where a directory or a data file should be,
 // leading out of the tree or staying in it, and FIFOs, sockets, devices and directories in
 // a data file's place. Nothing outside the tree is read or changed, nothing hangs, a write

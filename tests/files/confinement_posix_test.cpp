@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Only regular files inside the tree are read or written, whatever the tree holds: links
 // that stay inside work, links that lead out are refused (5), and a FIFO, a socket, a device
 // or a directory in a file's place is refused at once, never waited on. Each case runs

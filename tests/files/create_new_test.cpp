@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Creating a new file: it appears with its content or not at all, and never replaces one
 // that exists.
 #include <gtest/gtest.h>

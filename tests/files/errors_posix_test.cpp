@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Failed file operations that only POSIX can bring about here: a file-size limit, the
 // immutable flag (which holds for root too), and a low limit on open files.
 #include <gtest/gtest.h>

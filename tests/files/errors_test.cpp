@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Failed file operations end in the run-time stop with the DOS error number and the source
 // place of the call that failed.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Text-file reading over any file contents: read_line, skip_blanks_at_end, gather_lines and
 // read_all_lines, compared with a plain model of the reading rules, and appending after a
 // Ctrl-Z. The first input byte picks the way of reading; the rest is the file.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The register's data tree: where each record lives, how the readers gather records, and
 // the writers that append them.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Inside GNU screen, which by default erases in the default colour rather than the current
 # one: the program sees STY and writes its blanks out, so the work area is light grey there
 # too, at the start and after a highlight changed the colours it is cleared in.

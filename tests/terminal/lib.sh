@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Shared by the real-terminal tests: classbook in an 80 x 25 pane of a private tmux server.
 #
 #   source "$(dirname "$0")/lib.sh" "$@"    # $1 classbook, $2 blankdata

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The terminal's character set follows the locale. Under a KOI8-R and a CP1251 locale, made
 # here with localedef, classbook runs behind luit (which turns the pane's UTF-8 into that
 # set and back, as a terminal set to it would): the start screen reads right, and Cyrillic

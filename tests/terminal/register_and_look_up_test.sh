@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The typical road in a real terminal, in one run: a student registered through "(Ф)айл ",
 # "Создать", "Ученика" (his sheets and class list line on disk), his grades saved through
 # "(П)равка ", and then looked up through "(О)ткрыть ", "Ученика", "Оценки".

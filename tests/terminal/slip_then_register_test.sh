@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A typing mistake in a real terminal: a student registered in a class that does not exist
 # is told on row 24 in white on red, nothing is written, and after a key the same run
 # registers him in the class as typed again, then leaves with 0.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // import against classbook itself: the same students registered through scripted sessions
 // of classbook leave the same files, byte for byte.
 #include <gtest/gtest.h>

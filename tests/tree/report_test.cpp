@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // report and student on a small class, in every format, against golden files; the command
 // line's errors and help.
 #include <gtest/gtest.h>

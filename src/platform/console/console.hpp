@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The text console: an 80 x 25 screen of code page 866 cells with output windows, the
 // keyboard as the program's key codes, and the terminal behind both.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The real terminal: raw mode for the program's lifetime, each frame written in one piece at
 // every key wait, keys read through the key decoder, and the signals that concern a terminal
 // program: termination, hang-up, resize, job control, and every signal whose default would

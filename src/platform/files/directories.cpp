@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Erasing files and making and removing directories of the data tree.
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
