@@ -67,7 +67,9 @@ TEST_F(Hostile, LinksLeadingOutOfTheTreeAreRefused) {
       const auto around = snapshot(s.outside(), s.root());
       s.run(action.keys);
       expect_nothing_left_the_tree(s, around);
-      if (action.writes && s.ended()) EXPECT_EQ(s.exit_code(), 5);
+      if (action.writes && s.ended()) {
+        EXPECT_EQ(s.exit_code(), 5);
+      }
     }
   }
 }
@@ -135,7 +137,9 @@ TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
           continue;
         odd.make(at);
         s.run(action.keys);
-        if (s.ended()) EXPECT_EQ(s.exit_code(), 5) << s.stop_message();
+        if (s.ended()) {
+          EXPECT_EQ(s.exit_code(), 5) << s.stop_message();
+        }
         EXPECT_EQ(fs::symlink_status(at).type(), odd.type);
         EXPECT_EQ(s.dump().find("Runtime"), std::string::npos);
       }
