@@ -15,13 +15,6 @@ void append_capped(std::string& text, std::string_view more) {
   text.append(more.substr(0, kMaxText - std::min(text.size(), kMaxText)));
 }
 
-std::string gather_lines(TextFile& f, Where where) {
-  std::string text = " ";
-  do append_capped(text, f.read_line(where));
-  while (!f.skip_blanks_at_end(where));
-  return text;
-}
-
 std::vector<std::string> read_all_lines(TextFile& f, Where where) {
   std::vector<std::string> lines;
   do lines.push_back(f.read_line(where));

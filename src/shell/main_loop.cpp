@@ -37,7 +37,7 @@ void main_loop(Console& con, DataTree& tree) {
       {.label = "(О)ткрыть "_cp,
        .action = [&] { views::open_submenu(con, tree); },
        .before = [&] { con.set_window(1, 25, 80, 25); }},  // the bottom bar starts here
-      {.label = kExitLabel, .action = [&] { confirmed = exit_dialog(con) || confirmed; }},
+      {.label = kExitLabel, .action = [&] { confirmed = exit_dialog(con); }},
   };
   // No entry is current before the first key.
   menus::Menu bar(con, entries,

@@ -14,8 +14,6 @@
 
 namespace classbook::tree {
 
-// The teachers' top directory's name, "Учителя" (code page 866).
-std::string_view teacher_top_name();
 // Whether a root entry is the teachers' top directory (letter case ignored).
 bool is_teacher_top(std::string_view cp866_name);
 

@@ -31,7 +31,6 @@ struct Action {
   const char* name;
   std::vector<Input> keys;
   std::vector<std::string> writes_through;  // the places a write reads or changes; none: a view
-  bool writes() const { return !writes_through.empty(); }
   bool needs(const std::string& place) const {
     return std::find(writes_through.begin(), writes_through.end(), place) != writes_through.end();
   }
