@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The ways the files tests use one file of a tree, each one whole opening.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Unix-domain sockets bound in a tree, for tests of what the programs do with a socket in a
 // data file's place.
 #pragma once
