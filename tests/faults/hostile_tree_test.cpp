@@ -16,6 +16,7 @@
 #include "fault_tree.hpp"
 #include "menu_paths.hpp"
 #include "roads.hpp"
+#include "socket_file.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -110,15 +111,6 @@ TEST_F(Hostile, LinksThatStayInsideTheTreeWork) {
     EXPECT_EQ(through("Учителя/математ/учитель.txt"), "Петров   Сидоров   ");
     EXPECT_TRUE(fs::is_symlink(at)) << "a write replaced the link";
   }
-}
-
-void make_socket(const fs::path& where) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << where;
-  ::close(fd);
 }
 
 struct Odd {
