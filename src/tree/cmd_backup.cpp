@@ -4,6 +4,7 @@
 // so that it is a consistent snapshot even while teachers are saving.
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <clocale>
@@ -58,6 +59,25 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// Each directory's lock holds its lock file open until the archive is whole, so a school's
+// tree of more than a thousand directories needs more open files than the usual soft limit
+// (1 024): it is raised to the hard limit. Refuses, before taking any lock, a tree that needs
+// more than even that allows.
+void allow_open_files(std::size_t directories) {
+  constexpr rlim_t kOthers = 64;  // standard streams, the archive, a file being read
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur != RLIM_INFINITY && directories + kOthers > limit.rlim_cur)
+    throw Refusal{"архив не снят: каталогов в дереве — " + std::to_string(directories) +
+                  ", на время снимка у каждого открыта блокировка, а открыть сразу можно не "
+                  "больше " +
+                  std::to_string(limit.rlim_cur) + " файлов (ulimit -n)"};
+}
+
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
 void check(archive* a, int r, const std::string& what) {
@@ -94,6 +114,7 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   std::vector<Item> items;
   std::vector<std::string> dirs;
   collect(ctx.tree, "", skip, items, dirs);
+  allow_open_files(dirs.size());
   {
     // Every writer takes its directory's lock around a save: holding them all, nothing
     // changes until the last file is in the archive. Writers hold one lock at a time, so
