@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -83,7 +84,9 @@ using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 void check(archive* a, int r, const std::string& what) {
   if (r >= ARCHIVE_WARN) return;
   const char* error = archive_error_string(a);
-  throw Refusal{what + ": " + (error ? error : "ошибка архива")};
+  std::string told = what + ": " + (error ? error : "ошибка архива");
+  if (archive_errno(a) > 0) told += std::string(" (") + std::strerror(archive_errno(a)) + ")";
+  throw Refusal{told};
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   std::vector<std::string> dirs;
   collect(ctx.tree, "", skip, items, dirs);
   allow_open_files(dirs.size());
-  {
+  try {
     // Every writer takes its directory's lock around a save: holding them all, nothing
     // changes until the last file is in the archive. Writers hold one lock at a time, so
     // taking them one after another never deadlocks. A directory made meanwhile is locked
@@ -155,12 +158,17 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
       archive_entry_set_perm(entry.get(), item.directory ? 0755 : 0644);
       archive_entry_set_mtime(entry.get(), now, 0);
       archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-      check(a.get(), archive_write_header(a.get(), entry.get()), item.host_path);
+      const std::string failed = "не удалось записать в архив " + item.host_path;
+      check(a.get(), archive_write_header(a.get(), entry.get()), failed);
       if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) !=
                                 static_cast<la_ssize_t>(bytes.size()))
-        check(a.get(), ARCHIVE_FATAL, item.host_path);
+        check(a.get(), ARCHIVE_FATAL, failed);
     }
     check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
+  } catch (...) {
+    // A half-written archive is no backup: none is left beside the name asked for.
+    fs::remove(partial, ec);
+    throw;
   }
   fs::rename(partial, target, ec);
   if (ec) throw Refusal{"не удалось назвать архив " + target.string() + ": " + ec.message()};

@@ -96,5 +96,27 @@ TEST(Backup, HoldsALockInEveryDirectoryOfALargeTree) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+TEST(Backup, AFailedWriteLeavesNoArchiveBehind) {
+  TempTree t;
+  make_small_class(t);
+  // A sheet that gzip cannot shrink below the file-size limit the archive meets.
+  std::string noise;
+  for (unsigned x = 1; noise.size() < 64 * 1024;)
+    noise += static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  t.file("5А/физика/Петров.txt", noise);
+  TempTree out;
+  const std::string archive = out.host("full.tar.gz").string();
+  const std::string command = "bash -c 'ulimit -f 16 && exec " + std::string(TREE_PROGRAM) +
+                              " --tree \"$0\" backup \"$1\"' '" + t.host("").string() + "' '" +
+                              archive + "' 2>" + out.host("err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out.raw("err");
+  EXPECT_NE(out.raw("err").find("не удалось записать в архив"), std::string::npos)
+      << out.raw("err");
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  EXPECT_FALSE(std::filesystem::exists(archive + ".part"));
+}
+
 }  // namespace
 }  // namespace classbook::testing
