@@ -110,11 +110,13 @@ Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
   return resolve(tree, spell(path, max_length), lookup);
 }
 
-Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, bool exact_missing) {
   if (spelled.error != 0) return {std::nullopt, spelled.error};
   host::Native root;
   if (const int error = open_root(tree, root)) return {std::nullopt, error};
-  if (const host::Kind kind = host::kind_of(root, spelled.exact); kind != host::Kind::Missing)
+  if (const host::Kind kind =
+          exact_missing ? host::Kind::Missing : host::kind_of(root, spelled.exact);
+      kind != host::Kind::Missing)
     return {spelled.exact, 0, true, kind == host::Kind::Directory};
 
   // Component by component, from the deepest directory spelled exactly: most often the

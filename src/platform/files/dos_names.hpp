@@ -46,6 +46,9 @@ struct Resolved {
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
-Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup);
+// `exact_missing`: the caller has just found nothing at spelled.exact, so it is not looked at
+// again.
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
+                 bool exact_missing = false);
 
 }  // namespace classbook::files

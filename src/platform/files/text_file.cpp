@@ -71,7 +71,7 @@ int TextFile::open_reader(std::string_view path) {
   host::Handle file;
   int error = host::open_for_reading(root, spelled.exact, file);
   if (error == kFileNotFound || error == kPathNotFound) {
-    const Resolved found = resolve(tree_, spelled, Lookup::Existing);
+    const Resolved found = resolve(tree_, spelled, Lookup::Existing, true);
     if (!found.path) return found.error;
     error = host::open_for_reading(root, *found.path, file);
   }
@@ -91,7 +91,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   host::Kind kind;
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
-    kind = host::kind_at(writer->target);
+    kind = writer->target.kind;
     if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
   } else if (const int error = host::check_writable(writer->target, kind)) {
     return error;
@@ -103,6 +103,10 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
 
 int TextFile::write_out() {
   const host::Target& target = writer_->target;
+  // A file there at the opening that is there still is kept: nothing to write, no lock.
+  if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
+      host::kind_at(target) == host::Kind::Regular)
+    return 0;
   host::Handle lock;
   if (const int error = host::lock_directory(target.dir.get(), lock)) return error;
   // Under the lock, the file is as the last writer left it.
