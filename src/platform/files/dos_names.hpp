@@ -46,9 +46,10 @@ struct Resolved {
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
-// `exact_missing`: the caller has just found nothing at spelled.exact, so it is not looked at
-// again.
+// What the caller has just seen on the host, so that it is not looked at again: nothing yet,
+// nothing at spelled.exact, or nothing there but the directory it would be in.
+enum class Seen { Nothing, ExactMissing, OnlyLastMissing };
 Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
-                 bool exact_missing = false);
+                 Seen seen = Seen::Nothing);
 
 }  // namespace classbook::files
