@@ -42,7 +42,7 @@ void grade_entry_form(Console& con, EditFields& fields) {
 
   con.set_background(15);
   con.clear_window();
-  con.set_window(8, 2, 30, 6);
+  con.set_window(kEditMenu);
   con.set_background(0);
 }
 

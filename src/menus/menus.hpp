@@ -105,9 +105,6 @@ void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8
 // The same, closed by Esc as every submenu is.
 void run_until_esc(Menu& menu, const Step& begin_pass);
 
-// A window as the console takes it, for stating once where a routine leaves the screen.
-void select(Console& con, const console::Window& window);
-
 // Shows `line` (code page 866, cut to fit) on a row of its own near the foot of the work
 // area, white on red, and waits for a key, all of it: an arrow's scan code is taken too, so
 // that it moves nothing behind the notice. Then the row, the window, the cursor and the

@@ -66,8 +66,4 @@ void run_until_esc(Menu& menu, const Step& begin_pass) {
   run(menu, begin_pass, [](std::uint8_t key) { return key == console::kEsc; });
 }
 
-void select(Console& con, const console::Window& window) {
-  con.set_window(window.x1, window.y1, window.x2, window.y2);
-}
-
 }  // namespace classbook::menus

@@ -15,6 +15,11 @@ namespace classbook::views {
 using console::Console;
 using reg::DataTree;
 
+// The Open submenu's window, which the teachers view leaves selected for it.
+inline constexpr console::Window kOpenMenu{10, 5, 20, 7};
+// Where the teachers view and the Student submenu ask for a subject or a class.
+inline constexpr console::Window kAskWindow{10, 5, 50, 20};
+
 // Asks for a subject and shows its teachers; leaves the Open submenu's window (10,5)-(20,7).
 void teachers_view(Console& con, DataTree& tree);
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "file_uses.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -14,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::TextFile;
-
-int create_new_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.create_new(path);
-    f.write_text("new");
-    f.close_file();
-  });
-}
 
 TEST(CreateNew, MakesTheFileWhole) {
   TempTree t;
