@@ -502,6 +502,8 @@ int main(int argc, char** argv) {
           << "; cells that look different: " << bound << " | ≤ 1.0 × ncurses, ≤ 1.1 × cells | "
           << fixed(to_curses, 2) << " × ncurses, " << fixed(to_bound, 2) << " × cells — "
           << verdict(to_curses <= 1.0 && to_bound <= 1.1) << " |\n";
+    std::size_t files_saved = 0;
+    for (const Step& step : d.steps) files_saved += step.saves.size();
     for (std::size_t p = 0; p < places.size(); ++p) {
       const auto& rs = by_place[p];
       const std::string where = file_system_of(places[p]) + ", " + places[p].string();
@@ -518,9 +520,10 @@ int main(int argc, char** argv) {
             << "; " << rounds << ") | " << fixed(nav, 1) << " µs | floor " << fixed(nav_floor, 1)
             << " µs | ≤ 1.5 × floor | " << fixed(nav_ratio, 2) << " × — "
             << verdict(nav_ratio <= 1.5) << " |\n"
-            << "| CPU a save (" << rs.front().saves.keys << " keys that save; " << where << ") | "
-            << fixed(save, 1) << " µs | floor with the same least file work, every fsync "
-            << fixed(save_floor, 1) << " µs | ≤ 1.3 × floor | " << fixed(save_ratio, 2) << " × — "
+            << "| CPU a save (" << rs.front().saves.keys << " keys that save " << files_saved
+            << " files; " << where << ") | " << fixed(save, 1)
+            << " µs | floor with the same least file work, every fsync " << fixed(save_floor, 1)
+            << " µs | ≤ 1.3 × floor | " << fixed(save_ratio, 2) << " × — "
             << verdict(save_ratio <= 1.3) << " |\n"
             << "| CPU over the whole day, start and end included (" << where << ") | "
             << fixed(whole * 1e6 / keys, 1) << " µs a key | honest floor "

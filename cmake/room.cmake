@@ -27,11 +27,12 @@ endfunction()
 # The C++ run-time linked into a program, not loaded at its start: a program that links the
 # shared libstdc++ spends most of its start in the dynamic loader, and half its memory on
 # the library. libc stays shared (a fully static program pays for it at its first
-# exception, when the unwinder sorts its tables). Sanitizer builds keep the shared run-time
-# their own libraries expect.
+# exception, when the unwinder sorts its tables). Unused sections are dropped at the link,
+# which leaves a quarter of the code (and of the pages the program touches). Sanitizer
+# builds keep the shared run-time their own libraries expect.
 function(classbook_static_cxx_runtime target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT CLASSBOOK_SANITIZE
      AND NOT CLASSBOOK_FUZZ)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
   endif()
 endfunction()

@@ -57,6 +57,7 @@ bash -c 'echo \$\$ >"$WORK/pid"; exec ${RUN_WITH:-} "$CLASSBOOK"'
 code=\$?
 stty -g >"$WORK/stty_after"
 stty -a >"$WORK/stty_after_all"
+awk '/^flags/ { print \$2 }' /proc/\$\$/fdinfo/0 >"$WORK/fd_flags_after" 2>/dev/null
 echo \$code >"$WORK/exit_code"
 printf 'PROMPT'
 exec sleep 600
@@ -161,6 +162,10 @@ wait_exit() {
     fail "terminal settings not restored: $(cat "$WORK/stty_after_all")"
   grep -qE '(^| )icanon( |$)' "$WORK/stty_after_all" || fail "terminal left without icanon"
   grep -qE '(^| )echo( |$)' "$WORK/stty_after_all" || fail "terminal left without echo"
+  # The key wait may make standard input non-blocking for a moment; never beyond the end.
+  if [ -s "$WORK/fd_flags_after" ] && (($(printf '%d' "0$(cat "$WORK/fd_flags_after")") & 04000)); then
+    fail "standard input left non-blocking"
+  fi
 }
 
 # The start screen: the two bars drawn, so keys now reach the main loop.

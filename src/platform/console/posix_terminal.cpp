@@ -389,11 +389,10 @@ struct PosixTerminal::State {
     if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) fail("tcgetattr");
     const termios found = g_saved_termios;
 
-    g_input_flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (g_input_flags < 0) fail("fcntl");
-    // Standard input may arrive non-blocking (a parent left it so): the key wait blocks.
-    g_input_flags &= ~O_NONBLOCK;
     const int found_flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (found_flags < 0) fail("fcntl");
+    // Standard input may arrive non-blocking (a parent left it so): the key wait blocks.
+    g_input_flags = found_flags & ~O_NONBLOCK;
     if (fcntl(STDIN_FILENO, F_SETFL, g_input_flags) != 0) fail("fcntl");
     undo.push_back([found_flags] { fcntl(STDIN_FILENO, F_SETFL, found_flags); });
 

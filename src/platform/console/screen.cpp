@@ -1,8 +1,15 @@
 // The screen model: cells, the output window, the cursor and the current attribute, changed
 // in memory only.
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 #include "platform/console/console.hpp"
 
 namespace classbook::console {
+
+// Rows are compared as bytes, which needs cells without padding.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 Screen::Screen(Attribute start_attribute)
     : attr_(static_cast<Attribute>(start_attribute & 0x7F)),
@@ -14,9 +21,18 @@ void Screen::set_window(int x1, int y1, int x2, int y2) {
   cx_ = cy_ = 1;
 }
 
+// The menus clear the work area at every pass, mostly over blanks that are there already:
+// each row of the window is first compared whole with the blanks it is to hold.
 void Screen::clear_window() {
-  for (int y = window_.y1; y <= window_.y2; ++y)
-    for (int x = window_.x1; x <= window_.x2; ++x) put(x, y, {' ', attr_, true});
+  std::array<Cell, kWidth> blanks;
+  const std::size_t width = static_cast<std::size_t>(window_.width());
+  std::fill_n(blanks.begin(), width, Cell{' ', attr_, true});
+  for (int y = window_.y1; y <= window_.y2; ++y) {
+    Cell* row = &at(window_.x1, y);
+    if (std::memcmp(row, blanks.data(), width * sizeof(Cell)) == 0) continue;
+    std::copy_n(blanks.begin(), width, row);
+    ++row_versions_[static_cast<std::size_t>(y - 1)];
+  }
   cx_ = cy_ = 1;
 }
 
