@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The checks a registration or a save makes before it writes: which place it needs the
 // tree lacks, or which typed name names none.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The register's data tree: where teachers, classes, students and grades live, and the
 // records of its three kinds of file, read and written whole.
 //
@@ -29,17 +31,14 @@ using files::Where;
 
 // ---- Where records live. Paths are code page 866 with "\" between components.
 
-// The teachers' top directory, "Учителя\".
-std::string_view teacher_top();
-
+// The teachers' top directory at the root of the tree, holding a directory per subject.
+std::string_view teacher_top_name();  // "Учителя"
 // The file names of the TeacherList and the ClassList, as blankdata makes them too.
 std::string_view teacher_list_name();  // "учитель.txt"
 std::string_view class_list_name();    // "ученик.txt"
 
-// The first 7 characters of the subject (all of it when shorter): subjects that agree so far
-// share one teacher directory and list.
-std::string subject_prefix(std::string_view subject);
-
+// A subject's teacher directory is named by the subject's first 7 characters (all of it
+// when shorter): subjects that agree so far share one teacher directory and list.
 std::string teacher_dir_path(std::string_view subject);
 std::string teacher_list_path(std::string_view subject);
 std::string class_list_path(std::string_view class_name);

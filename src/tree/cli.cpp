@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line: global options, the command's name, help texts and the ways out.
 #include "tree/cli.hpp"
 
@@ -254,7 +256,9 @@ int run_tree_tool(int argc, char** argv) {
     Context ctx{tree, stdout, stderr, today()};
     const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const int code = command->run(ctx, rest);
-    std::fflush(stdout);
+    // A report that did not reach standard output (a full disk, a closed pipe) is no report.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      throw Refusal{"не удалось вывести результат на стандартный вывод"};
     return code;
   } catch (const UsageError& e) {
     std::fflush(stdout);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // check: reads the whole tree and lists every problem with its path and line. Changes
 // nothing.
 #include <nlohmann/json.hpp>
@@ -24,6 +26,14 @@ struct Problem {
   std::string kind;
   std::string message;
 };
+
+// A name's DOS name in capitals: equal keys name one file. None when it names nothing.
+std::optional<std::string> dos_key(std::string_view name) {
+  auto dos = files::dos_name(name);
+  if (dos)
+    for (char& c : *dos) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
+  return dos;
+}
 
 class Checker {
  public:
@@ -75,9 +85,7 @@ class Checker {
         add(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      std::string key = *files::dos_name(*e.name);
-      for (char& c : key) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
-      const auto [it, fresh] = by_dos_name.emplace(key, e.host_name);
+      const auto [it, fresh] = by_dos_name.emplace(*dos_key(*e.name), e.host_name);
       if (!fresh)
         add(path, 0, "dos-name-clash",
             "то же имя DOS, что у «" + it->second + "»: журнал найдёт только одно из них");
@@ -188,10 +196,7 @@ class Checker {
   }
 
   static std::optional<std::string> sheet_key(std::string_view student) {
-    auto dos = files::dos_name(std::string(student) + ".txt");
-    if (!dos) return std::nullopt;
-    for (char& c : *dos) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
-    return dos;
+    return dos_key(std::string(student) + ".txt");
   }
 
   void check_subject(const Entry& subject, const std::map<std::string, Listed>& students,
@@ -202,8 +207,7 @@ class Checker {
     std::map<std::string, bool> has_sheet;
     for (const Entry& e : entries) {
       if (e.kind != EntryKind::Regular || !e.findable()) continue;
-      auto key = *files::dos_name(*e.name);
-      for (char& c : key) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
+      const std::string key = *dos_key(*e.name);
       has_sheet[key] = true;
       if (!students.contains(key))
         add(e.host_path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // edit: a sheet, a class list or a teacher list corrected in the user's editor, and written
 // back whole, under the writers' lock, only when nobody changed it meanwhile.
 #include <stdlib.h>
@@ -177,7 +179,15 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
     std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
     return 0;
   }
-  if (!files::replace_file_if_unchanged(ctx.tree, *host, *before, *bytes))
+  bool replaced = false;
+  try {
+    replaced = files::replace_file_if_unchanged(ctx.tree, *host, *before, *bytes);
+  } catch (const files::RuntimeStop& stop) {
+    // A read-only file or a full disk: the file keeps what it held, the edit is not lost.
+    throw Refusal{"не удалось записать " + shown + " (" + stop.message() +
+                  "); он не тронут, правка осталась в " + copy};
+  }
+  if (!replaced)
     throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
   ::unlink(copy.c_str());
   std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());

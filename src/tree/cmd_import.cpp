@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // import: registers a whole class from a text or CSV file, exactly as registering each
 // student in classbook does.
 #include <algorithm>
@@ -144,6 +146,7 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
   const std::vector<std::string> none;
   std::vector<std::string> added;  // the class-list lines this file makes, in dry runs too
   for (const Student& s : students) {
+    const std::string done = out;  // what the students before him got
     const reg::Enrolment plan = reg::plan_enrolment(ctx.tree, class_name, s.name, s.subjects);
     // Shown as made, cut to their DOS names, so that two spellings of one file show once.
     for (const std::string& d : plan.new_subject_dirs)
@@ -165,7 +168,18 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
       out += "  внимание: «" + utf8(s.name) + "» и «" + utf8(*same) +
              "» совпадают в первых 8 буквах: у них один лист и одна строка в списке класса\n";
     }
-    if (!dry_run) reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
+    if (dry_run) continue;
+    try {
+      reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
+    } catch (const files::RuntimeStop& stop) {
+      // The environment failed (a full disk, a read-only file): say how far it got.
+      const std::string told =
+          "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);
+      std::fwrite(told.data(), 1, told.size(), ctx.out);
+      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
+                    "» записан не до конца (" + stop.message() +
+                    "); ученики строк выше записаны, строк ниже — нет"};
+    }
   }
   const std::string heading =
       dry_run ? "Будет сделано (проба, ничего не записано):\n" : "Сделано:\n";

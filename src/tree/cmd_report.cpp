@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // report: the class's students across its subjects, with their means.
 #include "tree/cli.hpp"
 #include "tree/core.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The pure core of classbook-tree: grades read off a sheet's lines, means and their rounding,
 // Russian alphabetical order, and the reports built from them. No I/O here: the commands
 // read the tree and hand the lines in; the formatters turn reports into text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // What the formatters share: UTF-8 of names, column widths, CSV fields, HTML escapes, and
 // the choice of format.
 #include <algorithm>

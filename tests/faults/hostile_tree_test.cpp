@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Data trees that hold traps: links planted where a directory or a data file should be,
 // leading out of the tree or staying in it, and FIFOs, sockets, devices and directories in
 // a data file's place. Nothing outside the tree is read or changed, nothing hangs, a write
@@ -13,6 +15,7 @@
 #include "fault_tree.hpp"
 #include "menu_paths.hpp"
 #include "roads.hpp"
+#include "socket_file.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -65,7 +68,9 @@ TEST_F(Hostile, LinksLeadingOutOfTheTreeAreRefused) {
       const auto around = snapshot(s.outside(), s.root());
       s.run(action.keys);
       expect_nothing_left_the_tree(s, around);
-      if (action.writes && s.ended()) EXPECT_EQ(s.exit_code(), 5);
+      if (action.writes && s.ended()) {
+        EXPECT_EQ(s.exit_code(), 5);
+      }
     }
   }
 }
@@ -90,15 +95,6 @@ TEST_F(Hostile, LinksThatStayInsideTheTreeWork) {
     EXPECT_EQ(through("Учителя/математ/учитель.txt"), "Петров   Сидоров   ");
     EXPECT_TRUE(fs::is_symlink(at)) << "a write replaced the link";
   }
-}
-
-void make_socket(const fs::path& where) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << where;
-  ::close(fd);
 }
 
 struct Odd {
@@ -133,7 +129,9 @@ TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
           continue;
         odd.make(at);
         s.run(action.keys);
-        if (s.ended()) EXPECT_EQ(s.exit_code(), 5) << s.stop_message();
+        if (s.ended()) {
+          EXPECT_EQ(s.exit_code(), 5) << s.stop_message();
+        }
         EXPECT_EQ(fs::symlink_status(at).type(), odd.type);
         EXPECT_EQ(s.dump().find("Runtime"), std::string::npos);
       }

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Thirty registers at once, as on a school's shared server: each registers a student into
 # one class list, then saves the same grades a hundred times, half of them to one shared
 # sheet and half each to a sheet of its own. Every record is there exactly once and whole,
@@ -47,7 +49,7 @@ all_saved() {
   local n
   for ((n = 1; n <= programs; n++)); do [ "$(count_of $n)" -ge $saves ] || return 1; done
 }
-WAIT_SECONDS=150 eventually all_saved || {
+WAIT_SECONDS=100 eventually all_saved || {
   for ((n = 1; n <= programs; n++)); do echo "program $n: $(count_of $n) saves" >&2; done
   fail "saves are missing"
 }

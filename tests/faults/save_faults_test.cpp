@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Saving and registering when the data tree fights back: a read-only sheet or directory, a
 // full disk. The program stops with the run-time stop's number and what was on disk stays
 // as it was.

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Writing text files from several processes at once: every record whole and once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +85,27 @@ TEST(Writing, TwoAppendersNeverInterleaveTheirRecords) {
     next[writer] = n + 1;
   }
   EXPECT_EQ(next, std::vector<int>(kWriters, kRecords));
+}
+
+mode_t mode_of(const std::filesystem::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A save puts a new file in the old one's place: it keeps the old one's permissions, and the
+// directory's lock file lets in whoever may write in the directory.
+TEST(Writing, ASaveKeepsThePermissionsAndTheLockFollowsTheDirectory) {
+  TempTree t;
+  t.file("d/sheet.txt", "name\r\n");
+  ::chmod(t.host("d/sheet.txt").c_str(), 0604);
+  ::chmod(t.host("d").c_str(), 0775);
+  files::TextFile f(t.tree());
+  f.open_for_append("d\\sheet.txt");
+  f.write_text(" 5");
+  f.close_file();
+  EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 5");
+  EXPECT_EQ(mode_of(t.host("d/sheet.txt")), 0604u);
+  EXPECT_EQ(mode_of(t.host("d/.classbook.lock")), 0664u);
 }
 
 }  // namespace

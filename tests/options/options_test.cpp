@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line of classbook and blankdata: --help and --version print and end with 0,
 // anything else is a usage error with 2; in every case the data tree is left byte for byte.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // edit with EDITOR set to a script: a change, no change, a character code page 866 lacks, the
 // sheet changed meanwhile, the editor failing; the class and teacher lists; the lock.
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include "fixture.hpp"
+#include "immutable.hpp"
 #include "tool.hpp"
 
 namespace classbook::testing {
@@ -164,6 +167,18 @@ TEST_F(Edit, RefusalsLeaveTheSheetAndKeepTheEdit) {
     EXPECT_TRUE(std::filesystem::exists(kept)) << c.name << ": the edit is kept in " << kept;
     EXPECT_EQ(temporaries(), std::vector<std::string>{}) << c.name;
   }
+}
+
+TEST_F(Edit, AFileThatCannotBeWrittenKeepsItsBytesAndTheEdit) {
+  const std::string before = t.raw(sheet);
+  Immutable read_only(t.host(sheet));
+  if (!read_only.ok()) GTEST_SKIP() << "the file system can't make a file immutable here";
+  const ToolRun run =
+      edit({"5А", "алгебра", "Иванов"}, editor("e", "printf 'Иванов\\n 2\\n' > \"$1\""));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("Runtime error 005"), std::string::npos) << run.err;
+  EXPECT_EQ(t.raw(sheet), before);
+  EXPECT_TRUE(std::filesystem::exists(kept_file(run))) << run.err;
 }
 
 TEST_F(Edit, VisualComesBeforeEditor) {

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // import against classbook itself: the same students registered through scripted sessions
 // of classbook leave the same files, byte for byte.
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
+#include "immutable.hpp"
 #include "menu_paths.hpp"
 #include "tool.hpp"
 
@@ -63,9 +66,11 @@ TEST_P(ImportLikeClassbook, LeavesTheSameFilesAsRegisteringInClassbook) {
   std::filesystem::remove(t.host("class.txt"));
 
   ASSERT_EQ(t.listing(), by_hand.listing());
-  for (const std::string& path : t.listing())
-    if (std::filesystem::is_regular_file(t.host(path)))
+  for (const std::string& path : t.listing()) {
+    if (std::filesystem::is_regular_file(t.host(path))) {
       EXPECT_EQ(t.raw(path), by_hand.raw(path)) << path;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +129,22 @@ TEST(Import, TellsOfNamesSharingOneSheetAndListsThatSheetOnce) {
         << run.out;
   }
   EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Петров\r\nАлександров\r\n"));
+}
+
+TEST(Import, AFailedWriteSaysHowFarItGot) {
+  TempTree t;
+  prepare(t);
+  t.dir("6Б");
+  t.file("6Б/ученик.txt", "");
+  Immutable read_only(t.host("6Б/ученик.txt"));
+  if (!read_only.ok()) GTEST_SKIP() << "the file system can't make a file immutable here";
+  t.file("class.txt", "Иванов;физика\nПетров;физика\n");
+  const ToolRun run = run_tool(t.host(""), {"import", "6Б", "class.txt"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "Сделано до него:\n  ничего\n");
+  EXPECT_NE(run.err.find("class.txt:1: «Иванов» записан не до конца (Runtime error 005"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(Import, RefusesBeforeWritingAnything) {

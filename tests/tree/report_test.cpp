@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // report and student on a small class, in every format, against golden files; the command
 // line's errors and help.
 #include <gtest/gtest.h>
@@ -46,6 +48,16 @@ TEST(Reports, OutputGoesToTheFileAskedFor) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   expect_golden("report.txt", without_date(t.raw("out.txt")));
+}
+
+TEST(Reports, OutputThatCannotBeWrittenIsAFailure) {
+  TempTree t;
+  make_small_class(t);
+  const std::string command = std::string(TREE_PROGRAM) + " --tree '" + t.host("").string() +
+                              "' report 5А > /dev/full 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 struct ErrorCase {

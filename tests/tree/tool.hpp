@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Running the built classbook-tree in a test: arguments, environment, standard input, and
 // what it printed and returned.
 #pragma once

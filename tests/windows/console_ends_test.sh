@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows classbook on a real console (wine in tmux), the ends other than the exit
 # dialog: Ctrl-C in a submenu writes "^C" and ends with 255; a run-time stop (a directory
 # where a sheet should be) puts its line below the screen and ends with its number. Each time

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows zip and installer. The zip holds both programs and both guides as Notepad
 # reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
 # same in place and makes the data folder and the Start-menu entries; its uninstaller takes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Erasing files and making and removing directories of the data tree.
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
@@ -59,10 +61,7 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
 }
 
 bool directory_exists(DataTree& tree, std::string_view path) {
-  const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
-  host::Native root;
-  return found.path && open_root(tree, root) == 0 &&
-         host::kind_of(root, *found.path) == host::Kind::Directory;
+  return resolve(tree, path, Lookup::Existing, kDirectoryPathLength).directory;
 }
 
 }  // namespace classbook::files

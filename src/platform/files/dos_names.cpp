@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // DOS names on the host's file system: each path component is matched as an 8.3 name with
 // letter case ignored against the host's UTF-8 names, and no path leaves the data tree.
 //
@@ -112,7 +114,8 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
   if (spelled.error != 0) return {std::nullopt, spelled.error};
   host::Native root;
   if (const int error = open_root(tree, root)) return {std::nullopt, error};
-  if (host::kind_of(root, spelled.exact) != host::Kind::Missing) return {spelled.exact, 0, true};
+  if (const host::Kind kind = host::kind_of(root, spelled.exact); kind != host::Kind::Missing)
+    return {spelled.exact, 0, true, kind == host::Kind::Directory};
 
   // Component by component, from the deepest directory spelled exactly: most often the
   // last component alone is spelled otherwise, or missing.
@@ -143,10 +146,11 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
       }
       exact = joined(host, found);
       exact_so_far = false;
-      if (!last) kind = host::kind_of(root, exact);
+      kind = host::kind_of(root, exact);
     }
     host = std::move(exact);
-    if (!last && kind != host::Kind::Directory) return {std::nullopt, kPathNotFound};
+    if (last) return {std::move(host), 0, true, kind == host::Kind::Directory};
+    if (kind != host::Kind::Directory) return {std::nullopt, kPathNotFound};
   }
   return {std::move(host), 0, true};
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the files room: DOS names, and finding a tree path on the host by them.
 #pragma once
 
@@ -39,7 +41,8 @@ enum class Lookup { Existing, ForCreation };
 struct Resolved {
   std::optional<std::string> path;
   int error = 0;
-  bool found = false;  // the last component names an existing entry
+  bool found = false;      // the last component names an existing entry
+  bool directory = false;  // ... and that is a directory (links followed)
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);

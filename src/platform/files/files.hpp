@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Text files and directories of the data tree, and the run-time stop.
 //
 // Paths are code page 866 texts relative to the data tree's root, with "\" (or "/")

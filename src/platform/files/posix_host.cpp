@@ -1,5 +1,7 @@
-// The file host on Linux and the other POSIX systems: descriptors, confined opening, the
-// writers' lock and the atomic replace.
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The file host on Linux: descriptors, confined opening, the writers' lock and the atomic
+// replace.
 //
 // Confinement: on Linux a whole path is opened with openat2(RESOLVE_BENEATH), which follows
 // links only while they stay under the root. Where openat2 is missing, and wherever the
@@ -190,12 +192,12 @@ int open_beneath(int root, const std::string& path, int flags) {
   return ::openat(static_cast<int>(dir.get()), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Opens the target's file itself, never through a link, never waiting, a regular file only.
-int open_regular(const Target& target, int flags, int& fd) {
+// Opens the target's file itself, never through a link, never waiting, a regular file only
+// (a FIFO without a reader, a socket and a directory refuse the opening already).
+int open_regular(const Target& target, int flags, int& fd, struct stat& st) {
   fd = ::openat(static_cast<int>(target.dir.get()), target.name.c_str(),
                 flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return last_error();
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     fd = -1;
@@ -225,6 +227,18 @@ void ignore_file_size_signal() {
     return true;
   }();
   (void)ignored;
+}
+
+// What a file this process makes is like: its permission bits, and whether it may give
+// a file to another owner.
+struct Creator {
+  mode_t mode;
+  bool root;
+};
+Creator creator() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return {static_cast<mode_t>(0666 & ~mask), ::geteuid() == 0};
 }
 
 // Six letters and digits for a temporary file's name.
@@ -388,33 +402,34 @@ Kind kind_at(const Target& target) {
 }
 
 int check_writable(const Target& target, Kind& kind) {
-  kind = kind_at(target);
-  if (kind == Kind::Missing) return 0;
-  if (kind != Kind::Regular) return kAccessDenied;
   // Opening for writing tells what the mode bits, the immutable flag and a read-only mount
   // allow; nothing is truncated.
   int fd;
-  if (const int error = open_regular(target, O_WRONLY, fd)) {
-    // Gone meanwhile: it is missing after all.
-    if (error == kFileNotFound) kind = Kind::Missing;
-    return error == kFileNotFound ? 0 : error;
-  }
-  ::close(fd);
-  return 0;
+  struct stat st;
+  const int error = open_regular(target, O_WRONLY, fd, st);
+  kind = error == 0 ? Kind::Regular : Kind::Missing;
+  if (error == 0) ::close(fd);
+  return error == kFileNotFound ? 0 : error;
 }
 
 int read_for_update(const Target& target, std::string& content) {
   int fd;
-  if (const int error = open_regular(target, O_RDWR, fd)) return error;
+  struct stat st;
+  if (const int error = open_regular(target, O_RDWR, fd, st)) return error;
   Handle file(fd);
-  content.clear();
-  char chunk[16 * 1024];
+  // One read of the size it has, and one byte more: a shorter read of a regular file is
+  // its end. Should it have grown meanwhile, the rest is read on.
+  content.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t have = 0;
   for (;;) {
     std::size_t got = 0;
-    if (const int error = read(fd, chunk, sizeof chunk, got)) return error;
-    if (got == 0) return 0;
-    content.append(chunk, got);
+    if (const int error = read(fd, content.data() + have, content.size() - have, got)) return error;
+    have += got;
+    if (got == 0 || have < content.size()) break;
+    content.resize(content.size() * 2);
   }
+  content.resize(have);
+  return 0;
 }
 
 int lock_directory(Native dir, Handle& out) {
@@ -433,8 +448,6 @@ int lock_directory(Native dir, Handle& out) {
   }
   if (fd < 0) return last_error();
   Handle lock(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from the start, to the end however long (l_len 0)
@@ -466,11 +479,12 @@ int commit(const Target& target, std::string_view content, Commit how) {
   };
   if (how == Commit::Replace) {
     // The new file keeps the old one's permissions, and its owner where we may give it.
+    static const Creator we = creator();
     struct stat old;
     if (::fstatat(dir, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(old.st_mode)) {
-      ::fchmod(fd, old.st_mode & 07777);
-      if (::geteuid() == 0) {
+      if ((old.st_mode & 07777) != we.mode) ::fchmod(fd, old.st_mode & 07777);
+      if (we.root && (old.st_uid != 0 || old.st_gid != 0)) {
         [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
       }
     }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Text files: reading by lines with the DOS rules, and writing collected in memory so that
 // each file gets its new content at close_file all at once, under its directory's lock.
 #include <algorithm>
