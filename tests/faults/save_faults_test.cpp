@@ -4,11 +4,13 @@
 // full disk. The program stops with the run-time stop's number and what was on disk stays
 // as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fault_tree.hpp"
 #include "file_size_limit.hpp"
 #include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -95,6 +97,55 @@ TEST(SaveFaults, ReadOnlyTeacherListStopsWithFive) {
   s.run(add_teacher("Сидоров", "математика"));
   expect_stop(s, 5);
   EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
+}
+
+// No descriptor left to open, for as long as it lives: the soft limit of open files is
+// lowered to the lowest free descriptor and every one below it is taken already.
+class NoFileCanBeOpened {
+ public:
+  NoFileCanBeOpened() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = ::dup(0);
+    ::close(lowest_free);
+    rlimit low = saved_;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ::setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~NoFileCanBeOpened() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoFileCanBeOpened(const NoFileCanBeOpened&) = delete;
+  NoFileCanBeOpened& operator=(const NoFileCanBeOpened&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// Too many open files is the environment's failure, not a missing class or sheet: the
+// checks before the write stop with 4, and nothing is written. Once with the tree's root
+// still to be opened, once with it open (a view ran first).
+TEST(SaveFaults, TooManyOpenFilesStopsWithFourBeforeAnythingIsWritten) {
+  const struct {
+    const char* name;
+    std::vector<Input> keys;
+  } writes[] = {
+      {"save grades", save_grades("4")},
+      {"register a student", add_student("5а", "Петров", {"физика", "химия"})},
+      {"register a teacher", add_teacher("Сидоров", "математика")},
+  };
+  for (const auto& write : writes) {
+    for (const bool root_open : {false, true}) {
+      SCOPED_TRACE(std::string(write.name) + (root_open ? ", the root open" : ""));
+      Session s;
+      register_tree(s);
+      if (root_open) s.run(grades_of("5А", "физика", "Иванов"));
+      const auto before = snapshot(s.root());
+      {
+        NoFileCanBeOpened limit;
+        s.run(write.keys);
+      }
+      expect_stop(s, 4);
+      EXPECT_EQ(snapshot(s.root()), before);
+    }
+  }
 }
 
 // Characters code page 866 has no place for never reach a name or a record.

@@ -64,4 +64,17 @@ bool directory_exists(DataTree& tree, std::string_view path) {
   return resolve(tree, path, Lookup::Existing, kDirectoryPathLength).directory;
 }
 
+Place place_at(DataTree& tree, std::string_view path, Where where) {
+  const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
+  if (!found.path) {
+    if (found.error == kFileNotFound || found.error == kPathNotFound) return Place::Nothing;
+    detail::stop(found.error, where);
+  }
+  return found.directory ? Place::Directory : Place::Other;
+}
+
+void stop(int code, Where where) {
+  detail::stop(code, where);
+}
+
 }  // namespace classbook::files

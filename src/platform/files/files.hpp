@@ -98,6 +98,14 @@ class TextFile {
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
+  // The checks of open_for_reading and create_new, for a writer's checks before it writes:
+  // true when the opening would succeed, false when nothing stands at the path (the file or
+  // a directory on the way is missing, or a component names nothing), and the run-time stop
+  // the opening would give for anything else there (no regular file, a link leading out of
+  // the tree, no permission, too many open files). Nothing is open afterwards.
+  bool would_open_for_reading(std::string_view path, Where where = Where::current());
+  bool would_create_new(std::string_view path, Where where = Where::current());
+
   bool is_open() const { return mode_ != Mode::Closed; }
 
  private:
@@ -128,6 +136,17 @@ void make_dir(DataTree& tree, std::string_view path, Where where = Where::curren
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
+
+// What stands at the path by the DOS-name look-up, links followed: nothing (also when a
+// directory on the way is missing or a component names nothing), a directory, or something
+// else. A look-up the environment refuses (too many open files, a directory that may not be
+// read) is the run-time stop.
+enum class Place { Nothing, Directory, Other };
+Place place_at(DataTree& tree, std::string_view path, Where where = Where::current());
+
+// The run-time stop for a failure the caller finds itself before it calls an operation,
+// such as a name taken by something the operation will refuse.
+[[noreturn]] void stop(int code, Where where = Where::current());
 
 // ---- Names, by the DOS-name rules, touching nothing on disk.
 

@@ -157,6 +157,31 @@ bool TextFile::try_create_or_truncate(std::string_view path) {
   return done;
 }
 
+namespace {
+// The opening found nothing at the path: no answer the checks stop on.
+bool nothing_there(int error) {
+  return error == kFileNotFound || error == kPathNotFound;
+}
+}  // namespace
+
+bool TextFile::would_open_for_reading(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  const int error = open_as(Mode::Reading, path);
+  close_now();
+  if (nothing_there(error)) return false;
+  detail::stop_on(error, where);
+  return true;
+}
+
+bool TextFile::would_create_new(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  const int error = open_as(Mode::CreatingNew, path);
+  close_now();
+  if (nothing_there(error)) return false;
+  detail::stop_on(error, where);
+  return true;
+}
+
 void TextFile::refill(const Where& where) {
   buffer_.resize(kChunk);
   position_ = 0;
