@@ -116,7 +116,8 @@ std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teac
                                            Where where = Where::current());
 // Registering the student in the class and in the subjects (none of them blank); subject
 // directories and sheets that do not exist yet are made by the registration, so only their
-// names must be possible (and what stands in their places a directory and a regular file).
+// names must be possible (and what stands in their places a directory and a regular file),
+// and a class list that is to take his line must take it (a read-only one is the stop 5).
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
                                            const std::vector<std::string>& subjects,

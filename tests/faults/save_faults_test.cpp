@@ -82,10 +82,17 @@ TEST(SaveFaults, ReadOnlyClassDirectoryStopsRegistrationWithFive) {
 TEST(SaveFaults, ReadOnlyClassListStopsRegistrationWithFive) {
   Session s;
   register_tree(s);
+  const auto before = snapshot(s.root());
   Immutable locked(s.root() / u8"5А" / u8"ученик.txt");
   if (!locked.ok()) GTEST_SKIP() << "this file system can't make a file immutable";
-  s.run(add_student("5А", "Петров", {"физика"}));
+  // Refused before his sheets are made: no student with sheets but no line in the list.
+  s.run(add_student("5А", "Петров", {"физика", "химия"}));
   expect_stop(s, 5);
+  EXPECT_EQ(snapshot(s.root()), before);
+  // One who is listed already needs no new line: a subject is added to him.
+  s.run(add_student("5А", "Иванов", {"химия"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.read("5А/химия/Иванов.txt"), "Иванов\r\n");
   EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
 }
 

@@ -98,13 +98,15 @@ class TextFile {
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
-  // The checks of open_for_reading and create_new, for a writer's checks before it writes:
+  // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
+  // before it writes:
   // true when the opening would succeed, false when nothing stands at the path (the file or
   // a directory on the way is missing, or a component names nothing), and the run-time stop
   // the opening would give for anything else there (no regular file, a link leading out of
   // the tree, no permission, too many open files). Nothing is open afterwards.
   bool would_open_for_reading(std::string_view path, Where where = Where::current());
   bool would_create_new(std::string_view path, Where where = Where::current());
+  bool would_open_for_append(std::string_view path, Where where = Where::current());
 
   bool is_open() const { return mode_ != Mode::Closed; }
 
@@ -113,6 +115,7 @@ class TextFile {
   struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode; 0 or the error number. The file is closed on failure.
   int open_as(Mode mode, std::string_view path);
+  bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
   int write_out();               // close_file's work in a writing mode; 0 or the error

@@ -164,22 +164,25 @@ bool nothing_there(int error) {
 }
 }  // namespace
 
-bool TextFile::would_open_for_reading(std::string_view path, Where where) {
+bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
-  const int error = open_as(Mode::Reading, path);
+  const int error = open_as(mode, path);
   close_now();
   if (nothing_there(error)) return false;
   detail::stop_on(error, where);
   return true;
 }
 
+bool TextFile::would_open_for_reading(std::string_view path, Where where) {
+  return would_open_as(Mode::Reading, path, where);
+}
+
 bool TextFile::would_create_new(std::string_view path, Where where) {
-  if (is_open()) close_file(where);
-  const int error = open_as(Mode::CreatingNew, path);
-  close_now();
-  if (nothing_there(error)) return false;
-  detail::stop_on(error, where);
-  return true;
+  return would_open_as(Mode::CreatingNew, path, where);
+}
+
+bool TextFile::would_open_for_append(std::string_view path, Where where) {
+  return would_open_as(Mode::Appending, path, where);
 }
 
 void TextFile::refill(const Where& where) {
