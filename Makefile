@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The three things people do: build, test, run. CMake does the work in build/.
 BUILD ?= build
 CMAKE_FLAGS ?=

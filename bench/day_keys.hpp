@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The school day's keys as the benchmark replays them: the key file read into the bytes a
 // terminal sends for each key, with the checkpoints the day test checks at.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The floor: the least a program must do to give the school day's answers. It puts its
 // terminal in raw mode and, for each key, does what classbook was seen to do for that key
 // at the least: a blocking read of the key, the Esc timer after a lone Esc, the very bytes

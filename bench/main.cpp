@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The benchmark: the school day replayed key by key through the built classbook on an 80 x 25
 // pseudo-terminal, beside the floor program on the same terminal, and the cost of the views
 // and of a grade save in a class of 10 000 students. Prints a table and writes it to a file.

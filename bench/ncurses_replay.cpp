@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The screens of the school day drawn again by ncurses: the benchmark hands it every screen
 // classbook showed, one for each key wait, and sends it the same keys. It draws the next
 // screen, refreshes, and waits for a key, so that ncurses's bytes for the very same screens

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Running a program on a pseudo-terminal and telling when it waits for a key.
 //
 // "Waiting for a key" is read from /proc: the program has read at least as many bytes as

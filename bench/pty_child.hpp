@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A program run on a pseudo-terminal of its own, driven key by key: the benchmark writes a
 // key, then waits until the program has read it, answered and gone back to waiting for the
 // next key, collecting everything it wrote on the way.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The data trees the benchmark runs on, made afresh in a temporary directory.
 #pragma once
 

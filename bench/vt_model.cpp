@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The terminal model behind the benchmark's byte counts.
 #include "vt_model.hpp"
 

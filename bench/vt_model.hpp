@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A small model of the terminal the program draws on: it takes the bytes sent to an
 // xterm-compatible terminal and keeps the cells they leave, so that the benchmark can tell
 // which cells a frame really changed. It knows the sequences a text-screen program sends

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The hardening Debian's dpkg-buildflags gives with hardening=+all: the stack protector, format
 # string checks, fortified C library calls, position-independent executables, and RELRO with
 # immediate binding. On for every build of an ELF platform; fortify needs the optimiser, and

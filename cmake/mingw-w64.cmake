@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Cross-compiling the Windows console programs on Linux with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64-posix), and running their tests under wine:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

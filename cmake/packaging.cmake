@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # What is installed beside the programs (manual pages, the licence, the news, the README),
 # and the packages: a Debian .deb and an .rpm (make package).
 include(GNUInstallDirs)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A room of the program: one static library of the .cpp files in the calling folder.
 #
 #   classbook_room(<name> [DEPENDS <room>...] [POSIX <file>...] [WINDOWS <file>...])

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Run by CPack after it has installed the files of a package into its staging directory:
 # strips every program there of its symbols and of the .comment and .note sections.
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_CLASSBOOK_BINDIR}/*")

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows zip and installer (make package-windows): packaging/windows/package.sh over the
 # built programs; the installer only where makensis (Debian's nsis) is found.
 find_program(CLASSBOOK_MAKENSIS makensis)

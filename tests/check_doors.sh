@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # One door per room: outside a room, only its door (the header named after the room, such as
 # platform/console/console.hpp) may be included. Its other headers are the room's insides,
 # for the room's own sources and its tests and fuzzers. Everything includes by room path

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // classbook-tree's benchmark: report of a class of 40 students x 15 subjects, and check and
 // export of a school of 1 000 students x 15 subjects (25 such classes), on a tree built here
 // in the temporary directory. Each command runs a few times; the table gives the median wall

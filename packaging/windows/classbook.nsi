@@ -1,3 +1,5 @@
+; SPDX-License-Identifier: MIT
+; SPDX-FileCopyrightText: 2026 The classbook developers
 ; The Windows installer of classbook: both programs and their guides in Program Files, a data
 ; folder of the user's choosing, and Start-menu entries that open classbook, and a command
 ; prompt for blankdata, in a console in that folder. Made by packaging/windows/package.sh:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows zip and installer, from the cross-built programs:
 #   package.sh BUILD_DIR VERSION STRIP [MAKENSIS]
 # gives BUILD_DIR/classbook-VERSION-windows.zip (the programs, README.txt and the Russian

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // blankdata: (re)creates, in the current directory, "q.txt" holding "0" and the empty
 // "учитель.txt" and "ученик.txt" that make it a teacher subject or a class directory.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Registering a student: the Create submenu's "Ученика".
 #include <vector>
 
@@ -21,7 +23,7 @@ constexpr std::string_view kEndOfSubjects = "1";
 // Everything is checked before anything is made: a class, class list or name the tree lacks
 // is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
-  con.set_window(15, 4, 30, 7);
+  con.set_window(kRegistration);
   con.set_background(0);
   con.clear_window();
 
@@ -48,7 +50,7 @@ void add_student(Console& con, DataTree& tree) {
 
   con.set_background(15);
   con.clear_window();
-  con.set_window(20, 5, 30, 7);
+  con.set_window(kCreateMenu);
   con.set_background(0);
   con.write_line("Учителя"_cp);
 }

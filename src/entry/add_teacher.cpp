@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Registering a teacher: the Create submenu's "Учителя".
 #include "entry/entry_routines.hpp"
 #include "menus/menus.hpp"
@@ -12,7 +14,7 @@ using namespace cp866::literals;
 // list. The subject's teacher directory and list must exist: the register never makes them,
 // and a missing one is told in a notice, with nothing written.
 void add_teacher(Console& con, DataTree& tree) {
-  con.set_window(15, 4, 30, 7);
+  con.set_window(kRegistration);
   con.set_background(0);
   con.clear_window();
 
@@ -30,7 +32,7 @@ void add_teacher(Console& con, DataTree& tree) {
   // The prompt window turns light grey; the submenu's pass goes on in its own window.
   con.set_background(15);
   con.clear_window();
-  con.set_window(20, 5, 30, 7);
+  con.set_window(kCreateMenu);
   con.set_background(0);
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Create submenu of the File submenu's entry "Создать".
 #include "entry/entry_routines.hpp"
 #include "menus/menus.hpp"
@@ -6,11 +8,6 @@
 namespace classbook::entry {
 
 using namespace cp866::literals;
-
-namespace {
-// The File submenu's window, where its pass goes on after "Найти" / "Создать".
-constexpr console::Window kLeaves{1, 2, 10, 6};
-}  // namespace
 
 // "Учителя" / "Ученика" with deferred activation: the current entry's registration runs
 // right after its label when the key that ended the previous pass was Space. Esc closes it
@@ -23,13 +20,14 @@ void create_submenu(Console& con, DataTree& tree) {
   };
   menus::Menu menu(con, entries,
                    {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
-  con.set_window(20, 5, 30, 7);
+  con.set_window(kCreateMenu);
   con.set_background(0);
   menus::run_until_esc(menu, [&] { con.clear_window(); });
 
   con.set_background(15);
   con.clear_window();
-  menus::select(con, kLeaves);
+  // The File submenu's pass goes on after "Найти" / "Создать".
+  con.set_window(kFileMenu);
   con.set_background(0);
   con.write_line("Найти"_cp);
   con.write_line("Создать"_cp);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Edit submenu of the main entry "(П)равка ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"
@@ -35,12 +37,12 @@ void edit_submenu(Console& con, DataTree& tree) {
   };
   menus::Menu menu(con, entries,
                    {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
-  con.set_window(8, 2, 30, 6);
+  con.set_window(kEditMenu);
   menus::run_until_esc(menu, [&] { con.clear_window(); });
 
   con.set_background(15);
   con.clear_window();
-  menus::select(con, kLeaves);
+  con.set_window(kLeaves);
 }
 
 }  // namespace classbook::entry

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Entry: the File submenu, registration of teachers and students, and grade entry.
 #pragma once
 

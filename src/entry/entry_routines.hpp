@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The routines behind the File and Edit submenus, one a file: the Create submenu with its
 // two registrations, and the grade entry form. Each leaves the window and attribute the
 // pass that called it goes on drawing in.
@@ -13,6 +15,13 @@ namespace classbook::entry {
 
 using console::Console;
 using reg::DataTree;
+
+// The windows the routines hand on to each other: where one leaves the screen is where its
+// caller's pass goes on.
+inline constexpr console::Window kFileMenu{1, 2, 10, 6};     // "Открыть" / "Создать"
+inline constexpr console::Window kCreateMenu{20, 5, 30, 7};  // "Учителя" / "Ученика"
+inline constexpr console::Window kRegistration{15, 4, 30, 7};  // the registrations' prompts
+inline constexpr console::Window kEditMenu{8, 2, 30, 6};       // the Edit submenu's entries
 
 // The one-line message telling what the typed names lack in the tree, naming them as typed.
 std::string slip_message(const reg::Missing& missing);

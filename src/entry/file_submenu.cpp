@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The File submenu of the main entry "(Ф)айл ".
 #include "entry/entry.hpp"
 #include "entry/entry_routines.hpp"
@@ -34,7 +36,7 @@ void file_submenu(Console& con, DataTree& tree) {
   };
   menus::Menu menu(con, entries,
                    {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
-  con.set_window(1, 2, 10, 6);
+  con.set_window(kFileMenu);
   menus::run_until_esc(menu, [&] { con.clear_window(); });
 
   // 100 light-grey blanks fill the 50-cell window twice over and scroll it all grey; after
@@ -42,7 +44,7 @@ void file_submenu(Console& con, DataTree& tree) {
   con.clear_window();
   con.set_background(15);
   for (int i = 0; i < 100; ++i) con.write_char(' ');
-  menus::select(con, kLeaves);
+  con.set_window(kLeaves);
 }
 
 }  // namespace classbook::entry

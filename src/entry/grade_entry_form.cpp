@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The grade entry form of the Edit submenu's "Внести изменения ".
 #include "entry/entry_routines.hpp"
 #include "platform/cp866/cp866.hpp"
@@ -40,7 +42,7 @@ void grade_entry_form(Console& con, EditFields& fields) {
 
   con.set_background(15);
   con.clear_window();
-  con.set_window(8, 2, 30, 6);
+  con.set_window(kEditMenu);
   con.set_background(0);
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The one-line messages that tell a user what his typing names that the tree lacks.
 #include "entry/entry_routines.hpp"
 #include "platform/cp866/cp866.hpp"

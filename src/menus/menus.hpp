@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The menus of the register: the selection step, the selector loop in its two shapes
 // (deferred and immediate activation), and the one-line notice that tells of a slip.
 //
@@ -54,12 +56,12 @@ using Step = std::function<void()>;
 // One entry of a menu's table. Only the label is needed; the rest is each menu's own.
 struct Entry {
   std::string_view label;
-  Step action;  // what activating the entry does; none: nothing
-  Step before;  // drawn before the label, current or not (a bar that moves to another row)
+  Step action = {};  // what activating the entry does; none: nothing
+  Step before = {};  // drawn before the label, current or not (a bar that moves to another row)
   // Immediate activation only: what the pass does around the entry's activation read.
-  Step before_read;   // drawn between the current entry's label and its activation read
-  Step after_read;    // done after the activation read and the action, whatever the key
-  bool reads = true;  // false: the entry has no activation read of its own
+  Step before_read = {};  // drawn between the current entry's label and its activation read
+  Step after_read = {};   // done after the activation read and the action, whatever the key
+  bool reads = true;      // false: the entry has no activation read of its own
 };
 
 // A menu's fixed parts: its table and how it is worked.
@@ -102,9 +104,6 @@ class Menu {
 void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8_t)>& closes);
 // The same, closed by Esc as every submenu is.
 void run_until_esc(Menu& menu, const Step& begin_pass);
-
-// A window as the console takes it, for stating once where a routine leaves the screen.
-void select(Console& con, const console::Window& window);
 
 // Shows `line` (code page 866, cut to fit) on a row of its own near the foot of the work
 // area, white on red, and waits for a key, all of it: an arrow's scan code is taken too, so

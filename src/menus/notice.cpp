@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The one-line notice: a slip told on row 24, then the screen as it was.
 #include <array>
 
@@ -53,7 +55,7 @@ void notice(Console& con, std::string_view line) {
     use_attribute(con, cell.attr);
     con.write_char(cell.ch);
   }
-  con.set_window(window.x1, window.y1, window.x2, window.y2);
+  con.set_window(window);
   con.goto_xy(x, y);
   use_attribute(con, attribute);
 }

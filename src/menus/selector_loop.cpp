@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The selector loop of every menu: the selection step and the two ways of activation.
 #include "menus/menus.hpp"
 
@@ -62,10 +64,6 @@ void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8
 
 void run_until_esc(Menu& menu, const Step& begin_pass) {
   run(menu, begin_pass, [](std::uint8_t key) { return key == console::kEsc; });
-}
-
-void select(Console& con, const console::Window& window) {
-  con.set_window(window.x1, window.y1, window.x2, window.y2);
 }
 
 }  // namespace classbook::menus

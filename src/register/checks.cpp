@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The checks a registration or a save makes before it writes: which place it needs the
-// tree lacks, or which typed name names none.
+// tree lacks, or which typed name names none. A place that is there but that the write
+// could not use (no regular file, a link leading out, too many open files) is no typing
+// slip: the check stops the program as the write would, before anything is written.
 #include <algorithm>
 
 #include "register/register.hpp"
@@ -9,21 +13,42 @@ namespace classbook::reg {
 namespace {
 
 using What = Missing::What;
+using files::Place;
 
-// Whether something stands at the path: a file to read, or a directory in a file's place,
-// which the write then refuses as access denied.
-bool present(DataTree& tree, std::string_view path) {
-  return can_open(tree, path) || dir_exists(tree, path);
+bool directory_at(DataTree& tree, std::string_view path, const Where& where) {
+  return files::place_at(tree, path, where) == Place::Directory;
+}
+
+// A file the write reads and replaces: false when nothing stands there.
+bool file_to_update_at(DataTree& tree, std::string_view path, const Where& where) {
+  return files::TextFile(tree).would_open_for_reading(path, where);
 }
 
 // The class directory and its class list, which nobody but the tree's keeper makes.
-std::optional<Missing> missing_class(DataTree& tree, std::string_view class_name) {
+std::optional<Missing> missing_class(DataTree& tree, std::string_view class_name,
+                                     const Where& where) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
-  if (!dir_exists(tree, class_name))
+  if (!directory_at(tree, class_name, where))
     return Missing{What::ClassDirectory, std::string(class_name), {}};
-  if (!present(tree, class_list_path(class_name)))
+  if (!file_to_update_at(tree, class_list_path(class_name), where))
     return Missing{What::ClassList, std::string(class_name), {}};
   return std::nullopt;
+}
+
+// The subject directory and the sheet a registration makes unless they are there: what
+// stands in their places must be what the registration keeps.
+void check_places_to_make(DataTree& tree, std::string_view class_name, std::string_view subject,
+                          std::string_view student, const Where& where) {
+  switch (files::place_at(tree, subject_dir_path(class_name, subject), where)) {
+    case Place::Nothing:
+      return;
+    case Place::Other:
+      files::stop(files::kAccessDenied, where);  // the name is taken: no directory can be made
+    case Place::Directory:
+      files::TextFile(tree).would_create_new(subject_sheet_path(class_name, subject, student),
+                                             where);
+      return;
+  }
 }
 
 }  // namespace
@@ -33,38 +58,47 @@ bool blank(std::string_view text) {
 }
 
 std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teacher,
-                                           std::string_view subject) {
+                                           std::string_view subject, Where where) {
   if (blank(teacher)) return Missing{What::TeacherName, {}, {}};
   if (blank(subject)) return Missing{What::Subject, {}, {}};
-  if (!dir_exists(tree, teacher_dir_path(subject)))
+  if (!directory_at(tree, teacher_dir_path(subject), where))
     return Missing{What::TeacherDirectory, std::string(subject), {}};
-  if (!present(tree, teacher_list_path(subject)))
+  if (!file_to_update_at(tree, teacher_list_path(subject), where))
     return Missing{What::TeacherList, std::string(subject), {}};
   return std::nullopt;
 }
 
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
-                                           const std::vector<std::string>& subjects) {
-  if (auto missing = missing_class(tree, class_name)) return missing;
+                                           const std::vector<std::string>& subjects, Where where) {
+  if (auto missing = missing_class(tree, class_name, where)) return missing;
   if (blank(student)) return Missing{What::Student, {}, {}};
   if (!files::names_a_file(std::string(student) + ".txt"))
     return Missing{What::StudentName, std::string(student), {}};
   for (const std::string& subject : subjects)
     if (!files::names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
+  for (const std::string& subject : subjects)
+    check_places_to_make(tree, class_name, subject, student, where);
+  // The class-list line is the registration's last write: a list that can't take it (a
+  // read-only file) would leave him with sheets and no line, so it is refused first.
+  const auto listed = read_class_list(tree, class_name, where);
+  const auto names_him = [&](const std::string& line) { return same_sheet(line, student); };
+  if (listed && std::none_of(listed->begin(), listed->end(), names_him))
+    files::TextFile(tree).would_open_for_append(class_list_path(class_name), where);
   return std::nullopt;
 }
 
 std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
-                                          std::string_view subject, std::string_view student) {
+                                          std::string_view subject, std::string_view student,
+                                          Where where) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
-  if (!dir_exists(tree, class_name))
+  if (!directory_at(tree, class_name, where))
     return Missing{What::ClassDirectory, std::string(class_name), {}};
   if (blank(student)) return Missing{What::Student, {}, {}};
   if (blank(subject)) return Missing{What::Subject, {}, {}};
-  if (!dir_exists(tree, subject_dir_path(class_name, subject)))
+  if (!directory_at(tree, subject_dir_path(class_name, subject), where))
     return Missing{What::SubjectDirectory, std::string(subject), std::string(class_name)};
-  if (!present(tree, subject_sheet_path(class_name, subject, student)))
+  if (!file_to_update_at(tree, subject_sheet_path(class_name, subject, student), where))
     return Missing{What::Sheet, std::string(student), std::string(subject)};
   return std::nullopt;
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Registering a student in his class and subjects: the one way both programs do it.
 #include <algorithm>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Where the register's records live: the paths built from typed names.
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
@@ -8,10 +10,14 @@ using namespace cp866::literals;
 
 namespace {
 constexpr std::size_t kSubjectPrefix = 7;  // teacher lists: the subject's first 7 characters
+
+std::string subject_prefix(std::string_view subject) {
+  return std::string(subject.substr(0, kSubjectPrefix));
+}
 }  // namespace
 
-std::string_view teacher_top() {
-  return "Учителя\\"_cp;
+std::string_view teacher_top_name() {
+  return "Учителя"_cp;
 }
 
 std::string_view teacher_list_name() {
@@ -21,12 +27,8 @@ std::string_view class_list_name() {
   return "ученик.txt"_cp;
 }
 
-std::string subject_prefix(std::string_view subject) {
-  return std::string(subject.substr(0, kSubjectPrefix));
-}
-
 std::string teacher_dir_path(std::string_view subject) {
-  return std::string(teacher_top()) + subject_prefix(subject);
+  return std::string(teacher_top_name()) + "\\" + subject_prefix(subject);
 }
 
 std::string teacher_list_path(std::string_view subject) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the register room: the reading rules over an open text file, which the record
 // readers apply.
 #pragma once
@@ -15,9 +17,6 @@ using files::TextFile;
 // Joins texts as the register's 255-character texts do: the result keeps its first 255.
 void append_capped(std::string& text, std::string_view more);
 
-// A single blank, then every line joined without separator (leading blanks of later lines
-// are lost), until skip_blanks_at_end reports the end; at least one line is read.
-std::string gather_lines(TextFile& f, Where where = Where::current());
 // Every line of the file, in order, until skip_blanks_at_end reports the end; at least one
 // line is read, so an empty file gives one empty entry.
 std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::current());

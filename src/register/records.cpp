@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reading the register's records and writing them, each record in one write at close_file.
 #include <algorithm>
 
@@ -11,13 +13,6 @@ constexpr std::size_t kMaxText = 255;
 
 void append_capped(std::string& text, std::string_view more) {
   text.append(more.substr(0, kMaxText - std::min(text.size(), kMaxText)));
-}
-
-std::string gather_lines(TextFile& f, Where where) {
-  std::string text = " ";
-  do append_capped(text, f.read_line(where));
-  while (!f.skip_blanks_at_end(where));
-  return text;
 }
 
 std::vector<std::string> read_all_lines(TextFile& f, Where where) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The register's data tree: where teachers, classes, students and grades live, and the
 // records of its three kinds of file, read and written whole.
 //
@@ -29,17 +31,14 @@ using files::Where;
 
 // ---- Where records live. Paths are code page 866 with "\" between components.
 
-// The teachers' top directory, "Учителя\".
-std::string_view teacher_top();
-
+// The teachers' top directory at the root of the tree, holding a directory per subject.
+std::string_view teacher_top_name();  // "Учителя"
 // The file names of the TeacherList and the ClassList, as blankdata makes them too.
 std::string_view teacher_list_name();  // "учитель.txt"
 std::string_view class_list_name();    // "ученик.txt"
 
-// The first 7 characters of the subject (all of it when shorter): subjects that agree so far
-// share one teacher directory and list.
-std::string subject_prefix(std::string_view subject);
-
+// A subject's teacher directory is named by the subject's first 7 characters (all of it
+// when shorter): subjects that agree so far share one teacher directory and list.
 std::string teacher_dir_path(std::string_view subject);
 std::string teacher_list_path(std::string_view subject);
 std::string class_list_path(std::string_view class_name);
@@ -84,8 +83,12 @@ bool blank(std::string_view text);
 //
 // A registration or a save first asks which place it needs is missing; only when none is
 // does it write, so that a typing mistake writes nothing at all. A name that names no file
-// (empty, "..", a drive, characters DOS does not allow) counts as a missing place. What the
-// environment refuses (access denied, a full disk) is left to the writes and their stop.
+// (empty, "..", a drive, characters DOS does not allow) counts as a missing place. A place
+// that is there but that the write could not use is no typing mistake: something other than
+// a regular file where a file belongs (a FIFO, a device, a socket, a directory), a link
+// leading out of the tree, a file that may not be read, or too many open files is the
+// run-time stop the write would give (5, 4), raised by the check at `where`, before anything
+// is written. What only the writing meets (a read-only file, a full disk) is the writes' stop.
 
 struct Missing {
   enum class What {
@@ -109,16 +112,20 @@ struct Missing {
 
 // Adding the teacher to the subject's teacher list.
 std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teacher,
-                                           std::string_view subject);
+                                           std::string_view subject,
+                                           Where where = Where::current());
 // Registering the student in the class and in the subjects (none of them blank); subject
 // directories and sheets that do not exist yet are made by the registration, so only their
-// names must be possible.
+// names must be possible (and what stands in their places a directory and a regular file),
+// and a class list that is to take his line must take it (a read-only one is the stop 5).
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
-                                           const std::vector<std::string>& subjects);
+                                           const std::vector<std::string>& subjects,
+                                           Where where = Where::current());
 // Saving grades to the student's sheet, which must exist.
 std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
-                                          std::string_view subject, std::string_view student);
+                                          std::string_view subject, std::string_view student,
+                                          Where where = Where::current());
 
 // ---- Writing records, each in one write.
 

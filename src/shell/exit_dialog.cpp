@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The exit dialog of the main entry "(В)ыход".
 #include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"

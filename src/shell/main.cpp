@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Program entry of classbook: the register on the terminal it was started in, over the data
 // tree in the current directory.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The main loop: the menu bar on row 1, the bottom bar on row 25, and the six main entries.
 #include "entry/entry.hpp"
 #include "menus/menus.hpp"
@@ -35,7 +37,7 @@ void main_loop(Console& con, DataTree& tree) {
       {.label = "(О)ткрыть "_cp,
        .action = [&] { views::open_submenu(con, tree); },
        .before = [&] { con.set_window(1, 25, 80, 25); }},  // the bottom bar starts here
-      {.label = kExitLabel, .action = [&] { confirmed = exit_dialog(con) || confirmed; }},
+      {.label = kExitLabel, .action = [&] { confirmed = exit_dialog(con); }},
   };
   // No entry is current before the first key.
   menus::Menu bar(con, entries,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The producer screen of the main entry "П(р)оизводитель ".
 #include "platform/cp866/cp866.hpp"
 #include "shell/shell_routines.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The program's run from start to end: the main loop, and the two ways it ends early.
 #include "shell/shell_routines.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The menu shell: the register run on a terminal over a data tree, from its start screen to
 // the way it ended.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the shell room: the main loop with the menu bar and the bottom bar, the exit
 // dialog and the producer screen.
 #pragma once

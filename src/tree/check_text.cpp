@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Looking at a data file's bytes: its lines as written, and whether it is code page 866 text.
 #include <cstdio>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line: global options, the command's name, help texts and the ways out.
 #include "tree/cli.hpp"
 
@@ -41,7 +43,7 @@ constexpr std::string_view kMainHelp =
 
 constexpr std::string_view kReportHelp =
     "Использование: classbook-tree report КЛАСС [ПРЕДМЕТ…] [--format text|csv|html|json]\n"
-    "                                  [--output ФАЙЛ]\n"
+    "                                     [--output ФАЙЛ]\n"
     "\n"
     "Ученики класса (в порядке списка класса) по предметам (все каталоги предметов класса\n"
     "по алфавиту, или названные ПРЕДМЕТЫ): оценки каждого листа, число отметок, прочие\n"
@@ -57,7 +59,7 @@ constexpr std::string_view kReportHelp =
 
 constexpr std::string_view kStudentHelp =
     "Использование: classbook-tree student КЛАСС ИМЯ [--format text|csv|html|json]\n"
-    "                                   [--output ФАЙЛ]\n"
+    "                                      [--output ФАЙЛ]\n"
     "\n"
     "Один ученик по всем предметам своего класса: оценки, число отметок, прочие записи и\n"
     "средний балл по каждому предмету и средний по предметам. Ученик ищется в списке\n"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line of classbook-tree: parsed arguments, the errors that end a command, and
 // the commands themselves, one routine each.
 #pragma once

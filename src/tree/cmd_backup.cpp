@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // backup: the whole tree as one dated archive, taken under every directory's writers' lock
 // so that it is a consistent snapshot even while teachers are saving.
 #include <archive.h>

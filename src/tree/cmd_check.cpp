@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // check: reads the whole tree and lists every problem with its path and line. Changes
 // nothing.
 #include <nlohmann/json.hpp>

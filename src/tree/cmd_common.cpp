@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // What several commands check first: the class, its subjects, the format asked for.
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"

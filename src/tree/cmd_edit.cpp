@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // edit: a sheet, a class list or a teacher list corrected in the user's editor, and written
 // back whole, under the writers' lock, only when nobody changed it meanwhile.
 #include <stdlib.h>

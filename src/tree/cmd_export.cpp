@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // export: the whole tree for moving to another system: teachers by subject, classes,
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>
@@ -53,7 +55,7 @@ SubjectDir read_subject(Context& ctx, const std::string& class_name, const std::
 
 std::vector<TeacherDir> read_teachers(Context& ctx) {
   std::vector<TeacherDir> out;
-  for (const std::string& subject : subjects_of(ctx.tree, teacher_top_name()))
+  for (const std::string& subject : subjects_of(ctx.tree, reg::teacher_top_name()))
     out.push_back({subject, teacher_names(ctx.tree, subject)});
   return out;
 }

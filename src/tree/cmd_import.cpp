@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // import: registers a whole class from a text or CSV file, exactly as registering each
 // student in classbook does.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // student: one student across every subject of his class.
 #include "register/register.hpp"
 #include "tree/cli.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Russian alphabetical order of code page 866 texts.
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The pure core of classbook-tree: grades read off a sheet's lines, means and their rounding,
 // Russian alphabetical order, and the reports built from them. No I/O here: the commands
 // read the tree and hand the lines in; the formatters turn reports into text.
@@ -122,7 +124,8 @@ std::string table_text(const std::vector<std::vector<std::string>>& rows,
                        const std::vector<bool>& left = {});
 // The grade tokens joined by blanks, as written.
 std::string grades_joined(const Sheet& s);
-// One CSV field, quoted when it holds the separator, a quote or a line end.
+// One CSV field, quoted when it holds the separator, a quote or a line end, and with an
+// apostrophe before it when it opens as a spreadsheet formula would (=, +, -, @, Tab, CR).
 std::string csv_field(std::string_view utf8_text);
 // UTF-8 with &, <, >, " escaped.
 std::string html_escape(std::string_view utf8_text);

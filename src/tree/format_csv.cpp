@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reports as CSV for a spreadsheet set to Russian conventions: UTF-8 with a byte order mark
 // (so that a double click opens it as UTF-8, not as the ANSI code page), ";" between fields
 // (the list separator there, since "," is the decimal mark), means with a decimal comma,

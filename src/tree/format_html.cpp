@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reports as one self-contained printable page for the paper archive: A4, the class, the
 // date, the tables; no scripts, no fonts or pictures fetched from anywhere.
 #include "tree/core.hpp"

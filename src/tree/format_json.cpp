@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reports as JSON for other programs: names in UTF-8, marks as numbers, other entries as
 // strings, means rounded as the rule says (null where there is nothing to average).
 #include <nlohmann/json.hpp>

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reports as aligned tables for the terminal.
+#include <algorithm>
+
 #include "tree/core.hpp"
 
 namespace classbook::tree {
@@ -19,6 +23,24 @@ std::vector<std::string> sheet_cells(std::string first, const Cell& c) {
 }
 
 const std::vector<bool> kSheetColumns = {true, true, false, false, false};
+
+// The closing note broken at blanks into lines of at most 80 columns, the terminal's width.
+std::string note(std::string_view text) {
+  constexpr std::size_t kWidth = 80;
+  std::string out, line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && columns(line) + 1 + columns(word) > kWidth) {
+      out += line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
 }  // namespace
 
 std::string report_text(const ClassReport& r) {
@@ -51,7 +73,7 @@ std::string report_text(const ClassReport& r) {
     rows.push_back({"Средний по классу", "", "", "", shown_mean(r.subject_means[j])});
     out += table_text(rows, kSheetColumns);
   }
-  out += "\n" + std::string(rounding_rule_text()) + "\n";
+  out += "\n" + note(rounding_rule_text());
   return out;
 }
 
@@ -65,7 +87,7 @@ std::string student_text(const ClassReport& r) {
     rows.push_back(sheet_cells(utf8(r.subjects[j]), row.cells[j]));
   rows.push_back({"Средний по предметам", "", "", "", shown_mean(row.mean)});
   out += table_text(rows, kSheetColumns);
-  out += "\n" + std::string(rounding_rule_text()) + "\n";
+  out += "\n" + note(rounding_rule_text());
   return out;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Grades read off a sheet, their means and the rounding of the means.
 #include <cmath>
 #include <cstdio>

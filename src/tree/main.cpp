@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Program entry of classbook-tree.
 #include "tree/tree.hpp"
 

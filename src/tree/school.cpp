@@ -1,15 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reading the school for the reports and the export.
 #include "tree/school.hpp"
 
 #include <algorithm>
 #include <ctime>
 
-#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
 namespace classbook::tree {
-
-using namespace cp866::literals;
 
 namespace {
 std::vector<std::string> directories_in(DataTree& tree, std::string_view path) {
@@ -21,12 +20,8 @@ std::vector<std::string> directories_in(DataTree& tree, std::string_view path) {
 }
 }  // namespace
 
-std::string_view teacher_top_name() {
-  return "Учителя"_cp;
-}
-
 bool is_teacher_top(std::string_view name) {
-  return files::names_a_file(name) && files::same_file_name(name, teacher_top_name());
+  return files::names_a_file(name) && files::same_file_name(name, reg::teacher_top_name());
 }
 
 std::vector<std::string> classes_of(DataTree& tree) {

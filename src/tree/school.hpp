@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The school as the reports see it, read through the register's door: classes, their
 // subjects and students, and each student's sheets.
 #pragma once
@@ -12,8 +14,6 @@
 
 namespace classbook::tree {
 
-// The teachers' top directory's name, "Учителя" (code page 866).
-std::string_view teacher_top_name();
 // Whether a root entry is the teachers' top directory (letter case ignored).
 bool is_teacher_top(std::string_view cp866_name);
 

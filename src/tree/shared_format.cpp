@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // What the formatters share: UTF-8 of names, column widths, CSV fields, HTML escapes, and
 // the choice of format.
 #include <algorithm>
@@ -49,9 +51,15 @@ std::string grades_joined(const Sheet& s) {
 }
 
 std::string csv_field(std::string_view text) {
-  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  // A spreadsheet takes a field that opens with one of these for a formula and runs it (a
+  // hand-edited grade line " -3 5", or a name typed "=..."); with an apostrophe before it
+  // the spreadsheet shows the field as text.
+  const bool formula_like =
+      !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const std::string guarded = formula_like ? "'" + std::string(text) : std::string(text);
+  if (guarded.find_first_of(";\"\r\n") == std::string::npos) return guarded;
   std::string out = "\"";
-  for (char c : text) {
+  for (char c : guarded) {
     if (c == '"') out += '"';
     out += c;
   }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // classbook-tree: the register's companion on the command line. Reports with averages, one
 // student across his subjects, a check of the whole tree, a class imported from a file,
 // a sheet corrected in an editor, a backup archive and an export.

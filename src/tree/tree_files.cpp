@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Walking the tree by its host names, over the files door.
 #include "tree/tree_files.hpp"
 

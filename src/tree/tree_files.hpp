@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The tree by its host names, as classbook-tree walks it: the files door's listing with each
 // entry's code page 866 name, the writers' own lock and temporary files told apart, and
 // paths joined and shown as the messages give them.

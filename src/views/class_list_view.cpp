@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The class list view: the students of a class, revealed line by line.
 #include <optional>
 #include <string>

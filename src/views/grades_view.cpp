@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The grades view: a student's grades in one subject, stepping through the class.
 #include <optional>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Open submenu: "Учителя" leads to the teachers of a subject, "Ученика" to the Student
 // submenu. Each pass repaints the light-grey work area, since the views draw all over it.
 #include "menus/menus.hpp"
@@ -10,7 +12,6 @@ namespace classbook::views {
 using namespace cp866::literals;
 
 namespace {
-constexpr console::Window kMenu{10, 5, 20, 7};
 // Where the caller goes on: the work area's top-left, where the main loop draws "(В)ыход"
 // and the File submenu "Создать".
 constexpr console::Window kLeaves{1, 2, 80, 25};
@@ -31,22 +32,22 @@ void open_submenu(Console& con, DataTree& tree) {
              student_submenu(con, tree);
              con.clear_window();
            },
-       .after_read = [&] { menus::select(con, kMenu); }},
+       .after_read = [&] { con.set_window(kOpenMenu); }},
   };
   menus::Menu menu(con, entries,
                    {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
   const auto begin_pass = [&] {
-    menus::select(con, kLeaves);
+    con.set_window(kLeaves);
     con.set_background(15);
     con.clear_window();
-    menus::select(con, kMenu);
+    con.set_window(kOpenMenu);
     con.set_background(0);
     con.clear_window();
   };
   menus::run_until_esc(menu, begin_pass);
 
   con.set_background(15);
-  menus::select(con, kLeaves);
+  con.set_window(kLeaves);
   con.clear_window();
 }
 

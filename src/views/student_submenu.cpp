@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Student submenu: a class is asked for, then its grades view and class list view.
 #include <string>
 
@@ -16,7 +18,7 @@ void student_submenu(Console& con, DataTree& tree) {
   std::string class_name;
 
   con.clear_window();
-  con.set_window(10, 5, 50, 20);
+  con.set_window(kAskWindow);
   con.set_background(0);
   do {
     con.write_line("Введите класс "_cp);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The teachers view: the teachers of one subject, read from its teacher list.
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ using namespace cp866::literals;
 void teachers_view(Console& con, DataTree& tree) {
   std::string subject;
 
-  con.set_window(10, 5, 50, 20);
+  con.set_window(kAskWindow);
   con.set_background(0);
   con.clear_window();
   // Any key but Esc after the subject asks again, below, without clearing.
@@ -32,7 +34,6 @@ void teachers_view(Console& con, DataTree& tree) {
     const std::string teachers = reg::gathered(*list);
     con.set_window(1, 2, 80, 24);
     con.set_background(15);
-    con.clear_window();
     // Each pass reads two keys and only the second one counts.
     do {
       con.clear_window();
@@ -45,7 +46,7 @@ void teachers_view(Console& con, DataTree& tree) {
 
   con.set_window(1, 2, 80, 24);
   con.clear_window();
-  con.set_window(10, 5, 20, 7);
+  con.set_window(kOpenMenu);
 }
 
 }  // namespace classbook::views

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The routines behind the Open submenu, one a file: the teachers view, the Student submenu
 // and its two views. Each leaves the window and attribute the pass that called it goes on
 // drawing in.
@@ -12,6 +14,11 @@ namespace classbook::views {
 
 using console::Console;
 using reg::DataTree;
+
+// The Open submenu's window, which the teachers view leaves selected for it.
+inline constexpr console::Window kOpenMenu{10, 5, 20, 7};
+// Where the teachers view and the Student submenu ask for a subject or a class.
+inline constexpr console::Window kAskWindow{10, 5, 50, 20};
 
 // Asks for a subject and shows its teachers; leaves the Open submenu's window (10,5)-(20,7).
 void teachers_view(Console& con, DataTree& tree);

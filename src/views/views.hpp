@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Views: looking the register up — the teachers of a subject, a student's grades stepping
 // through the class, and the class list.
 #pragma once

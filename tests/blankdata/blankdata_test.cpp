@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // blankdata run as a program in a directory of its own: the three files it leaves, and the
 // run-time stop when one of them can't be made.
 #include <gtest/gtest.h>

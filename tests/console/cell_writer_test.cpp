@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The cell writer: what a cell-by-cell console is handed at each frame.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A single-byte terminal: the screen's characters go out in the terminal's set, with plain
 // stand-ins for what the set lacks, and bytes typed there come back as code page 866 keys.
 #include <gtest/gtest.h>

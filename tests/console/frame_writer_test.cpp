@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The frame writer, tested by effect: its bytes are replayed into a small terminal of exactly
 // 80 x 25 cells that understands only what the writer may send, and the replay must then
 // show the model.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,10 +218,12 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
       {"\x1b]11;rgb:0000/0000/0000\x07x", {code('x')}},  // OSC ended by BEL
       {"\x1b]0;Журнал\x1b\\x", {code('x')}},             // OSC ended by ESC \, UTF-8 inside
       {"\x1bP1$r0m\x1b\\q", {code('q')}},                // DCS
-      {"\x1bPab\x07cd\x1b\\z", {code('z')}},             // BEL does not end a DCS
-      {"\x1b_Gi=1;OK\x1b\\", {}},                        // APC
-      {"\x1bXsos\x1b\\\x1b^pm\x1b\\", {}},               // SOS and PM
-      {"\x1b]abc\x1b[Ax", {extended(72), code('x')}},    // an escape inside cuts it off
+      {"\x1bPab\x07"
+       "cd\x1b\\z",
+       {code('z')}},                                   // BEL does not end a DCS
+      {"\x1b_Gi=1;OK\x1b\\", {}},                      // APC
+      {"\x1bXsos\x1b\\\x1b^pm\x1b\\", {}},             // SOS and PM
+      {"\x1b]abc\x1b[Ax", {extended(72), code('x')}},  // an escape inside cuts it off
       {"\x1b]" + std::string(4000, 'a') + "\x07z", {code('z')}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << printable(c.bytes);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Console key events (the Windows console's keyboard) to the program's keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # One school day in one run of classbook, in a real terminal: the keys of
 # bench/school_day.keys (the benchmark's workload) sent one by one, and at every checkpoint
 # of that file the screen and the data tree checked. The tree is prepared as a school

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Create submenu: registering teachers and students in the data tree.
 #include <gtest/gtest.h>
 

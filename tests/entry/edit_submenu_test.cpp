@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Edit submenu and its grade entry form: grades appended to a student's sheet.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The File submenu: two key reads a pass, and what each of them does with a key.
 #include <gtest/gtest.h>
 

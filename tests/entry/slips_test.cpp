@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Typing mistakes at registration and at a save: each is told in one line at the foot of the
 // work area, nothing at all is written, and the program goes on as after the operation.
 #include <gtest/gtest.h>

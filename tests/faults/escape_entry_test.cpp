@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Names typed into the prompts of registration and grade entry that try to leave the data
 // tree: nothing around the tree is created, read or changed, whichever prompt gets them.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Names typed into the prompts of the views that try to leave the data tree: nothing around
 // the tree is read (its decoys never show) or changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Every signal whose default ends the process, sent from outside while a menu waits: the
 # terminal comes back (cooked mode, echo, cursor shown, colours off, the picture left as
 # drawn) and the signal takes its usual effect, exit code 128 + its number. SIGXFSZ is

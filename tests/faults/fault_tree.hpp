@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // What the fault tests share: a register's data tree to work on, files made read-only in a
 // way that holds even for root, and a snapshot of everything around the tree.
 #pragma once

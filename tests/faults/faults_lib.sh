@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Shared by the fault tests in tmux: the real-terminal helpers, plus more than one classbook
 # at a time and the roads the tests take through the menus. Names are Latin so that bash
 # can type and check them plainly.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A full disk and a file-size limit (ulimit -f) during a save, a registration and a teacher
 # record: the run-time stop 101, the terminal as found, and every file of the tree byte for
 # byte as before, with no temporary file left. The disk is a small tmpfs filled up, so the

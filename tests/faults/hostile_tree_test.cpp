@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Data trees that hold traps: links planted where a directory or a data file should be,
 // leading out of the tree or staying in it, and FIFOs, sockets, devices and directories in
 // a data file's place. Nothing outside the tree is read or changed, nothing hangs, a write
@@ -8,11 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "fault_tree.hpp"
 #include "menu_paths.hpp"
 #include "roads.hpp"
+#include "socket_file.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -27,16 +31,25 @@ fs::path u8path(const std::string& utf8) {
 struct Action {
   const char* name;
   std::vector<Input> keys;
-  bool writes;
+  std::vector<std::string> writes_through;  // the places a write reads or changes; none: a view
+  bool needs(const std::string& place) const {
+    return std::find(writes_through.begin(), writes_through.end(), place) != writes_through.end();
+  }
 };
 std::vector<Action> actions() {
   return {
-      {"save grades", keys({fill_form("5А", "Иванов", "физика", "4"), save()}), true},
-      {"register a student", add_student("5А", "Петров", {"физика"}), true},
-      {"register a teacher", add_teacher("Сидоров", "математика"), true},
-      {"grades view", grades_of("5А", "физика", "Иванов"), false},
-      {"class list view", keys({class_list_of("5А"), {Down}}), false},
-      {"teachers view", teachers_of("математика"), false},
+      {"save grades",
+       keys({fill_form("5А", "Иванов", "физика", "4"), save()}),
+       {"5А", "5А/физика", "5А/физика/Иванов.txt"}},
+      {"register a student",
+       add_student("5А", "Петров", {"физика"}),
+       {"5А", "5А/физика", "5А/ученик.txt"}},
+      {"register a teacher",
+       add_teacher("Сидоров", "математика"),
+       {"Учителя", "Учителя/математ", "Учителя/математ/учитель.txt"}},
+      {"grades view", grades_of("5А", "физика", "Иванов"), {}},
+      {"class list view", keys({class_list_of("5А"), {Down}}), {}},
+      {"teachers view", teachers_of("математика"), {}},
   };
 }
 
@@ -63,9 +76,17 @@ TEST_F(Hostile, LinksLeadingOutOfTheTreeAreRefused) {
       fs::remove_all(s.root() / u8path(place));
       fs::create_symlink(s.outside() / u8path(place), s.root() / u8path(place));
       const auto around = snapshot(s.outside(), s.root());
+      const auto inside = snapshot(s.root());
       s.run(action.keys);
       expect_nothing_left_the_tree(s, around);
-      if (action.writes && s.ended()) EXPECT_EQ(s.exit_code(), 5);
+      // A write through the link is refused before it writes anything; an action that does
+      // not need the place goes on.
+      if (action.needs(place)) {
+        EXPECT_EQ(s.exit_code(), 5) << s.dump();
+        EXPECT_EQ(snapshot(s.root()), inside);
+      } else {
+        EXPECT_FALSE(s.ended()) << s.stop_message();
+      }
     }
   }
 }
@@ -92,15 +113,6 @@ TEST_F(Hostile, LinksThatStayInsideTheTreeWork) {
   }
 }
 
-void make_socket(const fs::path& where) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << where;
-  ::close(fd);
-}
-
 struct Odd {
   const char* what;
   std::function<void(const fs::path&)> make;
@@ -115,9 +127,10 @@ const Odd kOdd[] = {
      fs::file_type::symlink},
 };
 
-// Where a data file is expected, something else stands: a view shows nothing, a write is
-// refused, and it stays what it was. (A temporary directory is too deep for some socket
-// paths: those cases are left out.)
+// Where a data file is expected, something else stands: a view shows nothing, a write that
+// needs the file is refused with 5 (no notice of a missing file: the file's place is taken),
+// and it stays what it was. (A temporary directory is too deep for some socket paths: those
+// cases are left out.)
 TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
   for (const char* place :
        {"5А/физика/Иванов.txt", "5А/ученик.txt", "Учителя/математ/учитель.txt"}) {
@@ -133,7 +146,10 @@ TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
           continue;
         odd.make(at);
         s.run(action.keys);
-        if (s.ended()) EXPECT_EQ(s.exit_code(), 5) << s.stop_message();
+        if (action.needs(place))
+          EXPECT_EQ(s.exit_code(), 5) << s.dump();
+        else
+          EXPECT_FALSE(s.ended()) << s.stop_message();
         EXPECT_EQ(fs::symlink_status(at).type(), odd.type);
         EXPECT_EQ(s.dump().find("Runtime"), std::string::npos);
       }

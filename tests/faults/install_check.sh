@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # cmake --install into a temporary prefix puts both programs in bin, their manual pages in
 # share/man/man1 and the licence, changelog and README in share/doc/classbook.
 set -euo pipefail

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The program killed (SIGKILL) right after a save: the sheet holds that whole save, and every
 # save before it, never a part of one. Each round kills the program the moment its save
 # shows on disk, at a different size of the sheet.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # SIGKILL at every system call of one save and of one registration, one round each: strace
 # kills the program as it enters the n-th call after the key that starts the work arrives,
 # for every call up to the wait for the next key. After every round each file holds what it

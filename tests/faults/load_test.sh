@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Thirty registers at once, as on a school's shared server: each registers a student into
 # one class list, then saves the same grades a hundred times, half of them to one shared
 # sheet and half each to a sheet of its own. Every record is there exactly once and whole,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The packages built in BUILD (make package): lintian finds no error in the .deb and rpmlint
 # none in the .rpm but the missing signature; then each is installed, checked (both programs,
 # their manual pages and documents, blankdata and classbook working from it) and removed

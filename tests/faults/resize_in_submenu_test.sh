@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A resize while a submenu waits, and a terminal too small and then large enough again: the
 # submenu comes back whole, and keys typed meanwhile reach it.
 source "$(dirname "$0")/faults_lib.sh" "$@"

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Saving and registering when the data tree fights back: a read-only sheet or directory, a
 // full disk. The program stops with the run-time stop's number and what was on disk stays
 // as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fault_tree.hpp"
 #include "file_size_limit.hpp"
 #include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -78,10 +82,17 @@ TEST(SaveFaults, ReadOnlyClassDirectoryStopsRegistrationWithFive) {
 TEST(SaveFaults, ReadOnlyClassListStopsRegistrationWithFive) {
   Session s;
   register_tree(s);
+  const auto before = snapshot(s.root());
   Immutable locked(s.root() / u8"5А" / u8"ученик.txt");
   if (!locked.ok()) GTEST_SKIP() << "this file system can't make a file immutable";
-  s.run(add_student("5А", "Петров", {"физика"}));
+  // Refused before his sheets are made: no student with sheets but no line in the list.
+  s.run(add_student("5А", "Петров", {"физика", "химия"}));
   expect_stop(s, 5);
+  EXPECT_EQ(snapshot(s.root()), before);
+  // One who is listed already needs no new line: a subject is added to him.
+  s.run(add_student("5А", "Иванов", {"химия"}));
+  EXPECT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.read("5А/химия/Иванов.txt"), "Иванов\r\n");
   EXPECT_EQ(s.read("5А/ученик.txt"), "Иванов\r\n");
 }
 
@@ -93,6 +104,55 @@ TEST(SaveFaults, ReadOnlyTeacherListStopsWithFive) {
   s.run(add_teacher("Сидоров", "математика"));
   expect_stop(s, 5);
   EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
+}
+
+// No descriptor left to open, for as long as it lives: the soft limit of open files is
+// lowered to the lowest free descriptor and every one below it is taken already.
+class NoFileCanBeOpened {
+ public:
+  NoFileCanBeOpened() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = ::dup(0);
+    ::close(lowest_free);
+    rlimit low = saved_;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ::setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~NoFileCanBeOpened() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoFileCanBeOpened(const NoFileCanBeOpened&) = delete;
+  NoFileCanBeOpened& operator=(const NoFileCanBeOpened&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// Too many open files is the environment's failure, not a missing class or sheet: the
+// checks before the write stop with 4, and nothing is written. Once with the tree's root
+// still to be opened, once with it open (a view ran first).
+TEST(SaveFaults, TooManyOpenFilesStopsWithFourBeforeAnythingIsWritten) {
+  const struct {
+    const char* name;
+    std::vector<Input> keys;
+  } writes[] = {
+      {"save grades", save_grades("4")},
+      {"register a student", add_student("5а", "Петров", {"физика", "химия"})},
+      {"register a teacher", add_teacher("Сидоров", "математика")},
+  };
+  for (const auto& write : writes) {
+    for (const bool root_open : {false, true}) {
+      SCOPED_TRACE(std::string(write.name) + (root_open ? ", the root open" : ""));
+      Session s;
+      register_tree(s);
+      if (root_open) s.run(grades_of("5А", "физика", "Иванов"));
+      const auto before = snapshot(s.root());
+      {
+        NoFileCanBeOpened limit;
+        s.run(write.keys);
+      }
+      expect_stop(s, 4);
+      EXPECT_EQ(snapshot(s.root()), before);
+    }
+  }
 }
 
 // Characters code page 866 has no place for never reach a name or a record.

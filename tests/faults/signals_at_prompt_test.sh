@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # SIGTERM, SIGHUP and SIGINT from outside while a submenu waits and while a prompt holds
 # typed text: the program ends with 128 + the signal, the terminal back in cooked mode with
 # echo on and the cursor shown, the prompt's half-typed text written nowhere.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Job control: SIGTSTP puts the terminal back as found and stops the program; once the
 # shell continues it (fg), raw mode is back and the whole screen is drawn again over what
 # the shell left. SIGCONT alone repaints the same way.

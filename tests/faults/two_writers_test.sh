@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Two classbook programs saving grades to the same sheet at the same moment, many times:
 # every save is on the sheet, whole, none cut into another.
 source "$(dirname "$0")/faults_lib.sh" "$@"

@@ -1,18 +1,20 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Only regular files inside the tree are read or written, whatever the tree holds: links
 // that stay inside work, links that lead out are refused (5), and a FIFO, a socket, a device
 // or a directory in a file's place is refused at once, never waited on. Each case runs
 // twice: with the kernel's confined opening and with the component walk that replaces it.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "file_uses.hpp"
 #include "platform/files/host.hpp"
+#include "socket_file.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -35,48 +37,6 @@ class Confinement : public ::testing::TestWithParam<bool> {
     files::host::use_component_walk(false);
   }
 };
-
-// Each way a file is used, as the run-time stop's number (0: it worked).
-int read_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.open_for_reading(path);
-    f.read_line();
-  });
-}
-int append_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.open_for_append(path);
-    f.write_text("+");
-    f.close_file();
-  });
-}
-int create_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.create_or_truncate(path);
-    f.write_text("new");
-    f.close_file();
-  });
-}
-int create_new_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.create_new(path);
-    f.write_text("new");
-    f.close_file();
-  });
-}
-
-void make_socket(const fs::path& where) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", where.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << where;
-  ::close(fd);
-}
 
 // A tree with a file outside it that nothing may touch, and a way out.
 struct Planted {
@@ -130,6 +90,12 @@ TEST_P(Confinement, LinksThatLeadOutAreRefused) {
     EXPECT_EQ(create_of(t, path), 5);
     EXPECT_EQ(create_new_of(t, path), 5);
   }
+  // Links that lead round in a circle lead nowhere.
+  fs::create_symlink("loop2.txt", t.host("d/loop1.txt"));
+  fs::create_symlink("loop1.txt", t.host("d/loop2.txt"));
+  EXPECT_EQ(read_of(t, "d\\loop1.txt"), 5);
+  EXPECT_EQ(append_of(t, "d\\loop1.txt"), 5);
+  EXPECT_EQ(create_of(t, "d\\loop2.txt"), 5);
   EXPECT_EQ(create_of(t, "gone\\new.txt"), 5);
   EXPECT_EQ(create_new_of(t, "gone\\new.txt"), 5);
   EXPECT_EQ(stop_code([&] { files::make_dir(t.tree(), "gone\\sub"); }), 5);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Links on Windows (symbolic links to files and directories, and other reparse points): one
 // that resolves inside the tree works, one that leads out of it is refused as access denied,
 // and nothing outside is read, made or changed.

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Creating a new file: it appears with its content or not at all, and never replaces one
 // that exists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "file_uses.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -12,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::TextFile;
-
-int create_new_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.create_new(path);
-    f.write_text("new");
-    f.close_file();
-  });
-}
 
 TEST(CreateNew, MakesTheFileWhole) {
   TempTree t;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // DOS names on a host that tells letter case apart (Linux): of several host names with one
 // DOS name the exact one is preferred, else the first in byte order, and the host path found
 // is the entry's own name, not the typed one.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // DOS names on the host: 8.3 names, letter case ignored, UTF-8 host names, the exact name
 // preferred, and no path that leaves the data tree.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Failed file operations that only POSIX can bring about here: a file-size limit, the
 // immutable flag (which holds for root too), and a low limit on open files.
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <optional>
 
 #include "file_size_limit.hpp"
+#include "file_uses.hpp"
 #include "immutable.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
@@ -15,18 +18,6 @@ namespace classbook::testing {
 namespace {
 
 using files::TextFile;
-
-void append(TempTree& t, std::string_view path) {
-  TextFile(t.tree()).open_for_append(path);
-}
-void read(TempTree& t, std::string_view path) {
-  TextFile(t.tree()).open_for_reading(path);
-}
-void create(TempTree& t, std::string_view path) {
-  TextFile f(t.tree());
-  f.create_or_truncate(path);
-  f.close_file();
-}
 
 // Past the file-size limit, as on a full disk: 101, the file whole as it was, no
 // temporary file left behind.
@@ -56,8 +47,8 @@ TEST(Errors, AReadOnlyFileIs5) {
   std::optional<Immutable> immutable;
   if (::geteuid() == 0 && !immutable.emplace(t.host("ro.txt")).ok())
     GTEST_SKIP() << "root writes read-only files, and this file system has no immutable flag";
-  EXPECT_EQ(stop_code([&] { create(t, "ro.txt"); }), 5);
-  EXPECT_EQ(stop_code([&] { append(t, "ro.txt"); }), 5);
+  EXPECT_EQ(stop_code([&] { create_empty(t, "ro.txt"); }), 5);
+  EXPECT_EQ(stop_code([&] { open_to_append(t, "ro.txt"); }), 5);
   EXPECT_EQ(t.raw("ro.txt"), "kept");
 }
 
@@ -71,7 +62,7 @@ TEST(Errors, TooManyOpenFilesIs4) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
   std::vector<int> taken;
   for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
-  const int code = stop_code([&] { read(t, "f.txt"); });
+  const int code = stop_code([&] { open_to_read(t, "f.txt"); });
   for (int fd : taken) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(code, 4);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Failed file operations end in the run-time stop with the DOS error number and the source
 // place of the call that failed.
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "file_uses.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -33,26 +36,18 @@ TEST_P(Errors, StopWithTheDosNumber) {
   EXPECT_EQ(t.listing(), before) << "a failed operation makes nothing";
 }
 
-void append(TempTree& t, std::string_view path) {
-  TextFile(t.tree()).open_for_append(path);
-}
-void read(TempTree& t, std::string_view path) {
-  TextFile(t.tree()).open_for_reading(path);
-}
-void create(TempTree& t, std::string_view path) {
-  TextFile f(t.tree());
-  f.create_or_truncate(path);
-  f.close_file();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, Errors,
     ::testing::Values(
-        ErrorCase{"append_to_a_missing_file", [](TempTree& t) { append(t, "d\\nope.txt"); }, 2},
-        ErrorCase{"read_a_missing_file", [](TempTree& t) { read(t, "d\\nope.txt"); }, 2},
-        ErrorCase{"append_under_a_missing_dir", [](TempTree& t) { append(t, "no\\f.txt"); }, 3},
-        ErrorCase{"create_under_a_missing_dir", [](TempTree& t) { create(t, "no\\f.txt"); }, 3},
-        ErrorCase{"a_file_used_as_a_dir", [](TempTree& t) { read(t, "d\\f.txt\\g.txt"); }, 3},
+        ErrorCase{"append_to_a_missing_file", [](TempTree& t) { open_to_append(t, "d\\nope.txt"); },
+                  2},
+        ErrorCase{"read_a_missing_file", [](TempTree& t) { open_to_read(t, "d\\nope.txt"); }, 2},
+        ErrorCase{"append_under_a_missing_dir", [](TempTree& t) { open_to_append(t, "no\\f.txt"); },
+                  3},
+        ErrorCase{"create_under_a_missing_dir", [](TempTree& t) { create_empty(t, "no\\f.txt"); },
+                  3},
+        ErrorCase{"a_file_used_as_a_dir", [](TempTree& t) { open_to_read(t, "d\\f.txt\\g.txt"); },
+                  3},
         ErrorCase{"make_dir_under_a_missing_dir",
                   [](TempTree& t) { files::make_dir(t.tree(), "no\\sub"); }, 3},
         ErrorCase{"make_dir_of_an_existing_name",
@@ -66,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"erase_a_missing_file",
                   [](TempTree& t) { files::erase_file(t.tree(), "d\\nope.txt"); }, 2},
         ErrorCase{"erase_a_dir", [](TempTree& t) { files::erase_file(t.tree(), "d\\full"); }, 5},
-        ErrorCase{"open_a_dir_as_a_file", [](TempTree& t) { read(t, "d\\full"); }, 5},
-        ErrorCase{"create_over_a_dir", [](TempTree& t) { create(t, "d\\full"); }, 5},
-        ErrorCase{"append_to_a_dir", [](TempTree& t) { append(t, "d"); }, 5}),
+        ErrorCase{"open_a_dir_as_a_file", [](TempTree& t) { open_to_read(t, "d\\full"); }, 5},
+        ErrorCase{"create_over_a_dir", [](TempTree& t) { create_empty(t, "d\\full"); }, 5},
+        ErrorCase{"append_to_a_dir", [](TempTree& t) { open_to_append(t, "d"); }, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(RuntimeStop, MessageHasThreeDigitsAndThePlace) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A read-only file on Windows: its attribute is honoured by every write, even where the system
 // would let an administrator write it anyway (as wine does for root).
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Reading text files by lines: the line ends DOS and Linux editors write, the 255-character
 // cut, Ctrl-Z as the end, and skipping blanks between records.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The tree by its host names, with what only POSIX has: FIFOs and symbolic links in a listing,
 // and another process waiting for a directory's lock.
 #include <gtest/gtest.h>

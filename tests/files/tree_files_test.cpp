@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The tree by its host names, as tools that look after a whole tree use it: listings with
 // kinds, the writers' lock of a directory, and replacing a file's whole content.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Writing text files from several processes at once: every record whole and once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Writing text files: everything reaches the file at close_file, appending removes the
 // Ctrl-Z that ends a DOS file, and a stop elsewhere leaves the file as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The DOS-name mapping over any code page 866 path. In a prepared tree inside a temporary
 // directory, a path either resolves to a place inside the tree or fails with 2 or 3; it
 // never names the directory around the tree or anything in it. dos_name gives names of 8.3

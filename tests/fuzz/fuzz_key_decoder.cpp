@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The key decoder over any bytes at any timing. Input bytes 0xF0-0xFE stand for a pause of
 // (byte - 0xF0) * 8 ms; 0xFF takes the next byte as a terminal byte whatever its value;
 // every other byte is a terminal byte.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The screen model and the keyboard operations under any sequence of console operations
 // decoded from the bytes. After each operation the window lies on the screen, the cursor
 // inside the window, and nothing outside the window has changed.

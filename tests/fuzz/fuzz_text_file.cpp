@@ -1,5 +1,7 @@
-// Text-file reading over any file contents: read_line, skip_blanks_at_end, gather_lines and
-// read_all_lines, compared with a plain model of the reading rules, and appending after a
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// Text-file reading over any file contents: read_line, skip_blanks_at_end, read_all_lines
+// and gathered, compared with a plain model of the reading rules, and appending after a
 // Ctrl-Z. The first input byte picks the way of reading; the rest is the file.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -95,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(lines == expected);
       break;
     }
-    case 1: {  // gather_lines
+    case 1: {  // gathered
       f.open_for_reading("f.txt");
-      const std::string text = reg::gather_lines(f);
+      const std::string text = reg::gathered(reg::read_all_lines(f));
       f.close_file();
       check(!text.empty() && text[0] == ' ' && text.size() <= 255);
       std::string expected = " ";

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Runs every libFuzzer target built in BUILD for SECONDS seconds each, starting from its seed
 # corpus in tests/fuzz/corpus/<target>. New inputs go to BUILD/fuzz-corpus/<target>, a crash
 # to BUILD/fuzz-crashes/; the first crash fails the run.

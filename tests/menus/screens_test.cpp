@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Whole screens, every cell's character and attribute: what each menu leaves on the screen
 // when it closes, and each view as it waits. The menus draw for one another (a submenu
 // leaves the window its caller's next label is drawn in), so a change to how one menu

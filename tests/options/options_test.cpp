@@ -1,61 +1,19 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line of classbook and blankdata: --help and --version print and end with 0,
 // anything else is a usage error with 2; in every case the data tree is left byte for byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "run_program.hpp"
 #include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
-
-struct Outcome {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char chunk[512];
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-  ::close(fd);
-  return text;
-}
-
-// Runs `program` in `dir` with standard input from /dev/null. Standard error is read after
-// standard output is closed: both texts are short enough for a pipe's buffer.
-Outcome run(const char* program, const std::vector<std::string>& args,
-            const std::filesystem::path& dir) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (::chdir(dir.c_str()) == 0) ::execv(program, argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  Outcome r;
-  r.out = drain(out[0]);
-  r.err = drain(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // Every file of the tree with its bytes, and every directory.
 std::map<std::string, std::string> snapshot(const TempTree& t) {
@@ -90,7 +48,7 @@ TEST_P(CommandLine, TellsAndLeavesTheTreeAlone) {
   t.file("физика/Иванов.txt", cp("Иванов\r\n 5 4"));
   const auto before = snapshot(t);
 
-  const Outcome r = run(c.program, c.args, t.host(""));
+  const ProgramRun r = run_program(c.program, c.program, c.args, t.host(""));
   const std::string name = name_of(c.program);
   switch (c.says) {
     case Says::Help:

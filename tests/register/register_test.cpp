@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The register's data tree: where each record lives, how the readers gather records, and
 // the writers that append them.
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ class Tree : public ::testing::Test {
   std::string gathered(std::string_view path) {
     TextFile f(t.tree());
     f.open_for_reading(path);
-    return reg::gather_lines(f);
+    return reg::gathered(reg::read_all_lines(f));
   }
   std::vector<std::string> all_lines(std::string_view path) {
     TextFile f(t.tree());
@@ -119,7 +121,7 @@ TEST_P(Readers, GatherAndReadAllLines) {
   t.file("f.txt", GetParam().bytes);
   TextFile f(t.tree());
   f.open_for_reading("f.txt");
-  EXPECT_EQ(u(reg::gather_lines(f)), GetParam().gathered);
+  EXPECT_EQ(u(reg::gathered(reg::read_all_lines(f))), GetParam().gathered);
   f.open_for_reading("f.txt");
   std::vector<std::string> lines;
   for (const auto& line : reg::read_all_lines(f)) lines.push_back(u(line));

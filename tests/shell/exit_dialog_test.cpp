@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The exit dialog: leaving takes Space on "Да", Space again, and one more key.
 #include <gtest/gtest.h>
 

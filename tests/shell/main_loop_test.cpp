@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The main loop: the two bars, the highlight and how keys move it.
 #include <gtest/gtest.h>
 

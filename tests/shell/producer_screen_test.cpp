@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The producer screen: its line until a key, then the work area and the bar's start redrawn.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A file-size limit (ulimit -f) on this process for as long as it lives: a write past it
 // fails with EFBIG (the file host ignores SIGXFSZ), as on a disk that is full.
 #pragma once

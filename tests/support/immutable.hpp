@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Read-only files that hold even for root, who writes past the mode bits: the file
 // system's immutable flag (chattr +i).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Key sequences that open the entry menus from the start of a session. They are functions,
 // not constants: the harness's key constants are not ready during static initialisation.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The key presses that lead from the start of the program to each view, for the view tests.
 #pragma once
 

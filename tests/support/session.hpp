@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Scripted sessions: the whole classbook run against a list of keys on an in-memory
 // terminal, in a temporary data tree of its own.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The run-time stop as a value, for tests of the operations that raise it.
 #pragma once
 

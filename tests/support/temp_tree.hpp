@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // A temporary data tree for tests: host paths are UTF-8 with "/" and contents raw bytes. The
 // tree, and everything tests made read-only in it, is removed afterwards.
 #pragma once

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Ctrl-C is Ctrl-Break: "^C" and a line end in the window, exit code 255, the terminal
 # restored.
 source "$(dirname "$0")/lib.sh" "$@"

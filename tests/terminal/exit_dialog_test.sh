@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Leaving through the exit dialog: Space opens it (the first key makes "(В)ыход" current),
 # Space on "Да", Space again, any key; exit code 0, the screen left as drawn, the terminal
 # back in cooked mode and the shell's prompt below the 80 x 25 area.

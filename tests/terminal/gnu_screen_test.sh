@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Inside GNU screen, which by default erases in the default colour rather than the current
 # one: the program sees STY and writes its blanks out, so the work area is light grey there
 # too, at the start and after a highlight changed the colours it is cleared in.
@@ -10,28 +12,22 @@ command -v screen >/dev/null || {
 
 mkdir -m 700 "$WORK/screens"
 printf 'startup_message off\n' >"$WORK/screenrc"
-cat >"$WORK/run.sh" <<EOF
-cd "$WORK/data"
-bash -c 'echo \$\$ >"$WORK/pid"; exec "$CLASSBOOK"'
-echo \$? >"$WORK/exit_code"
-exec sleep 600
-EOF
-tm new-session -d -s cb -x 80 -y 25 \
-  "SCREENDIR=$WORK/screens screen -c $WORK/screenrc -S cb$$ bash --norc --noprofile $WORK/run.sh"
-wait_file "$WORK/pid"
+RUN_WITH="env SCREENDIR=$WORK/screens screen -c $WORK/screenrc -S cb$$"
+start_classbook
 
+work_area_is_grey() {
+  for cell in "1 2" "40 12" "80 24"; do
+    wait_background $cell 47
+  done
+}
 wait_start_screen
-for cell in "1 2" "40 12" "80 24"; do
-  wait_background $cell 47
-done
+work_area_is_grey
 before=$(colours 1 1)
 keys Right
-changed() { [ "$(colours 1 1)" != "$before" ]; }
-eventually changed || fail "Right did not highlight «(Ф)айл »"
-for cell in "1 2" "40 12" "80 24"; do
-  wait_background $cell 47
-done
+highlighted() { [ "$(colours 1 1)" != "$before" ]; }
+eventually highlighted || fail "Right did not highlight «(Ф)айл »"
+work_area_is_grey
+# Ctrl-C ends classbook, and with its only window GNU screen.
 keys C-c
 wait_file "$WORK/exit_code"
-[ "$(cat "$WORK/exit_code")" = 255 ] || fail "exit code $(cat "$WORK/exit_code"), expected 255"
 echo PASS

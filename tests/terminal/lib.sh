@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Shared by the real-terminal tests: classbook in an 80 x 25 pane of a private tmux server.
 #
 #   source "$(dirname "$0")/lib.sh" "$@"    # $1 classbook, $2 blankdata
@@ -172,4 +174,51 @@ wait_exit() {
 wait_start_screen() {
   wait_row 1 '^\(Ф\)айл \(П\)равка П\(р\)оизводитель \(С\)правка'
   wait_row 25 '^\(О\)ткрыть \(В\)ыход'
+}
+
+# A data file as UTF-8 text, its CR and LF shown as "|" and "~".
+sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
+holds() { [ -f "$1" ] && [ "$(sheet "$1")" = "$2" ]; }
+# Waits until file $1 reads $2 (as sheet shows it).
+wait_holds() { eventually holds "$1" "$2" || fail "$1 holds '$(sheet "$1" 2>/dev/null)', not '$2'"; }
+
+# From the start screen: "(Ф)айл ", "Создать", "Ученика", on to the class prompt.
+open_student_registration() {
+  keys -l M
+  keys Space
+  wait_row 2 '^Открыть'
+  keys Down
+  wait_row 3 '^Создать'
+  keys Space
+  wait_row 5 'Учителя'
+  keys Down
+  keys Space
+}
+
+# In the Edit submenu just opened: the grade entry form given the answers (class, student,
+# subject, grades), then "Сохранить изменения".
+save_grades() {
+  wait_row 2 'Внести изменения'
+  keys Space
+  wait_row 2 'Внести оценки в классны'
+  keys Space
+  local answer
+  for answer in "$@"; do
+    sleep 0.1
+    keys -l "$answer"
+    keys Enter
+  done
+  # The pass goes on with the other two entries from the window's top.
+  wait_row 2 'Сохранить изменения'
+  keys -l P
+  keys Space
+}
+
+# With "(В)ыход" current and its Space sent: "Да", Space again and a key end the run with 0.
+leave_through_exit_dialog() {
+  wait_row 15 'Вы действительно хотите выйти'
+  keys Space
+  keys Space
+  keys -l x
+  wait_exit 0
 }

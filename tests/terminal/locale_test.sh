@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The terminal's character set follows the locale. Under a KOI8-R and a CP1251 locale, made
 # here with localedef, classbook runs behind luit (which turns the pane's UTF-8 into that
 # set and back, as a terminal set to it would): the start screen reads right, and Cyrillic
@@ -32,9 +34,6 @@ echo "luit never made its terminal raw" >&2
 exit 1
 EOS
 
-sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
-holds() { [ "$(sheet "$1")" = "$2" ]; }
-
 for charset in KOI8-R CP1251; do
   # A fresh server for each round: a new one on the old socket could race its shutdown.
   tm kill-server >/dev/null 2>&1
@@ -51,18 +50,7 @@ for charset in KOI8-R CP1251; do
   # "(П)равка ", the grade entry form: class, student, subject and a grade in Cyrillic.
   keys -l MM
   keys Space
-  wait_row 2 'Внести изменения'
-  keys Space
-  wait_row 2 'Внести оценки в классны'
-  keys Space
-  for answer in 5А Ёлкин физика 'зач'; do
-    sleep 0.1
-    keys -l "$answer"
-    keys Enter
-  done
-  wait_row 2 'Сохранить изменения'
-  keys -l P
-  keys Space
+  save_grades 5А Ёлкин физика 'зач'
   eventually holds "$WORK/data/5А/физика/Ёлкин.txt" 'Ёлкин|~ зач' ||
     fail "$charset: the sheet holds '$(sheet "$WORK/data/5А/физика/Ёлкин.txt")'"
   keys C-c

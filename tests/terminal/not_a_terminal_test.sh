@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Without a terminal on standard input or output classbook says so in one line on standard
 # error and ends with 1, drawing nothing.
 source "$(dirname "$0")/lib.sh" "$@"

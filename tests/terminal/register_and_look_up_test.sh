@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The typical road in a real terminal, in one run: a student registered through "(Ф)айл ",
 # "Создать", "Ученика" (his sheets and class list line on disk), his grades saved through
 # "(П)равка ", and then looked up through "(О)ткрыть ", "Ученика", "Оценки".
@@ -6,24 +8,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 mkdir -p "$WORK/data/5А"
 (cd "$WORK/data/5А" && "$BLANKDATA")
 
-# The file as UTF-8 text with its CR LF line ends shown as "|".
-sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
-holds() { [ -f "$1" ] && [ "$(sheet "$1")" = "$2" ]; }
-wait_holds() { eventually holds "$1" "$2" || fail "$1 holds '$(sheet "$1" 2>/dev/null)', not '$2'"; }
-
 start_classbook
 wait_start_screen
 
-# "(Ф)айл ", then "Создать" and its "Ученика".
-keys -l M
-keys Space
-wait_row 2 '^Открыть'
-keys Down
-wait_row 3 '^Создать'
-keys Space
-wait_row 5 'Учителя'
-keys Down
-keys Space
+open_student_registration
 wait_row 4 'Введите класс'
 keys -l 5А
 keys Enter
@@ -48,19 +36,7 @@ wait_row 1 '^\(Ф\)айл \(П\)равка'
 # "(П)равка ": the grade entry form, then "Сохранить изменения".
 keys -l M
 keys Space
-wait_row 2 'Внести изменения'
-keys Space
-wait_row 2 'Внести оценки'
-keys Space
-for answer in 5А Иванов физика '5 4'; do
-  sleep 0.1
-  keys -l "$answer"
-  keys Enter
-done
-# The pass goes on with the other two entries from the window's top.
-wait_row 2 'Сохранить изменения'
-keys -l P
-keys Space
+save_grades 5А Иванов физика '5 4'
 wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~ 5 4'
 keys Escape
 
@@ -98,9 +74,5 @@ keys Escape
 wait_row 2 '^\(В\)ыход'
 keys -l M
 keys Space
-wait_row 15 'Вы действительно хотите выйти'
-keys Space
-keys Space
-keys -l x
-wait_exit 0
+leave_through_exit_dialog
 echo PASS

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A run-time stop in a real terminal: the terminal restored first, then its line on a line of
 # its own below the screen, and its number as the exit code. A directory stands where the
 # student's sheet should be, so appending his grades is refused: access denied, 005.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Termination and hang-up from outside while a menu waits: the terminal comes back and the
 # exit code is the shell's 128 + the signal's number. A fatal signal restores the terminal
 # too before it ends the program.

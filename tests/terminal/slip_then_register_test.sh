@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # A typing mistake in a real terminal: a student registered in a class that does not exist
 # is told on row 24 in white on red, nothing is written, and after a key the same run
 # registers him in the class as typed again, then leaves with 0.
@@ -22,16 +24,7 @@ type_student() {
 
 start_classbook
 wait_start_screen
-# "(Ф)айл ", "Создать", "Ученика".
-keys -l M
-keys Space
-wait_row 2 '^Открыть'
-keys Down
-wait_row 3 '^Создать'
-keys Space
-wait_row 5 'Учителя'
-keys Down
-keys Space
+open_student_registration
 type_student 7В
 wait_row 24 '^ Нет класса "7В"'
 wait_colours 2 24 "97 41"
@@ -45,8 +38,7 @@ eventually bash -c "! tmux -L $SOCKET capture-pane -p -t cb | sed -n 24p | grep 
   fail "the notice stayed"
 keys Space
 type_student 5А
-listed() { [ "$(iconv -f CP866 -t UTF-8 "$WORK/data/5А/ученик.txt" | tr '\r\n' '|~')" = 'Иванов|~' ]; }
-eventually listed || fail "class list: $(cat "$WORK/data/5А/ученик.txt")"
+wait_holds "$WORK/data/5А/ученик.txt" 'Иванов|~'
 [ -f "$WORK/data/5А/физика/Иванов.txt" ] || fail "no sheet made"
 [ ! -e "$WORK/data/7В" ] || fail "the missing class was made"
 
@@ -57,9 +49,5 @@ wait_row 1 '^\(Ф\)айл \(П\)равка'
 keys Left
 sleep 0.1
 keys Space
-wait_row 15 'Вы действительно хотите выйти'
-keys Space
-keys Space
-keys -l x
-wait_exit 0
+leave_through_exit_dialog
 echo PASS

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The start screen drawn over what the terminal showed: the bars and the grey work area
 # replace it, row 1 from column 73 on keeps it; then the highlight moves with Right.
 source "$(dirname "$0")/lib.sh" "$@"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // check on a tree holding one of each problem, on a clean tree, and as JSON.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // edit with EDITOR set to a script: a change, no change, a character code page 866 lacks, the
 // sheet changed meanwhile, the editor failing; the class and teacher lists; the lock.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // export read back as JSON, and backup taken under the writers' locks.
 #include <gtest/gtest.h>
 

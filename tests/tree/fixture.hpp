@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The small class the report and student tests run on, and the comparison with golden files.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Grades read off a sheet, the means and their rounding, and Russian alphabetical order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // import against classbook itself: the same students registered through scripted sessions
 // of classbook leave the same files, byte for byte.
 #include <gtest/gtest.h>
@@ -64,9 +66,11 @@ TEST_P(ImportLikeClassbook, LeavesTheSameFilesAsRegisteringInClassbook) {
   std::filesystem::remove(t.host("class.txt"));
 
   ASSERT_EQ(t.listing(), by_hand.listing());
-  for (const std::string& path : t.listing())
-    if (std::filesystem::is_regular_file(t.host(path)))
+  for (const std::string& path : t.listing()) {
+    if (std::filesystem::is_regular_file(t.host(path))) {
       EXPECT_EQ(t.raw(path), by_hand.raw(path)) << path;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

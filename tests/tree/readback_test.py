@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 """classbook-tree's output read back by standard parsers: the report's and the export's CSV
 by Python's csv module, the archives by tarfile and zipfile, and the report's HTML page
 printed to PDF by a headless Chromium and its text read by pdftotext.

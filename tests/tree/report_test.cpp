@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // report and student on a small class, in every format, against golden files; the command
 // line's errors and help.
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
 #include "tool.hpp"
+#include "tree/core.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -32,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ReportCsv", {"report", "5А", "--format", "csv"}, "report.csv"},
         FormatCase{"ReportHtml", {"report", "5А", "--format=html"}, "report.html"},
         FormatCase{"ReportJson", {"report", "5А", "--format", "json"}, "report.json"},
-        FormatCase{"ChosenSubjects", {"report", "5а", "ФИЗИКА", "алгебра"}, "report-chosen.txt"},
+        FormatCase{
+            "ChosenSubjects", {"report", "5а", "ФИЗИКА", "алгебра", "физика"}, "report-chosen.txt"},
         FormatCase{"StudentText", {"student", "5А", "иванов"}, "student.txt"},
         FormatCase{"StudentCsv", {"student", "5А", "Сидорова", "--format", "csv"}, "student.csv"},
         FormatCase{"StudentHtml", {"student", "5А", "Петров", "--format", "html"}, "student.html"},
@@ -56,6 +60,23 @@ TEST(Reports, OutputThatCannotBeWrittenIsAFailure) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(Csv, FieldsAreQuotedAndNeverOpenAsFormulas) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {{"Иванов", "Иванов"},
+               {"5 4 3", "5 4 3"},
+               {"Иванов; Пётр", "\"Иванов; Пётр\""},
+               {"\"Кот\"", "\"\"\"Кот\"\"\""},
+               {"-3 5", "'-3 5"},
+               {"+5", "'+5"},
+               {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+               {"@SUM(1)", "'@SUM(1)"},
+               {"4+", "4+"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(tree::csv_field(c.text), c.field) << c.text;
 }
 
 struct ErrorCase {

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows classbook on a real console (wine in tmux), the ends other than the exit
 # dialog: Ctrl-C in a submenu writes "^C" and ends with 255; a console smaller than 80 x 25
 # gets the one-line notice, keys still reach the program, and Ctrl-C ends it there too; a

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows classbook on a real console (wine in tmux): the start screen, a student
 # registered, his grades saved, out through the exit dialog with exit code 0 and the
 # terminal as it was found.

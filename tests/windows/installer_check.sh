@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows installer under wine: run silently, it puts both programs and the guides in
 # place, makes the data folder and the Start-menu entries; its uninstaller takes the programs
 # and entries away again and leaves the data folder alone.

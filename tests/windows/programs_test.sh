@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows programs started as programs, under wine: blankdata makes its three files and
 # keeps a sheet's neighbours; --help and --version end with 0, anything else with 2 and no
 # file touched; classbook without a console says so and ends with 1.

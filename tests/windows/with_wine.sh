@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The classbook developers
 # Runs a command with a private wine prefix for the Windows programs and their tests:
 #   tests/windows/with_wine.sh BUILD_DIR COMMAND [ARG...]
 #

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line every program of the register reads the same way: --help and --version
 // print to standard output and end the program with 0; any other argument is a usage error,
 // told on standard error, with exit code 2. This happens before the program draws, creates or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The cell writer: the difference between the model and what the console was handed last,
 // row by row, as runs of console cells.
 #include "platform/console/cell_writer.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the console room: what a console that is written cell by cell (the Windows console)
 // needs of each frame — the runs of cells that changed since the last frame, as UTF-16
 // characters and console attributes. Pure: it only remembers what it has handed out.

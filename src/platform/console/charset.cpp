@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The terminal's character set as tables, built once at start.
 #include "platform/console/charset.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The terminal's character set: how each code page 866 character of the screen is spelled
 // on the terminal, and which code page 866 character a byte typed there is.
 //

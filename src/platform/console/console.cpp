@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The keyboard operations of the console: keys with their two codes, and the line editor.
 #include "platform/console/console.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The text console: an 80 x 25 screen of code page 866 cells with output windows, the
 // keyboard as the program's key codes, and the terminal behind both.
 //
@@ -51,6 +53,7 @@ class Screen {
   // Accepted only if 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25; then the cursor goes to
   // the window's top-left. Otherwise nothing changes.
   void set_window(int x1, int y1, int x2, int y2);
+  void set_window(const Window& w) { set_window(w.x1, w.y1, w.x2, w.y2); }
   // Blanks in the current attribute over the window; cursor to its top-left.
   void clear_window();
   // Window-relative; ignored outside the window.

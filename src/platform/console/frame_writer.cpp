@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The frame writer: compares the screen model with what the terminal was last sent and emits
 // only the difference, as text in the terminal's character set, ANSI colours, erasures and
 // cursor moves.

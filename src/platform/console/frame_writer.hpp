@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the console room: the frame writer, which turns the screen model into terminal bytes.
 #pragma once
 

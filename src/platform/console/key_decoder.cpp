@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The key decoder: bytes from an xterm-compatible terminal (UTF-8 or a single-byte set) become the
 // keys a DOS keyboard delivers. Escape sequences of the keys the register knows become two-code
 // keys; every other sequence is swallowed whole, so that its letters never reach a menu.

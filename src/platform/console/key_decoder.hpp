@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the console room: the key decoder every terminal module feeds with what it reads.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Console key events to keys: the special keys by their virtual key code, everything else by
 // the character the console made of the key press (which already honours the keyboard
 // layout, Shift, Caps Lock and Ctrl).

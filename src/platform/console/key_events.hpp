@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the console room: the key events a Windows console delivers, turned into the
 // program's keys. The event is given as plain numbers, field by field, so that this is a pure
 // function, built and tested on every platform.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The real terminal: raw mode for the program's lifetime, each frame written in one piece at
 // every key wait, keys read through the key decoder, and the signals that concern a terminal
 // program: termination, hang-up, resize, job control, and every signal whose default would
@@ -252,7 +254,7 @@ struct PosixTerminal::State {
   // Keys decoded, from next_key on not yet returned; the room is kept from wait to wait.
   std::vector<Key> keys;
   std::size_t next_key = 0;
-  Clock::time_point last_byte;  // when the decoder was last fed
+  Clock::time_point last_byte;  // when bytes the decoder holds came
   bool too_small = false;       // the size notice stands instead of the screen
   bool restored = false;
   std::vector<std::function<void()>> undo;  // run last to first by restore()
@@ -319,9 +321,11 @@ struct PosixTerminal::State {
     }
   }
 
+  // Feeds the bytes to the decoder; the clock is read only when it holds bytes waiting for
+  // more, the one case in which the time since the last byte matters.
   void take(const unsigned char* bytes, ssize_t n) {
     for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], keys);
-    last_byte = Clock::now();
+    if (decoder.pending()) last_byte = Clock::now();
   }
 
   void drain_wake_pipe() {

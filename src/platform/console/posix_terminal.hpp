@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the console room: the POSIX terminal module, which open_terminal gives out.
 #pragma once
 

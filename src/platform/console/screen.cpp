@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The screen model: cells, the output window, the cursor and the current attribute, changed
 // in memory only.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The Windows console as the program's terminal: key events read with ReadConsoleInputW and
 // turned into keys, the screen model written cell by cell with WriteConsoleOutputW (the
 // console numbers its colours as DOS does), and the console's modes, code pages and cursor

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Code page 866: the single-byte Cyrillic character set of every text the register shows,
 // reads and stores. This room maps it to and from Unicode (UTF-8), folds letter case, and
 // turns the program's UTF-8 literals into code page 866 at compile time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Erasing files and making and removing directories of the data tree.
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
@@ -60,6 +62,19 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
 
 bool directory_exists(DataTree& tree, std::string_view path) {
   return resolve(tree, path, Lookup::Existing, kDirectoryPathLength).directory;
+}
+
+Place place_at(DataTree& tree, std::string_view path, Where where) {
+  const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
+  if (!found.path) {
+    if (found.error == kFileNotFound || found.error == kPathNotFound) return Place::Nothing;
+    detail::stop(found.error, where);
+  }
+  return found.directory ? Place::Directory : Place::Other;
+}
+
+void stop(int code, Where where) {
+  detail::stop(code, where);
 }
 
 }  // namespace classbook::files

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // DOS names on the host's file system: each path component is matched as an 8.3 name with
 // letter case ignored against the host's UTF-8 names, and no path leaves the data tree.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the files room: DOS names, and finding a tree path on the host by them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Text files and directories of the data tree, and the run-time stop.
 //
 // Paths are code page 866 texts relative to the data tree's root, with "\" (or "/")
@@ -96,6 +98,16 @@ class TextFile {
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
 
+  // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
+  // before it writes:
+  // true when the opening would succeed, false when nothing stands at the path (the file or
+  // a directory on the way is missing, or a component names nothing), and the run-time stop
+  // the opening would give for anything else there (no regular file, a link leading out of
+  // the tree, no permission, too many open files). Nothing is open afterwards.
+  bool would_open_for_reading(std::string_view path, Where where = Where::current());
+  bool would_create_new(std::string_view path, Where where = Where::current());
+  bool would_open_for_append(std::string_view path, Where where = Where::current());
+
   bool is_open() const { return mode_ != Mode::Closed; }
 
  private:
@@ -103,6 +115,7 @@ class TextFile {
   struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode; 0 or the error number. The file is closed on failure.
   int open_as(Mode mode, std::string_view path);
+  bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
   int write_out();               // close_file's work in a writing mode; 0 or the error
@@ -126,6 +139,17 @@ void make_dir(DataTree& tree, std::string_view path, Where where = Where::curren
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
+
+// What stands at the path by the DOS-name look-up, links followed: nothing (also when a
+// directory on the way is missing or a component names nothing), a directory, or something
+// else. A look-up the environment refuses (too many open files, a directory that may not be
+// read) is the run-time stop.
+enum class Place { Nothing, Directory, Other };
+Place place_at(DataTree& tree, std::string_view path, Where where = Where::current());
+
+// The run-time stop for a failure the caller finds itself before it calls an operation,
+// such as a name taken by something the operation will refuse.
+[[noreturn]] void stop(int code, Where where = Where::current());
 
 // ---- Names, by the DOS-name rules, touching nothing on disk.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Inside the files room: the file host, the one place that speaks to the host's file system
 // (posix_host.cpp on Linux, win32_host.cpp on Windows). The rest of the room — DOS names,
 // text files, the writers' lock and the run-time stop — is built on these calls alone.

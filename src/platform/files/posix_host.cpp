@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The file host on Linux: descriptors, confined opening, the writers' lock and the atomic
 // replace.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Text files: reading by lines with the DOS rules, and writing collected in memory so that
 // each file gets its new content at close_file all at once, under its directory's lock.
 #include <algorithm>
@@ -153,6 +155,34 @@ bool TextFile::try_create_or_truncate(std::string_view path) {
   if (done) done = write_out() == 0;
   close_now();
   return done;
+}
+
+namespace {
+// The opening found nothing at the path: no answer the checks stop on.
+bool nothing_there(int error) {
+  return error == kFileNotFound || error == kPathNotFound;
+}
+}  // namespace
+
+bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& where) {
+  if (is_open()) close_file(where);
+  const int error = open_as(mode, path);
+  close_now();
+  if (nothing_there(error)) return false;
+  detail::stop_on(error, where);
+  return true;
+}
+
+bool TextFile::would_open_for_reading(std::string_view path, Where where) {
+  return would_open_as(Mode::Reading, path, where);
+}
+
+bool TextFile::would_create_new(std::string_view path, Where where) {
+  return would_open_as(Mode::CreatingNew, path, where);
+}
+
+bool TextFile::would_open_for_append(std::string_view path, Where where) {
+  return would_open_as(Mode::Appending, path, where);
 }
 
 void TextFile::refill(const Where& where) {

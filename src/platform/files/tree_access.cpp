@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // Where a code page 866 tree path is among the host's names, for tools that look after a
 // whole tree.
 #include "platform/files/dos_names.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The tree by its host names: listing a directory, reading a whole file, the writers' lock
 // of a directory and replacing a file's whole content, for tools that look after a tree.
 #include <algorithm>

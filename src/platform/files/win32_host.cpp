@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
 // The file host on Windows: UTF-16 names, confined opening, the writers' lock and the atomic
 // replace, through the Win32 file API.
 //
