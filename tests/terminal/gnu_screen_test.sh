@@ -5,9 +5,10 @@
 # too, at the start and after a highlight changed the colours it is cleared in.
 source "$(dirname "$0")/lib.sh" "$@"
 
-command -v screen >/dev/null || {
+# type -P: the program on PATH, not lib.sh's function screen().
+type -P screen >/dev/null || {
   echo "SKIP: GNU screen is not installed"
-  exit 0
+  exit 77
 }
 
 mkdir -m 700 "$WORK/screens"
