@@ -63,8 +63,10 @@ SOCKET=cbtest$$-refused
 cat >"$WORK/refused.sh" <<EOS
 stty -g >"$WORK/stty_before"
 LOCPATH=$locales LC_ALL=en_US.ISO-8859-1 "$CLASSBOOK" 2>"$WORK/err"
-echo \$? >"$WORK/refused_code"
+code=\$?
+# The settings first: the test reads them as soon as the exit code is there.
 stty -g >"$WORK/stty_after"
+echo \$code >"$WORK/refused_code"
 exec sleep 600
 EOS
 tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/refused.sh"
