@@ -108,10 +108,9 @@ void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string
 
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where) {
-  const std::string path = subject_sheet_path(class_name, subject, student);
-  if (can_open(tree, path)) return;
+  // A sheet that is there already is kept as it is.
   TextFile f(tree);
-  f.create_new(path, where);
+  f.create_new(subject_sheet_path(class_name, subject, student), where);
   f.write_line(student);
   f.close_file(where);
 }

@@ -37,7 +37,7 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
   if (!found.path) detail::stop(found.error, where);
   host::Target target;
   detail::stop_on(locate(tree, *found.path, target), where);
-  if (host::kind_at(target) == host::Kind::Directory) detail::stop(kAccessDenied, where);
+  if (target.kind == host::Kind::Directory) detail::stop(kAccessDenied, where);
   detail::stop_on(host::remove_file(target), where);
 }
 
@@ -56,7 +56,7 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
   if (!found.path) detail::stop(kPathNotFound, where);
   host::Target target;
   detail::stop_on(locate(tree, *found.path, target), where);
-  if (host::kind_at(target) != host::Kind::Directory) detail::stop(kPathNotFound, where);
+  if (target.kind != host::Kind::Directory) detail::stop(kPathNotFound, where);
   detail::stop_on(host::remove_directory(target), where);
 }
 

@@ -110,11 +110,13 @@ Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
   return resolve(tree, spell(path, max_length), lookup);
 }
 
-Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Seen seen) {
   if (spelled.error != 0) return {std::nullopt, spelled.error};
   host::Native root;
   if (const int error = open_root(tree, root)) return {std::nullopt, error};
-  if (const host::Kind kind = host::kind_of(root, spelled.exact); kind != host::Kind::Missing)
+  if (const host::Kind kind =
+          seen == Seen::Nothing ? host::kind_of(root, spelled.exact) : host::Kind::Missing;
+      kind != host::Kind::Missing)
     return {spelled.exact, 0, true, kind == host::Kind::Directory};
 
   // Component by component, from the deepest directory spelled exactly: most often the
@@ -124,7 +126,8 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup) {
   std::string host;
   if (count > 1) {
     const std::size_t cut = spelled.exact.size() - spelled.utf8.back().size() - 1;
-    if (host::kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
+    if (seen == Seen::OnlyLastMissing ||
+        host::kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
       host = spelled.exact.substr(0, cut);
       first = count - 1;
     }

@@ -46,6 +46,10 @@ struct Resolved {
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
-Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup);
+// What the caller has just seen on the host, so that it is not looked at again: nothing yet,
+// nothing at spelled.exact, or nothing there but the directory it would be in.
+enum class Seen { Nothing, ExactMissing, OnlyLastMissing };
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
+                 Seen seen = Seen::Nothing);
 
 }  // namespace classbook::files

@@ -88,7 +88,8 @@ int read(Native file, char* buffer, std::size_t size, std::size_t& got);
 struct Target {
   Handle dir;
   std::string name;
-  std::string path;  // the host path that was located
+  std::string path;           // the host path that was located
+  Kind kind = Kind::Missing;  // what the name held when it was located (kind_at then)
 };
 int locate(Native root, const std::string& path, bool follow_last, Target& out);
 

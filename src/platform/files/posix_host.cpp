@@ -277,14 +277,36 @@ int create_temporary(int dir, std::string& name) {
   return -1;
 }
 
-// Links the temporary file in under `name` only while that is free.
+// Puts the temporary file in place under `name` only while that is free: 1 when it was
+// renamed there, 0 when linked (the temporary name is left to remove), -1 with errno.
 int link_new(int dir, const std::string& temp, const std::string& name) {
-  if (::linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0) return 0;
-  if (errno == EEXIST) return -1;
-  // File systems without hard links: the same, by a rename that never replaces.
   if (::syscall(SYS_renameat2, dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
     return 1;
-  return -1;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // File systems that can't rename without replacing (NFS): the same, by a hard link.
+  return ::linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0 ? 0 : -1;
+}
+
+// What a directory entry of `dir` is, by the type the listing gave: a link's by where it
+// leads, as an opening would find it (Other when that is outside the tree or nowhere).
+Kind kind_of_entry(int root, const std::string& dir, const std::string& name, unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return Kind::Regular;
+    case DT_DIR:
+      return Kind::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      const std::string path = dir.empty() ? name : dir + "/" + name;
+      Handle at(open_beneath(root, path, O_PATH));
+      struct stat st;
+      if (at.valid() && ::fstat(static_cast<int>(at.get()), &st) == 0)
+        return kind_of_mode(st.st_mode);
+      return Kind::Other;
+    }
+    default:
+      return Kind::Other;
+  }
 }
 
 }  // namespace
@@ -315,41 +337,26 @@ int list_directory(Native root, const std::string& dir, bool with_kinds, std::ve
   out.clear();
   const int fd = open_beneath(static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return last_error();
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return last_error();
-  }
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    Entry entry{std::string(name), Kind::Other};
-    if (with_kinds) {
-      switch (e->d_type) {
-        case DT_REG:
-          entry.kind = Kind::Regular;
-          break;
-        case DT_DIR:
-          entry.kind = Kind::Directory;
-          break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-          // Where the link leads, as an opening would find it.
-          const std::string path = dir.empty() ? entry.name : dir + "/" + entry.name;
-          const int at = open_beneath(static_cast<int>(root), path, O_PATH);
-          struct stat st;
-          if (at >= 0 && ::fstat(at, &st) == 0) entry.kind = kind_of_mode(st.st_mode);
-          if (at >= 0) ::close(at);
-          break;
-        }
-        default:
-          break;
-      }
+  Handle opened(fd);
+  // The entries straight from the kernel: a DIR stream would stat the descriptor, set its
+  // flags again and take a heap buffer, for every look-up that has to read a directory.
+  alignas(dirent64) char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return last_error();
+    if (got == 0) return 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      Entry entry{std::string(name), Kind::Other};
+      if (with_kinds)
+        entry.kind = kind_of_entry(static_cast<int>(root), dir, entry.name, e->d_type);
+      out.push_back(std::move(entry));
     }
-    out.push_back(std::move(entry));
   }
-  ::closedir(d);
-  return 0;
 }
 
 int open_for_reading(Native root, const std::string& path, Handle& out) {
@@ -381,15 +388,16 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
     out.dir.reset(dir);
     out.name = name_of(path);
     struct stat st;
-    const bool link =
-        ::fstatat(dir, out.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-    if (!link || !follow_last) return 0;
+    const bool there = ::fstatat(dir, out.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    out.kind = there ? kind_of_mode(st.st_mode) : Kind::Missing;
+    if (!there || !S_ISLNK(st.st_mode) || !follow_last) return 0;
   } else if (errno != ENOSYS) {
     return errno == ENOENT ? kPathNotFound : last_error();
   }
   const int held = walk(static_cast<int>(root), path, follow_last, out.name);
   if (held < 0) return last_error();
   out.dir.reset(held);
+  out.kind = kind_at(out);
   return 0;
 }
 

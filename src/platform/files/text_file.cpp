@@ -71,7 +71,7 @@ int TextFile::open_reader(std::string_view path) {
   host::Handle file;
   int error = host::open_for_reading(root, spelled.exact, file);
   if (error == kFileNotFound || error == kPathNotFound) {
-    const Resolved found = resolve(tree_, spelled, Lookup::Existing);
+    const Resolved found = resolve(tree_, spelled, Lookup::Existing, Seen::ExactMissing);
     if (!found.path) return found.error;
     error = host::open_for_reading(root, *found.path, file);
   }
@@ -81,17 +81,26 @@ int TextFile::open_reader(std::string_view path) {
 }
 
 int TextFile::open_writer(Mode mode, std::string_view path) {
-  const Resolved found =
-      resolve(tree_, path, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation);
-  if (!found.path) return found.error;
+  const Spelled spelled = spell(path);
+  if (spelled.error != 0) return spelled.error;
   host::Native root;
   if (const int error = open_root(tree_, root)) return error;
   auto writer = std::make_unique<Writer>();
-  if (const int error = host::locate(root, *found.path, true, writer->target)) return error;
+  // Spelled as typed, the file is located at once. Found there, that is the DOS-name look-up's
+  // answer; missing there, its directory is there and only the last name is looked up.
+  const bool located = host::locate(root, spelled.exact, true, writer->target) == 0;
+  if (!located || writer->target.kind == host::Kind::Missing) {
+    const Resolved found =
+        resolve(tree_, spelled, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation,
+                located ? Seen::OnlyLastMissing : Seen::Nothing);
+    if (!found.path) return found.error;
+    if (!located || *found.path != spelled.exact)
+      if (const int error = host::locate(root, *found.path, true, writer->target)) return error;
+  }
   host::Kind kind;
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
-    kind = host::kind_at(writer->target);
+    kind = writer->target.kind;
     if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
   } else if (const int error = host::check_writable(writer->target, kind)) {
     return error;
@@ -103,6 +112,10 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
 
 int TextFile::write_out() {
   const host::Target& target = writer_->target;
+  // A file there at the opening that is there still is kept: nothing to write, no lock.
+  if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
+      host::kind_at(target) == host::Kind::Regular)
+    return 0;
   host::Handle lock;
   if (const int error = host::lock_directory(target.dir.get(), lock)) return error;
   // Under the lock, the file is as the last writer left it.

@@ -346,6 +346,7 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   out.dir = std::move(dir);
   out.name = located.empty() ? "." : name_of(located);
   out.path = located;
+  out.kind = kind_at(out);
   return 0;
 }
 
