@@ -5,8 +5,9 @@
 # none in the .rpm but the missing signature; then each is installed, checked (the programs,
 # classbook-tree too where the build made it, their manual pages and documents, each of them
 # working from it) and removed again, leaving nothing behind. The .rpm goes in with a
-# database directory of its own, as rpm on Debian keeps none for the system. Needs root; skips the installs otherwise, and also
-# when classbook is installed already (it is not ours to replace).
+# database directory of its own, as rpm on Debian keeps none for the system. Needs root;
+# skips the installs otherwise, and also when classbook is installed already (it is not ours
+# to replace).
 set -euo pipefail
 build=${1:-build}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
