@@ -41,7 +41,7 @@ void collect(DataTree& tree, const std::string& dir, std::string_view skip,
              std::vector<Item>& items, std::vector<std::string>& dirs) {
   dirs.push_back(dir);
   for (const Entry& e : list_host_directory(tree, dir)) {
-    if (e.host_name == kLockName || is_temporary_name(e.host_name)) continue;
+    if (e.host_name == files::kLockFileName || files::is_temporary_file_name(e.host_name)) continue;
     if (e.host_path == skip || (dir.empty() && earlier_backup(e.host_name))) continue;
     if (e.kind == EntryKind::Directory) {
       items.push_back({e.host_path, true});

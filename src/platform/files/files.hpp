@@ -170,8 +170,16 @@ struct DirEntry {
   EntryKind kind;
   bool operator==(const DirEntry&) const = default;
 };
-// The entries of a directory, sorted by name, the program's own lock and temporary files
-// among them (".classbook.lock", ".classbook-XXXXXX.tmp").
+// The names the writers give their own files in each directory they write: the lock, and
+// the temporary files a save renames over its target (".classbook-XXXXXX.tmp").
+inline constexpr char kLockFileName[] = ".classbook.lock";
+inline constexpr std::string_view kTemporaryPrefix = ".classbook-", kTemporarySuffix = ".tmp";
+inline bool is_temporary_file_name(std::string_view host_name) {
+  return host_name.starts_with(kTemporaryPrefix) && host_name.ends_with(kTemporarySuffix);
+}
+
+// The entries of a directory, sorted by name, the writers' own lock and temporary files
+// among them.
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
                                      Where where = Where::current());
 
