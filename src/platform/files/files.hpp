@@ -99,11 +99,11 @@ class TextFile {
   bool try_create_or_truncate(std::string_view path);
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
-  // before it writes:
-  // true when the opening would succeed, false when nothing stands at the path (the file or
-  // a directory on the way is missing, or a component names nothing), and the run-time stop
-  // the opening would give for anything else there (no regular file, a link leading out of
-  // the tree, no permission, too many open files). Nothing is open afterwards.
+  // before it writes: true when the opening would succeed, false when nothing stands at the
+  // path (the file or a directory on the way is missing, or a component names nothing), and
+  // the run-time stop the opening would give for anything else there (no regular file, a
+  // link leading out of the tree, no permission, too many open files). Nothing is open
+  // afterwards, and nothing is written.
   bool would_open_for_reading(std::string_view path, Where where = Where::current());
   bool would_create_new(std::string_view path, Where where = Where::current());
   bool would_open_for_append(std::string_view path, Where where = Where::current());
