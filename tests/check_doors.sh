@@ -61,12 +61,21 @@ while IFS= read -r hit; do
   done
 done < <(grep -rnE '^\s*#\s*include\s+"' src tests bench --include='*.cpp' --include='*.hpp')
 
+# The register's door speaks in records: views, entry and the companion tool reach the data
+# tree only through it, never through the files room.
+while IFS= read -r hit; do
+  rest=${hit#*:}
+  echo "${hit%%:*}:${rest%%:*}: goes to the files room; use the register's door register/register.hpp"
+  failures=$((failures + 1))
+done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/tree src/views src/entry \
+  --include='*.cpp' --include='*.hpp')
+
 if ((seen == 0)); then
   echo "check_doors: no includes found under $root" >&2
   exit 2
 fi
 if ((failures > 0)); then
-  echo "check_doors: $failures include(s) through a room's wall" >&2
+  echo "check_doors: $failures crossing(s) through a room's wall" >&2
   exit 1
 fi
 echo "check_doors: ${#rooms[@]} rooms, $seen includes, every crossing through a door"

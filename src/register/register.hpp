@@ -17,6 +17,7 @@
 // what the readers' nullopt and the missing_for_* checks tell.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,5 +172,92 @@ Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::strin
 // class-list line unless it is there already.
 void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
                    const std::vector<std::string>& subjects, Where where = Where::current());
+
+// ---- The whole tree, for a tool that looks after it (classbook-tree's check, export,
+// edit and backup). Its entries are told by the host's own names (UTF-8); a host path runs
+// from the root with "/" between the names ("" is the root). Nothing outside the tree is
+// seen, and the same run-time stop ends what the environment refuses.
+
+using files::RuntimeStop;
+// The operating-system error numbers a run-time stop carries.
+using files::kAccessDenied;
+using files::kFileNotFound;
+using files::kPathNotFound;
+using files::kTooManyOpenFiles;
+using files::kWriteFailed;
+
+// The key the register finds a file or directory by: its DOS name in capitals. Two names
+// find the same entry when their keys agree; none when the name names nothing.
+std::optional<std::string> name_key(std::string_view name);
+// Whether two names find the same file or directory (neither may name nothing).
+bool same_name(std::string_view a, std::string_view b);
+// Whether a directory at the root is the teachers' top directory (letter case ignored).
+bool is_teacher_top(std::string_view name);
+
+struct TreeEntry {
+  enum class Kind {
+    Regular,
+    Directory,
+    Other,      // a FIFO, a device, a socket, a link leading out of the tree: never a record
+    Lock,       // the writers' lock of the directory: it stays, and is harmless
+    Temporary,  // a writer's temporary file: a save under way, or what a cut-short one left
+  };
+  std::string host_name;
+  std::string host_path;
+  std::optional<std::string> name;  // its code page 866 form; none when it has none
+  Kind kind = Kind::Other;
+  // Whether the register can find it at all: a code page 866 name that names a file, and
+  // not hidden (the writers' lock and temporary files start with a dot).
+  bool findable() const;
+};
+
+// Every entry of a directory given by its host path, sorted by host name.
+std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir,
+                                    Where where = Where::current());
+// The same for the directory a tree path finds ("" is the root); none when it finds none.
+std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path,
+                                  Where where = Where::current());
+// The name a tree path finds as the host spells it (its host path), or nothing there.
+std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path);
+// A tree path as messages show it: its host path when it names something, else each
+// component as it would be made (cut to its DOS name), in UTF-8.
+std::string shown_path(const DataTree& tree, std::string_view path);
+
+// The whole content of a record file of the tree, byte for byte, as no reading rule has
+// touched it.
+std::string record_bytes(DataTree& tree, std::string_view host_path,
+                         Where where = Where::current());
+
+// A record file as read whole by a tool that rewrites it whole.
+struct RecordFile {
+  std::string host_path;
+  std::string bytes;
+};
+// The record file a tree path names, read whole; none when it can't be opened.
+std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path,
+                                           Where where = Where::current());
+// Under the writers' lock of its directory, makes `content` the file's whole content at
+// once if it still holds what was read; false, changing nothing, when it holds something
+// else by then.
+bool replace_record_file(DataTree& tree, const RecordFile& as_read, std::string_view content,
+                         Where where = Where::current());
+
+// ---- The whole tree held still, as a backup takes it.
+
+struct SnapshotItem {
+  std::string host_path;
+  bool directory;
+};
+// Every directory and regular file of the tree, parents before children, each directory's
+// entries in host-name order; left out are the writers' lock and temporary files, entries
+// that are no file or directory, and those `leave_out` names (with all inside them). Each
+// directory is locked with the writers' lock before it is listed, and every lock is held
+// until `while_held` has returned, so that no save changes anything of the snapshot
+// meanwhile; read the files there with record_bytes. Each lock holds a file open:
+// `before_locking` is first told how many directories there are, and may throw to refuse.
+void hold_tree_still(DataTree& tree, const std::function<bool(const TreeEntry&)>& leave_out,
+                     const std::function<void(std::size_t directories)>& before_locking,
+                     const std::function<void(const std::vector<SnapshotItem>&)>& while_held,
+                     Where where = Where::current());
 
 }  // namespace classbook::reg

@@ -128,16 +128,16 @@ std::string usage_hint(std::string_view command) {
 // What a run-time stop's code means, for the teacher reading it.
 std::string stop_meaning(int code) {
   switch (code) {
-    case files::kFileNotFound:
+    case reg::kFileNotFound:
       return "файл не найден";
-    case files::kPathNotFound:
+    case reg::kPathNotFound:
       return "путь не найден";
-    case files::kTooManyOpenFiles:
+    case reg::kTooManyOpenFiles:
       return "слишком много открытых файлов";
-    case files::kAccessDenied:
+    case reg::kAccessDenied:
       return "доступ запрещён (файл только для чтения, не обычный файл или ссылка за пределы "
              "дерева)";
-    case files::kWriteFailed:
+    case reg::kWriteFailed:
       return "запись не удалась (диск полон или файл слишком велик)";
     default:
       return "ошибка " + std::to_string(code);
@@ -271,7 +271,7 @@ int run_tree_tool(int argc, char** argv) {
       command_name.clear();
       throw UsageError{"неизвестная команда «" + unknown + "»"};
     }
-    files::DataTree tree(tree_dir);
+    reg::DataTree tree(tree_dir);
     Context ctx{tree, stdout, stderr, today()};
     const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const int code = command->run(ctx, rest);
@@ -287,7 +287,7 @@ int run_tree_tool(int argc, char** argv) {
     std::fflush(stdout);
     print(stderr, std::string(kProgram) + ": " + e.message + "\n");
     return 1;
-  } catch (const files::RuntimeStop& stop) {
+  } catch (const reg::RuntimeStop& stop) {
     std::fflush(stdout);
     print(stderr, std::string(kProgram) + ": ошибка файла — " + stop_meaning(stop.code) + " (" +
                       stop.message() + ")\n");

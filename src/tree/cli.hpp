@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::tree {
 
@@ -42,7 +42,7 @@ Arguments parse_arguments(const std::vector<std::string>& args,
                           const std::vector<OptionSpec>& known);
 
 struct Context {
-  files::DataTree& tree;
+  reg::DataTree& tree;
   std::FILE* out;
   std::FILE* err;
   std::string date;

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <set>
 
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -24,32 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Item {
-  std::string host_path;  // relative to the tree, UTF-8: the name in the archive too
-  bool directory;
-};
-
 bool earlier_backup(std::string_view name) {
   return name.starts_with("register-") &&
          (name.ends_with(".tar.gz") || name.ends_with(".tgz") || name.ends_with(".zip"));
-}
-
-// Every directory and regular file of the tree, parents before children, leaving out the
-// writers' lock and temporary files, entries that are no file or directory, and the archive
-// being written and earlier ones at the root.
-void collect(DataTree& tree, const std::string& dir, std::string_view skip,
-             std::vector<Item>& items, std::vector<std::string>& dirs) {
-  dirs.push_back(dir);
-  for (const Entry& e : list_host_directory(tree, dir)) {
-    if (e.host_name == files::kLockFileName || files::is_temporary_file_name(e.host_name)) continue;
-    if (e.host_path == skip || (dir.empty() && earlier_backup(e.host_name))) continue;
-    if (e.kind == EntryKind::Directory) {
-      items.push_back({e.host_path, true});
-      collect(tree, e.host_path, skip, items, dirs);
-    } else if (e.kind == EntryKind::Regular) {
-      items.push_back({e.host_path, false});
-    }
-  }
 }
 
 std::string default_name(const std::string& date) {
@@ -114,29 +90,14 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   const fs::path inside = fs::weakly_canonical(target, ec).lexically_relative(root);
   const std::string skip = inside.empty() || *inside.begin() == ".." ? "" : inside.generic_string();
 
-  std::vector<Item> items;
-  std::vector<std::string> dirs;
-  collect(ctx.tree, "", skip, items, dirs);
-  allow_open_files(dirs.size());
-  try {
-    // Every writer takes its directory's lock around a save: holding them all, nothing
-    // changes until the last file is in the archive. Writers hold one lock at a time, so
-    // taking them one after another never deadlocks. A directory made meanwhile is locked
-    // too, until a walk finds none unlocked.
-    std::vector<std::unique_ptr<files::DirectoryLock>> locks;
-    std::set<std::string> locked;
-    for (bool fresh = true; fresh;) {
-      fresh = false;
-      for (const std::string& d : dirs)
-        if (locked.insert(d).second) {
-          locks.push_back(std::make_unique<files::DirectoryLock>(ctx.tree, d));
-          fresh = true;
-        }
-      items.clear();
-      dirs.clear();
-      collect(ctx.tree, "", skip, items, dirs);
-    }
-
+  // Left out: the archive being written, and earlier ones at the root.
+  const auto leave_out = [&skip](const Entry& e) {
+    return e.host_path == skip || (e.host_path == e.host_name && earlier_backup(e.host_name));
+  };
+  std::size_t files = 0, directories = 0;
+  // Holding every directory's writers' lock, nothing changes until the last file is in the
+  // archive.
+  const auto archive_all = [&](const std::vector<reg::SnapshotItem>& items) {
     ArchivePtr a(archive_write_new(), archive_write_free);
     if (zip) {
       check(a.get(), archive_write_set_format_zip(a.get()), "zip");
@@ -149,8 +110,8 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
     check(a.get(), archive_write_open_filename(a.get(), partial.c_str()),
           "не удалось создать " + partial.string());
     const std::time_t now = std::time(nullptr);
-    for (const Item& item : items) {
-      const std::string bytes = item.directory ? "" : files::read_file(ctx.tree, item.host_path);
+    for (const reg::SnapshotItem& item : items) {
+      const std::string bytes = item.directory ? "" : reg::record_bytes(ctx.tree, item.host_path);
       std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                      archive_entry_free);
       archive_entry_copy_pathname(entry.get(), item.host_path.c_str());
@@ -163,8 +124,12 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
       if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) !=
                                 static_cast<la_ssize_t>(bytes.size()))
         check(a.get(), ARCHIVE_FATAL, failed);
+      ++(item.directory ? directories : files);
     }
     check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
+  };
+  try {
+    reg::hold_tree_still(ctx.tree, leave_out, allow_open_files, archive_all);
   } catch (...) {
     // A half-written archive is no backup: none is left beside the name asked for.
     fs::remove(partial, ec);
@@ -172,10 +137,7 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   }
   fs::rename(partial, target, ec);
   if (ec) throw Refusal{"не удалось назвать архив " + target.string() + ": " + ec.message()};
-  std::size_t files = 0;
-  for (const Item& i : items) files += i.directory ? 0 : 1;
-  std::fprintf(ctx.out, "Архив %s: файлов %zu, каталогов %zu.\n", file.c_str(), files,
-               items.size() - files);
+  std::fprintf(ctx.out, "Архив %s: файлов %zu, каталогов %zu.\n", file.c_str(), files, directories);
   return 0;
 }
 

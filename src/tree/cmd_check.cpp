@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -27,25 +26,17 @@ struct Problem {
   std::string message;
 };
 
-// A name's DOS name in capitals: equal keys name one file. None when it names nothing.
-std::optional<std::string> dos_key(std::string_view name) {
-  auto dos = files::dos_name(name);
-  if (dos)
-    for (char& c : *dos) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
-  return dos;
-}
-
 class Checker {
  public:
   explicit Checker(Context& ctx) : ctx_(ctx) {}
 
   std::vector<Problem> run() {
-    const std::vector<Entry> root = list_host_directory(ctx_.tree, "");
+    const std::vector<Entry> root = reg::tree_entries(ctx_.tree, "");
     check_entries(root, /*data_files=*/false);
     std::vector<const Entry*> classes;
     for (const Entry& e : root) {
-      if (e.kind != EntryKind::Directory || !e.findable()) continue;
-      if (is_teacher_top(*e.name))
+      if (e.kind != Entry::Kind::Directory || !e.findable()) continue;
+      if (reg::is_teacher_top(*e.name))
         check_teachers(e);
       else
         classes.push_back(&e);
@@ -66,27 +57,26 @@ class Checker {
   // What every directory's entries are checked for: leftovers of a crash, entries that are no
   // file or directory, names the register can't find, names that answer to one DOS name.
   void check_entries(const std::vector<Entry>& entries, bool data_files) {
-    std::map<std::string, std::string> by_dos_name;  // upper-cased DOS name -> first host name
+    std::map<std::string, std::string> by_dos_name;  // name key -> first host name
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
-      if (files::is_temporary_file_name(e.host_name)) {
+      if (e.kind == Entry::Kind::Temporary) {
         add(path, 0, "temporary-file", "временный файл, оставшийся после сбоя записи");
         continue;
       }
-      if (e.host_name == files::kLockFileName)
-        continue;  // the writers' lock: it stays, and is harmless
-      if (e.kind == EntryKind::Other) {
+      if (e.kind == Entry::Kind::Lock) continue;  // the writers' lock: it stays, and is harmless
+      if (e.kind == Entry::Kind::Other) {
         add(path, 0, "not-a-regular-file",
             "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его не "
             "откроет");
         continue;
       }
-      if (!data_files && e.kind == EntryKind::Regular) continue;
+      if (!data_files && e.kind == Entry::Kind::Regular) continue;
       if (!e.findable()) {
         add(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const auto [it, fresh] = by_dos_name.emplace(*dos_key(*e.name), e.host_name);
+      const auto [it, fresh] = by_dos_name.emplace(*reg::name_key(*e.name), e.host_name);
       if (!fresh)
         add(path, 0, "dos-name-clash",
             "то же имя DOS, что у «" + it->second + "»: журнал найдёт только одно из них");
@@ -108,22 +98,22 @@ class Checker {
   // The regular file of the listing that a code page 866 name finds, as the register looks.
   static const Entry* find_file(const std::vector<Entry>& entries, std::string_view name) {
     for (const Entry& e : entries)
-      if (e.kind == EntryKind::Regular && e.findable() && files::same_file_name(*e.name, name))
+      if (e.kind == Entry::Kind::Regular && e.findable() && reg::same_name(*e.name, name))
         return &e;
     return nullptr;
   }
 
   void check_teachers(const Entry& top) {
-    const std::vector<Entry> entries = list_host_directory(ctx_.tree, top.host_path);
+    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, top.host_path);
     check_entries(entries, false);
     for (const Entry& e : entries) {
-      if (e.kind != EntryKind::Directory || !e.findable()) continue;
-      const std::string dos = *files::dos_name(*e.name);
-      if (dos.size() > kSubjectPrefix || dos.find('.') != std::string::npos)
+      if (e.kind != Entry::Kind::Directory || !e.findable()) continue;
+      const std::string key = *reg::name_key(*e.name);
+      if (key.size() > kSubjectPrefix || key.find('.') != std::string::npos)
         add(e.host_path, 0, "teacher-directory-name",
             "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
             "7 буквам и сюда не заглянет");
-      const std::vector<Entry> inside = list_host_directory(ctx_.tree, e.host_path);
+      const std::vector<Entry> inside = reg::tree_entries(ctx_.tree, e.host_path);
       check_entries(inside, false);
       const Entry* list = find_file(inside, reg::teacher_list_name());
       if (!list) {
@@ -131,7 +121,7 @@ class Checker {
             "нет списка учителей " + utf8(reg::teacher_list_name()));
         continue;
       }
-      const std::string bytes = files::read_file(ctx_.tree, list->host_path);
+      const std::string bytes = reg::record_bytes(ctx_.tree, list->host_path);
       check_text(list->host_path, bytes);
       const RawLines raw = raw_lines(bytes);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
@@ -146,7 +136,7 @@ class Checker {
   };
 
   void check_class(const Entry& klass) {
-    const std::vector<Entry> entries = list_host_directory(ctx_.tree, klass.host_path);
+    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, klass.host_path);
     check_entries(entries, false);
 
     const Entry* list = find_file(entries, reg::class_list_name());
@@ -156,7 +146,7 @@ class Checker {
       return;
     }
     const std::string& list_path = list->host_path;
-    const std::string bytes = files::read_file(ctx_.tree, list_path);
+    const std::string bytes = reg::record_bytes(ctx_.tree, list_path);
     check_text(list_path, bytes);
     const RawLines raw = raw_lines(bytes);
     if (!raw.lines.empty() && !raw.final_line_end)
@@ -191,28 +181,28 @@ class Checker {
     }
 
     for (const Entry& subject : entries) {
-      if (subject.kind != EntryKind::Directory || !subject.findable()) continue;
+      if (subject.kind != Entry::Kind::Directory || !subject.findable()) continue;
       check_subject(subject, students, list_path);
     }
   }
 
   static std::optional<std::string> sheet_key(std::string_view student) {
-    return dos_key(std::string(student) + ".txt");
+    return reg::name_key(std::string(student) + ".txt");
   }
 
   void check_subject(const Entry& subject, const std::map<std::string, Listed>& students,
                      const std::string& list_path) {
-    const std::vector<Entry> entries = list_host_directory(ctx_.tree, subject.host_path);
+    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, subject.host_path);
     check_entries(entries, true);
 
     std::map<std::string, bool> has_sheet;
     for (const Entry& e : entries) {
-      if (e.kind != EntryKind::Regular || !e.findable()) continue;
-      const std::string key = *dos_key(*e.name);
+      if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
+      const std::string key = *reg::name_key(*e.name);
       has_sheet[key] = true;
       if (!students.contains(key))
         add(e.host_path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");
-      const std::string bytes = files::read_file(ctx_.tree, e.host_path);
+      const std::string bytes = reg::record_bytes(ctx_.tree, e.host_path);
       if (check_text(e.host_path, bytes)) check_grades(e.host_path, raw_lines(bytes));
     }
     std::vector<std::pair<std::string, Listed>> in_order(students.begin(), students.end());

@@ -13,17 +13,16 @@ std::string require_class(Context& ctx, std::string_view class_name) {
   if (!reg::dir_exists(ctx.tree, class_name))
     throw Refusal{"нет каталога класса «" + utf8(class_name) + "»"};
   if (!reg::can_open(ctx.tree, reg::class_list_path(class_name)))
-    throw Refusal{"нет списка класса " + shown_path(ctx.tree, class_name) + "/" +
+    throw Refusal{"нет списка класса " + reg::shown_path(ctx.tree, class_name) + "/" +
                   utf8(reg::class_list_name())};
-  const auto host = files::host_path(ctx.tree, class_name);
+  const auto host = reg::host_path_of(ctx.tree, class_name);
   const auto spelled = host ? cp866::from_utf8(*host) : std::nullopt;
   return spelled ? *spelled : std::string(class_name);
 }
 
 std::string require_subject(Context& ctx, std::string_view class_name, std::string_view subject) {
-  if (files::names_a_file(subject))
-    for (const std::string& s : subjects_of(ctx.tree, class_name))
-      if (files::same_file_name(s, subject)) return s;
+  for (const std::string& s : subjects_of(ctx.tree, class_name))
+    if (reg::same_name(s, subject)) return s;
   throw Refusal{"у класса «" + utf8(class_name) + "» нет предмета «" + utf8(subject) + "»"};
 }
 

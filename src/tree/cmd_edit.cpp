@@ -161,13 +161,11 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
                                    cp866_argument(pos[2], "Имя"));
     kind = Kind::Sheet;
   }
-  const auto host = files::host_path(ctx.tree, path);
-  if (!host || !reg::can_open(ctx.tree, path))
-    throw Refusal{"нет файла " + shown_path(ctx.tree, path)};
-  const std::string& shown = *host;
-  const std::optional<std::string> before = files::read_file(ctx.tree, *host);
+  const std::optional<reg::RecordFile> before = reg::read_record_file(ctx.tree, path);
+  if (!before) throw Refusal{"нет файла " + reg::shown_path(ctx.tree, path)};
+  const std::string& shown = before->host_path;
 
-  const std::string original = for_editor(*before);
+  const std::string original = for_editor(before->bytes);
   const std::string copy = temporary_copy(original);
   if (!run_editor(copy))
     throw Refusal{"редактор завершился с ошибкой; " + shown + " не изменён, правка осталась в " +
@@ -177,15 +175,15 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
   if (!bytes)
     throw Refusal{"в тексте есть знаки, которых нет в кодовой странице 866; " + shown +
                   " не изменён, правка осталась в " + copy};
-  if (*bytes == *before) {
+  if (*bytes == before->bytes) {
     ::unlink(copy.c_str());
     std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
     return 0;
   }
   bool replaced = false;
   try {
-    replaced = files::replace_file_if_unchanged(ctx.tree, *host, *before, *bytes);
-  } catch (const files::RuntimeStop& stop) {
+    replaced = reg::replace_record_file(ctx.tree, *before, *bytes);
+  } catch (const reg::RuntimeStop& stop) {
     // A read-only file or a full disk: the file keeps what it held, the edit is not lost.
     throw Refusal{"не удалось записать " + shown + " (" + stop.message() +
                   "); он не тронут, правка осталась в " + copy};

@@ -41,8 +41,8 @@ struct TeacherDir {
 // Sheets are every regular file of a subject directory, read by the register's rules.
 SubjectDir read_subject(Context& ctx, const std::string& class_name, const std::string& subject) {
   SubjectDir out{subject, {}};
-  for (const Entry& e : list_tree_directory(ctx.tree, class_name + "\\" + subject)) {
-    if (e.kind != EntryKind::Regular || !e.name || !e.name->ends_with(".txt")) continue;
+  for (const Entry& e : reg::entries_of(ctx.tree, class_name + "\\" + subject)) {
+    if (e.kind != Entry::Kind::Regular || !e.name || !e.name->ends_with(".txt")) continue;
     const std::string student = e.name->substr(0, e.name->size() - 4);
     const auto lines = reg::read_sheet(ctx.tree, class_name, subject, student);
     if (!lines) continue;

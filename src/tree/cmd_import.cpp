@@ -106,10 +106,10 @@ std::vector<std::string> subjects_option(const Arguments& args) {
 // Every name must be one classbook could have typed and that names a place in the tree.
 void require_usable(const std::string& file, const Student& s) {
   const auto at = file + ":" + std::to_string(s.line) + ": ";
-  if (s.name.size() > kLongestTyped || !files::dos_name(s.name + ".txt"))
+  if (s.name.size() > kLongestTyped || !reg::name_key(s.name + ".txt"))
     throw Refusal{at + "имя «" + utf8(s.name) + "» не может быть именем листа; ничего не записано"};
   for (const std::string& subject : s.subjects)
-    if (subject.size() > kLongestTyped || subject == kEndOfSubjects || !files::dos_name(subject))
+    if (subject.size() > kLongestTyped || subject == kEndOfSubjects || !reg::name_key(subject))
       throw Refusal{at + "«" + utf8(subject) +
                     "» не может быть названием предмета; ничего не записано"};
 }
@@ -150,10 +150,11 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
     const reg::Enrolment plan = reg::plan_enrolment(ctx.tree, class_name, s.name, s.subjects);
     // Shown as made, cut to their DOS names, so that two spellings of one file show once.
     for (const std::string& d : plan.new_subject_dirs)
-      if (const std::string shown = shown_path(ctx.tree, d); planned_dirs.insert(shown).second)
+      if (const std::string shown = reg::shown_path(ctx.tree, d); planned_dirs.insert(shown).second)
         out += "  каталог " + shown + "\n";
     for (const std::string& f : plan.new_sheets)
-      if (const std::string shown = shown_path(ctx.tree, f); planned_sheets.insert(shown).second)
+      if (const std::string shown = reg::shown_path(ctx.tree, f);
+          planned_sheets.insert(shown).second)
         out += "  лист    " + shown + "\n";
     // The class list as it is, and as the lines this file adds before him make it.
     std::vector<std::string> listed = reg::read_class_list(ctx.tree, class_name).value_or(none);
@@ -171,7 +172,7 @@ int run_import(Context& ctx, const std::vector<std::string>& raw) {
     if (dry_run) continue;
     try {
       reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
-    } catch (const files::RuntimeStop& stop) {
+    } catch (const reg::RuntimeStop& stop) {
       // The environment failed (a full disk, a read-only file): say how far it got.
       const std::string told =
           "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);

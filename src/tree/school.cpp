@@ -13,20 +13,16 @@ namespace classbook::tree {
 namespace {
 std::vector<std::string> directories_in(DataTree& tree, std::string_view path) {
   std::vector<std::string> out;
-  for (const Entry& e : list_tree_directory(tree, path))
-    if (e.kind == EntryKind::Directory && e.findable()) out.push_back(*e.name);
+  for (const Entry& e : reg::entries_of(tree, path))
+    if (e.kind == Entry::Kind::Directory && e.findable()) out.push_back(*e.name);
   std::sort(out.begin(), out.end(), russian_less);
   return out;
 }
 }  // namespace
 
-bool is_teacher_top(std::string_view name) {
-  return files::names_a_file(name) && files::same_file_name(name, reg::teacher_top_name());
-}
-
 std::vector<std::string> classes_of(DataTree& tree) {
   std::vector<std::string> out = directories_in(tree, "");
-  std::erase_if(out, [](const std::string& name) { return is_teacher_top(name); });
+  std::erase_if(out, [](const std::string& name) { return reg::is_teacher_top(name); });
   return out;
 }
 

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "register/register.hpp"
 #include "tree/core.hpp"
-#include "tree/tree_files.hpp"
 
 namespace classbook::tree {
 
-// Whether a root entry is the teachers' top directory (letter case ignored).
-bool is_teacher_top(std::string_view cp866_name);
+using reg::DataTree;
+using Entry = reg::TreeEntry;
 
 // The class directories of the tree: every directory at the root but the teachers', in
 // Russian alphabetical order (code page 866 names).

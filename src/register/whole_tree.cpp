@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The tree by its host names, for a tool that looks after the whole of it: the entries of
+// each directory with their kinds, names as the register finds them, and record files read
+// and replaced whole.
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
+
+namespace classbook::reg {
+
+namespace {
+TreeEntry::Kind kind_of(const files::DirEntry& e) {
+  if (e.name == files::kLockFileName) return TreeEntry::Kind::Lock;
+  if (files::is_temporary_file_name(e.name)) return TreeEntry::Kind::Temporary;
+  switch (e.kind) {
+    case files::EntryKind::Regular:
+      return TreeEntry::Kind::Regular;
+    case files::EntryKind::Directory:
+      return TreeEntry::Kind::Directory;
+    default:
+      return TreeEntry::Kind::Other;
+  }
+}
+
+std::string joined(std::string_view host_dir, std::string_view name) {
+  return host_dir.empty() ? std::string(name) : std::string(host_dir) + "/" + std::string(name);
+}
+}  // namespace
+
+std::optional<std::string> name_key(std::string_view name) {
+  auto dos = files::dos_name(name);
+  if (dos)
+    for (char& c : *dos) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
+  return dos;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return files::same_file_name(a, b);
+}
+
+bool is_teacher_top(std::string_view name) {
+  return same_name(name, teacher_top_name());
+}
+
+bool TreeEntry::findable() const {
+  return name && files::names_a_file(*name) && !host_name.starts_with(".");
+}
+
+std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
+  std::vector<TreeEntry> out;
+  for (files::DirEntry& e : files::list_directory(tree, host_dir, where)) {
+    TreeEntry entry;
+    entry.kind = kind_of(e);
+    entry.host_path = joined(host_dir, e.name);
+    entry.name = cp866::from_utf8(e.name);
+    entry.host_name = std::move(e.name);
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path, Where where) {
+  if (path.empty()) return tree_entries(tree, "", where);
+  const auto host = files::host_path(tree, path);
+  if (!host || !files::directory_exists(tree, path)) return {};
+  return tree_entries(tree, *host, where);
+}
+
+std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path) {
+  return files::host_path(tree, path);
+}
+
+std::string shown_path(const DataTree& tree, std::string_view path) {
+  if (const auto host = files::host_path(tree, path)) return *host;
+  // Not there yet: each component as it would be made, cut to its DOS name.
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    const auto dos = files::dos_name(part);
+    if (!out.empty()) out += '/';
+    out += cp866::to_utf8(dos ? *dos : std::string(part));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string record_bytes(DataTree& tree, std::string_view host_path, Where where) {
+  return files::read_file(tree, host_path, where);
+}
+
+std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path, Where where) {
+  auto host = files::host_path(tree, path);
+  if (!host || !can_open(tree, path)) return std::nullopt;
+  std::string bytes = files::read_file(tree, *host, where);
+  return RecordFile{std::move(*host), std::move(bytes)};
+}
+
+bool replace_record_file(DataTree& tree, const RecordFile& as_read, std::string_view content,
+                         Where where) {
+  return files::replace_file_if_unchanged(tree, as_read.host_path, as_read.bytes, content, where);
+}
+
+}  // namespace classbook::reg
