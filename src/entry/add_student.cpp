@@ -52,7 +52,7 @@ void add_student(Console& con, DataTree& tree) {
   con.clear_window();
   con.set_window(kCreateMenu);
   con.set_background(0);
-  con.write_line("Учителя"_cp);
+  con.write_line(kTeacherLabel);
 }
 
 }  // namespace classbook::entry

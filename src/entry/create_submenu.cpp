@@ -15,7 +15,7 @@ using namespace cp866::literals;
 // with a black background.
 void create_submenu(Console& con, DataTree& tree) {
   const menus::Entry entries[] = {
-      {.label = "Учителя"_cp, .action = [&] { add_teacher(con, tree); }},
+      {.label = kTeacherLabel, .action = [&] { add_teacher(con, tree); }},
       {.label = "Ученика"_cp, .action = [&] { add_student(con, tree); }},
   };
   menus::Menu menu(con, entries,
@@ -30,7 +30,7 @@ void create_submenu(Console& con, DataTree& tree) {
   con.set_window(kFileMenu);
   con.set_background(0);
   con.write_line("Найти"_cp);
-  con.write_line("Создать"_cp);
+  con.write_line(kCreateLabel);
 }
 
 }  // namespace classbook::entry

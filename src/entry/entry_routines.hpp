@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
 namespace classbook::entry {
 
+using namespace cp866::literals;
 using console::Console;
 using reg::DataTree;
 
@@ -22,6 +25,10 @@ inline constexpr console::Window kFileMenu{1, 2, 10, 6};     // "Открыть"
 inline constexpr console::Window kCreateMenu{20, 5, 30, 7};  // "Учителя" / "Ученика"
 inline constexpr console::Window kRegistration{15, 4, 30, 7};  // the registrations' prompts
 inline constexpr console::Window kEditMenu{8, 2, 30, 6};       // the Edit submenu's entries
+
+// Labels that a routine draws again over its caller's menu, so they must read the same.
+inline constexpr std::string_view kCreateLabel = "Создать"_cp;   // the File submenu's second
+inline constexpr std::string_view kTeacherLabel = "Учителя"_cp;  // the Create submenu's first
 
 // The one-line message telling what the typed names lack in the tree, naming them as typed.
 std::string slip_message(const reg::Missing& missing);

@@ -28,9 +28,9 @@ void file_submenu(Console& con, DataTree& tree) {
        .before_read =
            [&] {
              con.norm_video();
-             con.write_line("Создать"_cp);
+             con.write_line(kCreateLabel);
            }},
-      {.label = "Создать"_cp,
+      {.label = kCreateLabel,
        .action = [&] { create_submenu(con, tree); },
        .before_read = [&] { con.norm_video(); }},
   };

@@ -4,7 +4,6 @@
 // full disk. The program stops with the run-time stop's number and what was on disk stays
 // as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "fault_tree.hpp"
@@ -105,26 +104,6 @@ TEST(SaveFaults, ReadOnlyTeacherListStopsWithFive) {
   expect_stop(s, 5);
   EXPECT_EQ(s.read("Учителя/математ/учитель.txt"), "Петров   ");
 }
-
-// No descriptor left to open, for as long as it lives: the soft limit of open files is
-// lowered to the lowest free descriptor and every one below it is taken already.
-class NoFileCanBeOpened {
- public:
-  NoFileCanBeOpened() {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowest_free = ::dup(0);
-    ::close(lowest_free);
-    rlimit low = saved_;
-    low.rlim_cur = static_cast<rlim_t>(lowest_free);
-    ::setrlimit(RLIMIT_NOFILE, &low);
-  }
-  ~NoFileCanBeOpened() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-  NoFileCanBeOpened(const NoFileCanBeOpened&) = delete;
-  NoFileCanBeOpened& operator=(const NoFileCanBeOpened&) = delete;
-
- private:
-  rlimit saved_{};
-};
 
 // Too many open files is the environment's failure, not a missing class or sheet: the
 // checks before the write stop with 4, and nothing is written. Once with the tree's root

@@ -21,6 +21,19 @@ for loc in ru_RU.KOI8-R ru_RU.CP1251 en_US.ISO-8859-1; do
     [ -e "$locales/$loc/LC_CTYPE" ] || { echo "SKIP: localedef cannot make $loc"; exit 77; }
 done
 
+# luit copies its terminal's modes to its own pty only after starting the program under it:
+# a program that made the pty raw before that is put back into cooked mode, echo on, and
+# never gets the keys typed. So the program starts once luit has made its terminal raw,
+# which it does right after that copy. luit is the starter's parent.
+cat >"$WORK/after_luit.sh" <<'EOS'
+for _ in $(seq 600); do
+  stty -a <"/proc/$PPID/fd/0" | grep -qE '(^| )-icanon( |$)' && exec "$@"
+  sleep 0.05
+done
+echo "luit never made its terminal raw" >&2
+exit 1
+EOS
+
 for charset in KOI8-R CP1251; do
   # A fresh server for each round: a new one on the old socket could race its shutdown.
   tm kill-server >/dev/null 2>&1
@@ -30,7 +43,7 @@ for charset in KOI8-R CP1251; do
   printf 'Ёлкин\r\n' | iconv -f UTF-8 -t CP866 >"$WORK/data/5А/ученик.txt"
   cp "$WORK/data/5А/ученик.txt" "$WORK/data/5А/физика/Ёлкин.txt"
 
-  RUN_WITH="env LOCPATH=$locales LC_ALL=ru_RU.$charset luit -encoding $charset --"
+  RUN_WITH="env LOCPATH=$locales LC_ALL=ru_RU.$charset luit -encoding $charset -- bash $WORK/after_luit.sh"
   start_classbook
   wait_start_screen
 
@@ -50,8 +63,10 @@ SOCKET=cbtest$$-refused
 cat >"$WORK/refused.sh" <<EOS
 stty -g >"$WORK/stty_before"
 LOCPATH=$locales LC_ALL=en_US.ISO-8859-1 "$CLASSBOOK" 2>"$WORK/err"
-echo \$? >"$WORK/refused_code"
+code=\$?
+# The settings first: the test reads them as soon as the exit code is there.
 stty -g >"$WORK/stty_after"
+echo \$code >"$WORK/refused_code"
 exec sleep 600
 EOS
 tm new-session -d -s cb -x 80 -y 25 "bash --norc --noprofile $WORK/refused.sh"

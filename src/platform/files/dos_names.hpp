@@ -13,10 +13,7 @@
 
 namespace classbook::files {
 
-// The DOS name of one path component: trailing blanks dropped, 8 characters before the
-// first dot and 3 after it, a dot with nothing after it dropped. nullopt when the component
-// names nothing (empty, ".", "..", a drive, or a character DOS does not allow in names).
-std::optional<std::string> dos_name(std::string_view component);
+// dos_name() of one component is the door's own (files.hpp).
 
 // Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
 bool same_dos_name(std::string_view a, std::string_view b);

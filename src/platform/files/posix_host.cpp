@@ -33,7 +33,6 @@
 namespace classbook::files::host {
 namespace {
 
-constexpr char kLockName[] = ".classbook.lock";
 constexpr int kMaxLinks = 40;  // as the kernel allows in one path
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -264,11 +263,13 @@ void fill_random(char* out, std::size_t count) {
 // Creates a fresh temporary file in `dir`; its name goes to `name`.
 int create_temporary(int dir, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char buf[] = ".classbook-XXXXXX.tmp";
-    fill_random(buf + 11, 6);
-    const int fd = ::openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string temporary =
+        std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix);
+    fill_random(temporary.data() + kTemporaryPrefix.size(), 6);
+    const int fd = ::openat(dir, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      name = buf;
+      name = std::move(temporary);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -442,16 +443,16 @@ int read_for_update(const Target& target, std::string& content) {
 
 int lock_directory(Native dir, Handle& out) {
   const int at = static_cast<int>(dir);
-  int fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::openat(at, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(at, kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // Whoever may write in the directory may take its lock (the umask would keep the
       // other accounts of a shared tree out).
       struct stat st;
       if (::fstat(at, &st) == 0) ::fchmod(fd, st.st_mode & 0666);
     } else if (errno == EEXIST) {
-      fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
   }
   if (fd < 0) return last_error();
