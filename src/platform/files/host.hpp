@@ -90,8 +90,13 @@ struct Target {
   std::string name;
   std::string path;           // the host path that was located
   Kind kind = Kind::Missing;  // what the name held when it was located (kind_at then)
+  bool followed = false;      // the name was a link, followed to where it leads
 };
 int locate(Native root, const std::string& path, bool follow_last, Target& out);
+
+// The names in the directory that holds a target just located (every kind Other), as
+// list_directory gives them; once for each located target.
+int list_target_directory(Native root, const Target& target, std::vector<Entry>& out);
 
 // What the target's name holds now, its own link not followed.
 Kind kind_at(const Target& target);

@@ -347,7 +347,12 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   out.name = located.empty() ? "." : name_of(located);
   out.path = located;
   out.kind = kind_at(out);
+  out.followed = located != path;
   return 0;
+}
+
+int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) {
+  return list_directory(root, parent_of(target.path), false, out);
 }
 
 Kind kind_at(const Target& target) {
