@@ -3,7 +3,7 @@
 # The typical road in a real terminal, in one run: a student registered through "(Ф)айл ",
 # "Создать", "Ученика" (his sheets and class list line on disk), his grades saved through
 # "(П)равка ", and then looked up through "(О)ткрыть ", "Ученика", "Оценки".
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 mkdir -p "$WORK/data/5А"
 (cd "$WORK/data/5А" && "$BLANKDATA")

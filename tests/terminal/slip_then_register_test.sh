@@ -3,7 +3,7 @@
 # A typing mistake in a real terminal: a student registered in a class that does not exist
 # is told on row 24 in white on red, nothing is written, and after a key the same run
 # registers him in the class as typed again, then leaves with 0.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 mkdir -p "$WORK/data/5А"
 (cd "$WORK/data/5А" && "$BLANKDATA")

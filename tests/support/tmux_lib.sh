@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# Shared by the real-terminal tests: classbook in an 80 x 25 pane of a private tmux server.
+# Shared by the real-terminal tests of every folder (terminal, day, faults, windows):
+# classbook in an 80 x 25 pane of a private tmux server.
 #
-#   source "$(dirname "$0")/lib.sh" "$@"    # $1 classbook, $2 blankdata
-#   start_classbook                          # or: start_classbook "$prefill_script"
+#   source "$(dirname "$0")/../support/tmux_lib.sh" "$@"   # $1 classbook, $2 blankdata
+#   start_classbook                    # or: start_classbook "$prefill_script"
 #   keys Right Space
 #   wait_row 1 '^(Ф)айл'
 #   wait_exit 0
@@ -218,7 +219,9 @@ save_grades() {
 leave_through_exit_dialog() {
   wait_row 15 'Вы действительно хотите выйти'
   keys Space
+  wait_row 16 'Нажмите ещё раз на пробел'
   keys Space
+  wait_row 16 'Нажмите на какуюнибудь клавишу'
   keys -l x
   wait_exit 0
 }
