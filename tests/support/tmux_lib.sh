@@ -196,6 +196,23 @@ open_student_registration() {
   keys Space
 }
 
+# In the registration form just opened: the class $1, the student's name $2 and then his
+# subjects, each typed as its prompt shows ("1", which ends them, given last).
+register_student() {
+  wait_row 4 'Введите класс'
+  keys -l "$1"
+  keys Enter
+  keys -l "$2"
+  keys Enter
+  shift 2
+  local subject
+  for subject in "$@"; do
+    wait_row 4 'Введите предметы'
+    keys -l "$subject"
+    keys Enter
+  done
+}
+
 # In the Edit submenu just opened: the grade entry form given the answers (class, student,
 # subject, grades), then "Сохранить изменения".
 save_grades() {

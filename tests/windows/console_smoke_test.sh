@@ -21,16 +21,7 @@ eventually background_is 40 12 47 || fail "the work area has colours '$(colours 
 
 # "(Ф)айл ", "Создать", "Ученика": class, name, subjects ending with "1".
 open_student_registration
-wait_row 4 'Введите класс'
-keys -l 5А
-keys Enter
-keys -l Иванов
-keys Enter
-for subject in физика 1; do
-  wait_row 4 'Введите предметы'
-  keys -l "$subject"
-  keys Enter
-done
+register_student 5А Иванов физика 1
 wait_holds "$WORK/data/5А/ученик.txt" 'Иванов|~'
 wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~'
 keys Escape
