@@ -62,6 +62,16 @@ inline constexpr int kExists = -1;
 // What a path names.
 enum class Kind { Missing, Regular, Directory, Other };
 
+// The directory part of a host path ("" for a name in the root) and its last component.
+inline std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+inline std::string name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Opens the data tree's root directory.
 int open_root(const std::filesystem::path& root, Handle& out);
 

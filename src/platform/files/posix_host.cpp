@@ -87,16 +87,6 @@ std::deque<std::string> components(std::string_view path) {
   return out;
 }
 
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // openat2 with RESOLVE_BENEATH; -1 with errno ENOSYS where the kernel has none.
 int open_beneath_at_once(int root, const std::string& path, int flags, mode_t mode = 0) {
   if (g_walk_only || !g_have_openat2) {
