@@ -9,7 +9,7 @@
 # 80 x 25 now and then stops getting input from wine's console host, after other programs
 # have run under the same wine server.
 RUN_WITH=${RUN_WITH-wine}
-source "$(dirname "$0")/../terminal/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while
 start_classbook
@@ -35,17 +35,7 @@ start_classbook
 wait_start_screen
 keys -l MM
 keys Space
-wait_row 2 'Внести изменения'
-keys Space
-wait_row 2 'Внести оценки'
-keys Space
-for answer in 5А Иванов физика 5; do
-  sleep 0.2
-  keys -l "$answer"
-  keys Enter
-done
-wait_row 2 'Сохранить изменения'
-keys Down Space
+save_grades 5А Иванов физика 5
 wait_exit 5
 wait_row 25 '^PROMPT$'
 wait_row 24 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'

@@ -13,6 +13,10 @@
 
 namespace classbook::files {
 
+namespace host {
+struct Target;
+}  // namespace host
+
 // dos_name() of one component is the door's own (files.hpp).
 
 // Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
@@ -44,9 +48,11 @@ struct Resolved {
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
 // What the caller has just seen on the host, so that it is not looked at again: nothing yet,
-// nothing at spelled.exact, or nothing there but the directory it would be in.
+// nothing at spelled.exact, or nothing there but the directory it would be in. With
+// OnlyLastMissing, `located` may give that directory as the caller holds it (spelled.exact
+// located, no link followed), to be read from there.
 enum class Seen { Nothing, ExactMissing, OnlyLastMissing };
 Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
-                 Seen seen = Seen::Nothing);
+                 Seen seen = Seen::Nothing, const host::Target* located = nullptr);
 
 }  // namespace classbook::files
