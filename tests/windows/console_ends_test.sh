@@ -6,6 +6,7 @@
 # run-time stop (a directory where a sheet should be) puts its line below the screen and
 # ends with its number. Each time the terminal is left as it was found.
 RUN_WITH=${RUN_WITH-wine}
+AFTER_EXIT="bash $(realpath "$(dirname "$0")")/console_host_gone.sh"
 source "$(dirname "$0")/../terminal/lib.sh" "$@"
 
 WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while
@@ -19,7 +20,9 @@ keys C-c
 wait_exit 255
 screen | grep -q '\^C' || fail "no ^C on the screen"
 
+# A fresh server for each run: a new one on the old socket could race its shutdown.
 tm kill-server
+SOCKET=cbtest$$-small
 rm -f "$WORK/pid" "$WORK/exit_code"
 PANE_WIDTH=70 PANE_HEIGHT=20 start_classbook
 wait_row 1 'Нужен терминал не меньше 80 × 25'
@@ -29,6 +32,7 @@ wait_exit 255
 
 restart() {
   tm kill-server
+  SOCKET=cbtest$$-again
   rm -f "$WORK/pid" "$WORK/exit_code"
   start_classbook
   wait_start_screen
