@@ -107,9 +107,11 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# A test that fails is run once more: wine 8's loader on Debian 12 now and then dies as a
+# program ends, after its work is done (ld.so's _dl_fini assertion, exit code 127).
 test-windows: windows
 	bash tests/windows/with_wine.sh $(WINDOWS_BUILD) \
-	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 package-windows: windows
 	cmake --build $(WINDOWS_BUILD) --target package-windows

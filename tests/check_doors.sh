@@ -5,7 +5,8 @@
 # platform/console/console.hpp) may be included. Its other headers are the room's insides,
 # for the room's own sources and its tests and fuzzers. Everything includes by room path
 # from src/, so a grep over the quoted includes sees every crossing. Test helpers shared by
-# several test folders live in tests/support; no include climbs out of its folder with "../".
+# several test folders live in tests/support; no include climbs out of its folder with "../",
+# and no shell test sources a helper from any folder but its own and tests/support.
 #
 #   check_doors.sh [source-root]
 set -u
@@ -61,12 +62,23 @@ while IFS= read -r hit; do
   done
 done < <(grep -rnE '^\s*#\s*include\s+"' src tests bench --include='*.cpp' --include='*.hpp')
 
+# The shell tests likewise: a script sources helpers of its own folder or of tests/support.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  line=${rest%%:*}
+  if [[ ${rest#*:} == *../* && ${rest#*:} != *'/../support/'* ]]; then
+    echo "$file:$line: sources a helper of another test folder; shared ones live in tests/support"
+    failures=$((failures + 1))
+  fi
+done < <(grep -rnE '^\s*(source|\.)\s' tests bench --include='*.sh')
+
 if ((seen == 0)); then
   echo "check_doors: no includes found under $root" >&2
   exit 2
 fi
 if ((failures > 0)); then
-  echo "check_doors: $failures include(s) through a room's wall" >&2
+  echo "check_doors: $failures crossing(s) through a wall" >&2
   exit 1
 fi
 echo "check_doors: ${#rooms[@]} rooms, $seen includes, every crossing through a door"

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // blankdata: (re)creates, in the current directory, "q.txt" holding "0" and the empty
 // "учитель.txt" and "ученик.txt" that make it a teacher subject or a class directory.
-#include <cstdio>
 #include <string>
 
 #include "platform/command_line/command_line.hpp"
@@ -44,8 +43,7 @@ int main(int argc, char** argv) {
   try {
     make_blank_files(here);
   } catch (const classbook::files::RuntimeStop& stop) {
-    std::fputs((stop.message() + "\r\n").c_str(), stdout);
-    std::fflush(stdout);
+    classbook::command_line::print_stop_line(stop.message());
     return stop.code;
   }
   return 0;

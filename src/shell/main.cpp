@@ -32,15 +32,6 @@ void complain(const char* what) {
   std::fprintf(stderr, "classbook: %s\n", what);
 }
 
-// The run-time stop's line goes to standard output after the terminal is back, with the
-// console's line end.
-void print_stop_message(const std::string& message) {
-  if (message.empty()) return;
-  std::string line = message + "\r\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,12 +47,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<console::Terminal> terminal = console::open_terminal();
     const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
     terminal.reset();  // the terminal back as it was found, before the stop's line
-    print_stop_message(outcome.message);
+    command_line::print_stop_line(outcome.message);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
   } catch (const files::RuntimeStop& stop) {
-    print_stop_message(stop.message());
+    command_line::print_stop_line(stop.message());
     return stop.code;
   } catch (const std::exception& error) {
     complain(error.what());

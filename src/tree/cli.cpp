@@ -125,6 +125,25 @@ std::string usage_hint(std::string_view command) {
          "--help\n";
 }
 
+// What a run-time stop's code means, for the teacher reading it.
+std::string stop_meaning(int code) {
+  switch (code) {
+    case files::kFileNotFound:
+      return "файл не найден";
+    case files::kPathNotFound:
+      return "путь не найден";
+    case files::kTooManyOpenFiles:
+      return "слишком много открытых файлов";
+    case files::kAccessDenied:
+      return "доступ запрещён (файл только для чтения, не обычный файл или ссылка за пределы "
+             "дерева)";
+    case files::kWriteFailed:
+      return "запись не удалась (диск полон или файл слишком велик)";
+    default:
+      return "ошибка " + std::to_string(code);
+  }
+}
+
 }  // namespace
 
 const std::vector<Command>& commands() {
@@ -270,7 +289,8 @@ int run_tree_tool(int argc, char** argv) {
     return 1;
   } catch (const files::RuntimeStop& stop) {
     std::fflush(stdout);
-    print(stderr, std::string(kProgram) + ": ошибка файла — " + stop.message() + "\n");
+    print(stderr, std::string(kProgram) + ": ошибка файла — " + stop_meaning(stop.code) + " (" +
+                      stop.message() + ")\n");
     return 1;
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -4,10 +4,12 @@
 // so that it is a consistent snapshot even while teachers are saving.
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -39,7 +41,7 @@ void collect(DataTree& tree, const std::string& dir, std::string_view skip,
              std::vector<Item>& items, std::vector<std::string>& dirs) {
   dirs.push_back(dir);
   for (const Entry& e : list_host_directory(tree, dir)) {
-    if (e.host_name == kLockName || is_temporary_name(e.host_name)) continue;
+    if (e.host_name == files::kLockFileName || files::is_temporary_file_name(e.host_name)) continue;
     if (e.host_path == skip || (dir.empty() && earlier_backup(e.host_name))) continue;
     if (e.kind == EntryKind::Directory) {
       items.push_back({e.host_path, true});
@@ -58,12 +60,33 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// Each directory's lock holds its lock file open until the archive is whole, so a school's
+// tree of more than a thousand directories needs more open files than the usual soft limit
+// (1 024): it is raised to the hard limit. Refuses, before taking any lock, a tree that needs
+// more than even that allows.
+void allow_open_files(std::size_t directories) {
+  constexpr rlim_t kOthers = 64;  // standard streams, the archive, a file being read
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur != RLIM_INFINITY && directories + kOthers > limit.rlim_cur)
+    throw Refusal{"архив не снят: каталогов в дереве — " + std::to_string(directories) +
+                  ", на время снимка у каждого открыта блокировка, а открыть сразу можно не "
+                  "больше " +
+                  std::to_string(limit.rlim_cur) + " файлов (ulimit -n)"};
+}
+
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
 void check(archive* a, int r, const std::string& what) {
   if (r >= ARCHIVE_WARN) return;
   const char* error = archive_error_string(a);
-  throw Refusal{what + ": " + (error ? error : "ошибка архива")};
+  std::string told = what + ": " + (error ? error : "ошибка архива");
+  if (archive_errno(a) > 0) told += std::string(" (") + std::strerror(archive_errno(a)) + ")";
+  throw Refusal{told};
 }
 
 }  // namespace
@@ -94,7 +117,8 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
   std::vector<Item> items;
   std::vector<std::string> dirs;
   collect(ctx.tree, "", skip, items, dirs);
-  {
+  allow_open_files(dirs.size());
+  try {
     // Every writer takes its directory's lock around a save: holding them all, nothing
     // changes until the last file is in the archive. Writers hold one lock at a time, so
     // taking them one after another never deadlocks. A directory made meanwhile is locked
@@ -134,12 +158,17 @@ int run_backup(Context& ctx, const std::vector<std::string>& raw) {
       archive_entry_set_perm(entry.get(), item.directory ? 0755 : 0644);
       archive_entry_set_mtime(entry.get(), now, 0);
       archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-      check(a.get(), archive_write_header(a.get(), entry.get()), item.host_path);
+      const std::string failed = "не удалось записать в архив " + item.host_path;
+      check(a.get(), archive_write_header(a.get(), entry.get()), failed);
       if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) !=
                                 static_cast<la_ssize_t>(bytes.size()))
-        check(a.get(), ARCHIVE_FATAL, item.host_path);
+        check(a.get(), ARCHIVE_FATAL, failed);
     }
     check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
+  } catch (...) {
+    // A half-written archive is no backup: none is left beside the name asked for.
+    fs::remove(partial, ec);
+    throw;
   }
   fs::rename(partial, target, ec);
   if (ec) throw Refusal{"не удалось назвать архив " + target.string() + ": " + ec.message()};

@@ -69,11 +69,12 @@ class Checker {
     std::map<std::string, std::string> by_dos_name;  // upper-cased DOS name -> first host name
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
-      if (is_temporary_name(e.host_name)) {
+      if (files::is_temporary_file_name(e.host_name)) {
         add(path, 0, "temporary-file", "временный файл, оставшийся после сбоя записи");
         continue;
       }
-      if (e.host_name == kLockName) continue;  // the writers' lock: it stays, and is harmless
+      if (e.host_name == files::kLockFileName)
+        continue;  // the writers' lock: it stays, and is harmless
       if (e.kind == EntryKind::Other) {
         add(path, 0, "not-a-regular-file",
             "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его не "

@@ -151,6 +151,9 @@ int run_edit(Context& ctx, const std::vector<std::string>& raw) {
     path = reg::teacher_list_path(cp866_argument(pos[0], "Предмет"));
     kind = Kind::TeacherList;
   } else {
+    if (pos.size() > 3)
+      throw UsageError{"лишний аргумент «" + pos[3] +
+                       "»: имя с пробелом берётся в кавычки («Александров Алексей»)"};
     if (pos.size() != 3) throw UsageError{"нужны класс, предмет и имя ученика"};
     const std::string class_name = cp866_argument(pos[0], "Класс");
     require_class(ctx, class_name);

@@ -26,6 +26,9 @@ int run_student(Context& ctx, const std::vector<std::string>& raw) {
   const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
   if (answered_help(ctx, "student", args)) return 0;
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
+  if (args.positional.size() > 2)
+    throw UsageError{"лишний аргумент «" + args.positional[2] +
+                     "»: имя с пробелом берётся в кавычки («Александров Алексей»)"};
   if (args.positional.size() != 2) throw UsageError{"нужны класс и имя ученика"};
   const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
   const std::string student = cp866_argument(args.positional[1], "Имя");

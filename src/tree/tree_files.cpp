@@ -11,10 +11,6 @@ bool Entry::findable() const {
   return name && files::names_a_file(*name) && !host_name.starts_with(".");
 }
 
-bool is_temporary_name(std::string_view name) {
-  return name.starts_with(".classbook-") && name.ends_with(".tmp");
-}
-
 std::string joined(std::string_view host_dir, std::string_view name) {
   return host_dir.empty() ? std::string(name) : std::string(host_dir) + "/" + std::string(name);
 }

@@ -38,8 +38,4 @@ std::string joined(std::string_view host_dir, std::string_view name);
 // component as it would be made (cut to its DOS name), in UTF-8.
 std::string shown_path(const DataTree& tree, std::string_view path);
 
-// The names the writers use for their lock and temporary files.
-inline constexpr std::string_view kLockName = ".classbook.lock";
-bool is_temporary_name(std::string_view host_name);  // ".classbook-XXXXXX.tmp"
-
 }  // namespace classbook::tree

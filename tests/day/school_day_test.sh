@@ -7,7 +7,7 @@
 # blankdata run in each.
 #
 #   bash school_day_test.sh CLASSBOOK BLANKDATA KEYS
-source "$(dirname "$0")/../terminal/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 KEYS_FILE=$(realpath "$3")
 DATA=$WORK/data

@@ -3,7 +3,7 @@
 # Shared by the fault tests in tmux: the real-terminal helpers, plus more than one classbook
 # at a time and the roads the tests take through the menus. Names are Latin so that bash
 # can type and check them plainly.
-source "$(dirname "${BASH_SOURCE[0]}")/../terminal/lib.sh" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/tmux_lib.sh" "$@"
 
 # Starts classbook number $1 in the data tree, in a tmux session "cb$1" of 80 x 25; like
 # start_classbook, a wrapper records its pid, exit code and the terminal's settings.

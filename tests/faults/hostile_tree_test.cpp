@@ -42,8 +42,9 @@ std::vector<Action> actions() {
        keys({fill_form("5А", "Иванов", "физика", "4"), save()}),
        {"5А", "5А/физика", "5А/физика/Иванов.txt"}},
       {"register a student",
-       add_student("5А", "Петров", {"физика"}),
-       {"5А", "5А/физика", "5А/ученик.txt"}},
+       // Химия first: what it would make comes before what физика finds refused.
+       add_student("5А", "Петров", {"химия", "физика"}),
+       {"5А", "5А/физика", "5А/физика/Петров.txt", "5А/ученик.txt"}},
       {"register a teacher",
        add_teacher("Сидоров", "математика"),
        {"Учителя", "Учителя/математ", "Учителя/математ/учитель.txt"}},
@@ -132,8 +133,8 @@ const Odd kOdd[] = {
 // and it stays what it was. (A temporary directory is too deep for some socket paths: those
 // cases are left out.)
 TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
-  for (const char* place :
-       {"5А/физика/Иванов.txt", "5А/ученик.txt", "Учителя/математ/учитель.txt"}) {
+  for (const char* place : {"5А/физика/Иванов.txt", "5А/физика/Петров.txt", "5А/ученик.txt",
+                            "Учителя/математ/учитель.txt"}) {
     for (const Odd& odd : kOdd) {
       for (const Action& action : actions()) {
         SCOPED_TRACE(std::string(place) + " is " + odd.what + "; " + action.name);
@@ -145,11 +146,14 @@ TEST_F(Hostile, NoFileButARegularOneIsReadOrWritten) {
             at.native().size() >= sizeof(sockaddr_un::sun_path))
           continue;
         odd.make(at);
+        const auto inside = snapshot(s.root());
         s.run(action.keys);
-        if (action.needs(place))
+        if (action.needs(place)) {
           EXPECT_EQ(s.exit_code(), 5) << s.dump();
-        else
+          EXPECT_EQ(snapshot(s.root()), inside);
+        } else {
           EXPECT_FALSE(s.ended()) << s.stop_message();
+        }
         EXPECT_EQ(fs::symlink_status(at).type(), odd.type);
         EXPECT_EQ(s.dump().find("Runtime"), std::string::npos);
       }

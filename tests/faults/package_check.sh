@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # The packages built in BUILD (make package): lintian finds no error in the .deb and rpmlint
-# none in the .rpm but the missing signature; then each is installed, checked (both programs,
-# their manual pages and documents, blankdata and classbook working from it) and removed
-# again, leaving nothing behind. The .rpm goes in with a database directory of its own, as
-# rpm on Debian keeps none for the system. Needs root; skips the installs otherwise, and also
-# when classbook is installed already (it is not ours to replace).
+# none in the .rpm but the missing signature; then each is installed, checked (the programs,
+# classbook-tree too where the build made it, their manual pages and documents, each of them
+# working from it) and removed again, leaving nothing behind. The .rpm goes in with a
+# database directory of its own, as rpm on Debian keeps none for the system. Needs root;
+# skips the installs otherwise, and also when classbook is installed already (it is not ours
+# to replace).
 set -euo pipefail
 build=${1:-build}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -58,6 +59,14 @@ trap cleanup EXIT
 installed_files=(/usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/classbook.1.gz
   /usr/share/man/man1/blankdata.1.gz /usr/share/doc/classbook/copyright
   /usr/share/doc/classbook/changelog.gz /usr/share/doc/classbook/README)
+# classbook-tree is in the packages wherever the build made it.
+with_tree=
+if [ -x "$build/classbook-tree" ]; then
+  with_tree=yes
+  installed_files+=(/usr/bin/classbook-tree /usr/share/man/man1/classbook-tree.1.gz)
+  dpkg-deb -f "$deb" Description | grep -q classbook-tree ||
+    fail "deb: the description does not name classbook-tree"
+fi
 
 # What an installed package must give, whichever format brought it ($1 names it).
 check_installed() {
@@ -66,7 +75,7 @@ check_installed() {
   [ "$(command -v classbook)" = /usr/bin/classbook ] || fail "$how: classbook is not on PATH"
   [ "$(command -v blankdata)" = /usr/bin/blankdata ] || fail "$how: blankdata is not on PATH"
   if command -v man >/dev/null; then
-    for f in classbook blankdata; do
+    for f in classbook blankdata ${with_tree:+classbook-tree}; do
       man -w $f >/dev/null 2>&1 || fail "$how: man does not find $f(1)"
     done
   fi
@@ -80,6 +89,13 @@ check_installed() {
   [ "$(cat "$tree/q.txt")" = 0 ] || fail "$how: q.txt does not hold 0"
   [ -f "$tree/учитель.txt" ] && [ ! -s "$tree/учитель.txt" ] || fail "$how: учитель.txt is not empty"
   [ -f "$tree/ученик.txt" ] && [ ! -s "$tree/ученик.txt" ] || fail "$how: ученик.txt is not empty"
+
+  # classbook-tree from the package reads the class made there.
+  if [ -n "$with_tree" ]; then
+    mkdir "$tree/5А" && (cd "$tree/5А" && blankdata) || fail "$how: no class directory"
+    classbook-tree --tree "$tree" report 5А | grep -q '^Класс 5А' ||
+      fail "$how: classbook-tree report failed"
+  fi
 
   # classbook from the package refuses to run without a terminal, and says so with exit 1.
   local code=0

@@ -122,7 +122,9 @@ TEST(SaveFaults, TooManyOpenFilesStopsWithFourBeforeAnythingIsWritten) {
       SCOPED_TRACE(std::string(write.name) + (root_open ? ", the root open" : ""));
       Session s;
       register_tree(s);
-      if (root_open) s.run(grades_of("5А", "физика", "Иванов"));
+      // The program runs once before the limit even so: UBSan checks a virtual call's
+      // object through a pipe the first time it meets its type, and no pipe can be opened.
+      s.run(root_open ? grades_of("5А", "физика", "Иванов") : std::vector<Input>{});
       const auto before = snapshot(s.root());
       {
         NoFileCanBeOpened limit;

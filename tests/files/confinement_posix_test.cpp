@@ -38,6 +38,15 @@ class Confinement : public ::testing::TestWithParam<bool> {
   }
 };
 
+// Reading, the probe, appending, creating and creating anew: each refused as access denied.
+void expect_every_use_refused(TempTree& t, const char* path) {
+  EXPECT_EQ(read_of(t, path), 5);
+  EXPECT_FALSE(TextFile(t.tree()).try_open_for_reading(path));
+  EXPECT_EQ(append_of(t, path), 5);
+  EXPECT_EQ(create_of(t, path), 5);
+  EXPECT_EQ(create_new_of(t, path), 5);
+}
+
 // A tree with a file outside it that nothing may touch, and a way out.
 struct Planted {
   TempTree t{TempTree::Nested{}};
@@ -62,11 +71,7 @@ TEST_P(Confinement, NoFileButARegularOneIsReadOrWritten) {
   fs::create_symlink("/dev/null", t.host("null.txt"));
   for (const char* path : {"fifo.txt", "sock.txt", "dir.txt", "zero.txt", "null.txt"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(read_of(t, path), 5);
-    EXPECT_FALSE(TextFile(t.tree()).try_open_for_reading(path));
-    EXPECT_EQ(append_of(t, path), 5);
-    EXPECT_EQ(create_of(t, path), 5);
-    EXPECT_EQ(create_new_of(t, path), 5);
+    expect_every_use_refused(t, path);
   }
   EXPECT_TRUE(fs::is_fifo(t.host("fifo.txt")));
   EXPECT_TRUE(fs::is_socket(t.host("sock.txt")));
@@ -84,11 +89,7 @@ TEST_P(Confinement, LinksThatLeadOutAreRefused) {
   fs::create_symlink("../..", t.host("d/up"));                            // the root's parent
   for (const char* path : {"d\\out.txt", "d\\abs.txt", "d\\chain.txt"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(read_of(t, path), 5);
-    EXPECT_FALSE(TextFile(t.tree()).try_open_for_reading(path));
-    EXPECT_EQ(append_of(t, path), 5);
-    EXPECT_EQ(create_of(t, path), 5);
-    EXPECT_EQ(create_new_of(t, path), 5);
+    expect_every_use_refused(t, path);
   }
   // Links that lead round in a circle lead nowhere.
   fs::create_symlink("loop2.txt", t.host("d/loop1.txt"));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "file_uses.hpp"
 #include "stop_code.hpp"
 #include "temp_tree.hpp"
 
@@ -27,30 +28,6 @@ bool make_link(const fs::path& target, const fs::path& link, bool directory) {
       (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   return CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) != 0 &&
          GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-int read_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.open_for_reading(path);
-    f.read_line();
-  });
-}
-int append_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.open_for_append(path);
-    f.write_text("+");
-    f.close_file();
-  });
-}
-int create_of(TempTree& t, const char* path) {
-  return stop_code([&] {
-    TextFile f(t.tree());
-    f.create_or_truncate(path);
-    f.write_text("new");
-    f.close_file();
-  });
 }
 
 // A tree with a file outside it that nothing may touch, and a directory beside it.

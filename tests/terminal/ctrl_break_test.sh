@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # Ctrl-C is Ctrl-Break: "^C" and a line end in the window, exit code 255, the terminal
 # restored.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 start_classbook
 wait_start_screen

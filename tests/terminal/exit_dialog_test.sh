@@ -3,7 +3,7 @@
 # Leaving through the exit dialog: Space opens it (the first key makes "(В)ыход" current),
 # Space on "Да", Space again, any key; exit code 0, the screen left as drawn, the terminal
 # back in cooked mode and the shell's prompt below the 80 x 25 area.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 start_classbook
 wait_start_screen

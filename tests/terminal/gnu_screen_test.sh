@@ -3,9 +3,9 @@
 # Inside GNU screen, which by default erases in the default colour rather than the current
 # one: the program sees STY and writes its blanks out, so the work area is light grey there
 # too, at the start and after a highlight changed the colours it is cleared in.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
-# type -P: the program on PATH, not lib.sh's function screen().
+# type -P: the program on PATH, not tmux_lib.sh's function screen().
 type -P screen >/dev/null || {
   echo "SKIP: GNU screen is not installed"
   exit 77

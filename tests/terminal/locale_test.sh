@@ -5,7 +5,7 @@
 # set and back, as a terminal set to it would): the start screen reads right, and Cyrillic
 # typed there reaches the sheet on disk as code page 866. A locale whose set has no
 # Cyrillic is refused in one line before the terminal is touched.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 for tool in localedef luit iconv; do
   command -v $tool >/dev/null || { echo "SKIP: no $tool"; exit 77; }

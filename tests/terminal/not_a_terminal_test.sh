@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # Without a terminal on standard input or output classbook says so in one line on standard
 # error and ends with 1, drawing nothing.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 cd "$WORK/data"
 "$CLASSBOOK" </dev/null >"$WORK/out" 2>"$WORK/err"

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # The producer screen: the producer line in the highlight at column 20 of row 15 until a
 # key, then the grey work area back and the first three labels rewritten highlighted.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 start_classbook
 wait_start_screen

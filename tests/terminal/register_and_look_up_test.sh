@@ -3,7 +3,7 @@
 # The typical road in a real terminal, in one run: a student registered through "(Ф)айл ",
 # "Создать", "Ученика" (his sheets and class list line on disk), his grades saved through
 # "(П)равка ", and then looked up through "(О)ткрыть ", "Ученика", "Оценки".
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 mkdir -p "$WORK/data/5А"
 (cd "$WORK/data/5А" && "$BLANKDATA")
@@ -12,16 +12,7 @@ start_classbook
 wait_start_screen
 
 open_student_registration
-wait_row 4 'Введите класс'
-keys -l 5А
-keys Enter
-keys -l Иванов
-keys Enter
-for subject in физика математика 1; do
-  wait_row 4 'Введите предметы'
-  keys -l "$subject"
-  keys Enter
-done
+register_student 5А Иванов физика математика 1
 wait_holds "$WORK/data/5А/ученик.txt" 'Иванов|~'
 wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~'
 wait_holds "$WORK/data/5А/математи/Иванов.txt" 'Иванов|~'

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # A terminal below 80 x 25 shows one plain line instead of a broken screen; keys still reach
 # the program; once large enough again the whole screen is drawn as the program holds it.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 notice='^Нужен терминал не меньше 80 × 25$'
 

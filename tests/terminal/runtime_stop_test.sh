@@ -3,7 +3,7 @@
 # A run-time stop in a real terminal: the terminal restored first, then its line on a line of
 # its own below the screen, and its number as the exit code. A directory stands where the
 # student's sheet should be, so appending his grades is refused: access denied, 005.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 mkdir -p "$WORK/data/5А/физика/Иванов.txt"
 start_classbook

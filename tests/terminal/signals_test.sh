@@ -3,7 +3,7 @@
 # Termination and hang-up from outside while a menu waits: the terminal comes back and the
 # exit code is the shell's 128 + the signal's number. A fatal signal restores the terminal
 # too before it ends the program.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 ends_with() {
   local signal=$1 code=$2

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # The start screen drawn over what the terminal showed: the bars and the grey work area
 # replace it, row 1 from column 73 on keeps it; then the highlight moves with Right.
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 # Every row of the pane filled: 72 dashes, then "<row NN>" in columns 73-80.
 start_classbook 'dashes=$(printf "%72s" "" | tr " " -); for n in $(seq -w 1 25); do printf "%s<row %s>" "$dashes" "$n"; done'

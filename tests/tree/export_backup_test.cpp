@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // export read back as JSON, and backup taken under the writers' locks.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -64,6 +65,57 @@ TEST(Backup, WaitsForEveryWritersLockAndLeavesThemAllOut) {
       std::system(("tar -xzOf " + archive.string() + " 5А/физика/Иванов.txt > " + sheet).c_str()),
       0);
   EXPECT_EQ(out.raw("sheet"), cp("Иванов\r\n 5 4 4 5 3"));
+}
+
+// Every directory's lock stays open until the archive is whole: a tree of more directories
+// than the soft limit of open files is still archived, one beyond the hard limit refused.
+TEST(Backup, HoldsALockInEveryDirectoryOfALargeTree) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 1024)
+    GTEST_SKIP() << "the hard limit of open files is only " << limit.rlim_max;
+  TempTree t;
+  make_small_class(t);
+  for (int i = 0; i < 150; ++i) t.dir("5А/предмет" + std::to_string(i));
+  TempTree out;
+  const auto under_limit = [&](const char* ulimit, const std::string& archive) {
+    const std::string command = "bash -c 'ulimit " + std::string(ulimit) + " 100 && exec " +
+                                TREE_PROGRAM + " --tree \"$0\" backup \"$1\"' '" +
+                                t.host("").string() + "' '" + archive + "' 2>" +
+                                out.host("err").string();
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string archive = out.host("soft.tar.gz").string();
+  ASSERT_EQ(under_limit("-Sn", archive), 0) << out.raw("err");
+  ASSERT_EQ(std::system(("tar -tzf " + archive + " 5А/предмет149/ >/dev/null").c_str()), 0);
+
+  const std::string refused = out.host("hard.tar.gz").string();
+  EXPECT_EQ(under_limit("-n", refused), 1);
+  EXPECT_NE(out.raw("err").find("ulimit -n"), std::string::npos) << out.raw("err");
+  EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+TEST(Backup, AFailedWriteLeavesNoArchiveBehind) {
+  TempTree t;
+  make_small_class(t);
+  // A sheet that gzip cannot shrink below the file-size limit the archive meets.
+  std::string noise;
+  for (unsigned x = 1; noise.size() < 64 * 1024;)
+    noise += static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  t.file("5А/физика/Петров.txt", noise);
+  TempTree out;
+  const std::string archive = out.host("full.tar.gz").string();
+  const std::string command = "bash -c 'ulimit -f 16 && exec " + std::string(TREE_PROGRAM) +
+                              " --tree \"$0\" backup \"$1\"' '" + t.host("").string() + "' '" +
+                              archive + "' 2>" + out.host("err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out.raw("err");
+  EXPECT_NE(out.raw("err").find("не удалось записать в архив"), std::string::npos)
+      << out.raw("err");
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  EXPECT_FALSE(std::filesystem::exists(archive + ".part"));
 }
 
 }  // namespace

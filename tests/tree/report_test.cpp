@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOption", {"report", "5А", "--colour"}, 2, "неизвестный параметр"},
         ErrorCase{"UnknownFormat", {"report", "5А", "--format", "pdf"}, 2, "неизвестный формат"},
         ErrorCase{"NoClass", {"report"}, 2, "не указан класс"},
+        ErrorCase{"NameNotQuoted", {"student", "5А", "Иванов", "Пётр"}, 2, "в кавычки"},
+        ErrorCase{"EditNameNotQuoted", {"edit", "5А", "физика", "Иванов", "Пётр"}, 2, "в кавычки"},
         ErrorCase{"OptionWithoutValue", {"report", "5А", "--format"}, 2, "нужно значение"},
         ErrorCase{"NotInCodePage", {"report", "5Ä"}, 2, "кодовой странице 866"},
         ErrorCase{"MissingClass", {"report", "7В"}, 1, "нет каталога класса «7В»"},

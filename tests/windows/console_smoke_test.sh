@@ -5,16 +5,12 @@
 # terminal as it was found.
 RUN_WITH=${RUN_WITH-wine}
 AFTER_EXIT="bash $(realpath "$(dirname "$0")")/console_host_gone.sh"
-source "$(dirname "$0")/../terminal/lib.sh" "$@"
+source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 # The data tree prepared by the Windows blankdata.
 mkdir -p "$WORK/data/5А"
 (cd "$WORK/data/5А" && $RUN_WITH "$BLANKDATA") || fail "blankdata failed"
 [ -f "$WORK/data/5А/ученик.txt" ] || fail "blankdata made no class list"
-
-sheet() { iconv -f CP866 -t UTF-8 "$1" | tr '\r\n' '|~'; }
-holds() { [ -f "$1" ] && [ "$(sheet "$1")" = "$2" ]; }
-wait_holds() { eventually holds "$1" "$2" || fail "$1 holds '$(sheet "$1" 2>/dev/null)', not '$2'"; }
 
 WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while
 start_classbook
@@ -22,29 +18,11 @@ wait_start_screen
 WAIT_SECONDS=10
 # The work area in its colours: a light grey background, as the console's attributes gave
 # it (wine shows light grey text in the pane's default colour).
-background_is() { [ "$(colours "$1" "$2" | cut -d' ' -f2)" = "$3" ]; }
 eventually background_is 40 12 47 || fail "the work area has colours '$(colours 40 12)'"
 
 # "(Ф)айл ", "Создать", "Ученика": class, name, subjects ending with "1".
-keys Right
-keys Space
-wait_row 2 '^Открыть'
-keys Down
-wait_row 3 '^Создать'
-keys Space
-wait_row 5 'Учителя'
-keys Down
-keys Space
-wait_row 4 'Введите класс'
-keys -l 5А
-keys Enter
-keys -l Иванов
-keys Enter
-for subject in физика 1; do
-  wait_row 4 'Введите предметы'
-  keys -l "$subject"
-  keys Enter
-done
+open_student_registration
+register_student 5А Иванов физика 1
 wait_holds "$WORK/data/5А/ученик.txt" 'Иванов|~'
 wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~'
 keys Escape
@@ -55,18 +33,7 @@ wait_row 1 '^\(Ф\)айл \(П\)равка'
 # "(П)равка ": the grades, then "Сохранить изменения".
 keys Right
 keys Space
-wait_row 2 'Внести изменения'
-keys Space
-wait_row 2 'Внести оценки'
-keys Space
-for answer in 5А Иванов физика '5 4'; do
-  sleep 0.2
-  keys -l "$answer"
-  keys Enter
-done
-wait_row 2 'Сохранить изменения'
-keys -l P
-keys Space
+save_grades 5А Иванов физика '5 4'
 wait_holds "$WORK/data/5А/физика/Иванов.txt" 'Иванов|~ 5 4'
 keys Escape
 
@@ -75,12 +42,6 @@ keys Escape
 wait_row 1 '^\(Ф\)айл \(П\)равка П\(р\)оизводитель'
 keys Left Left
 keys Space
-wait_row 15 'Вы действительно хотите выйти'
-keys Space
-wait_row 16 'Нажмите ещё раз на пробел'
-keys Space
-wait_row 16 'Нажмите на какуюнибудь клавишу'
-keys -l x
-wait_exit 0
+leave_through_exit_dialog
 wait_row 25 '^PROMPT$'
 echo PASS

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# The Windows installer under wine: run silently, it puts both programs and the guides in
-# place, makes the data folder and the Start-menu entries; its uninstaller takes the programs
-# and entries away again and leaves the data folder alone.
+# The Windows zip and installer. The zip holds both programs and both guides as Notepad
+# reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
+# same in place and makes the data folder and the Start-menu entries; its uninstaller takes
+# the programs and entries away again and leaves the data folder alone.
 #   installer_check.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 setup=$(ls "$build"/classbook-*-setup.exe | head -1)
+zip=$(ls "$build"/classbook-*-windows.zip | head -1)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+top=$(basename "$zip" .zip)
+listing=$(unzip -Z1 "$zip")
+for f in classbook.exe blankdata.exe README.txt README-ru.txt; do
+  grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $f: $listing"
+done
+for f in README.txt README-ru.txt; do
+  [ "$(unzip -p "$zip" "$top/$f" | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$f has no byte order mark"
+  [ "$(unzip -p "$zip" "$top/$f" | tr -cd '\n' | wc -c)" = \
+    "$(unzip -p "$zip" "$top/$f" | grep -c $'\r$')" ] || fail "$f has lines without CR LF"
+done
 exec bash "$(dirname "$0")/with_wine.sh" "$build" bash -s "$setup" <<'EOF_IN_WINE'
 set -euo pipefail
 setup=$1

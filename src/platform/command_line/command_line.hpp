@@ -102,6 +102,15 @@ inline int usage_error(const About& about, std::string_view problem) {
   return kUsageError;
 }
 
+// The run-time stop's line on standard output with the console's line end, as a program of
+// the register ends with it (after its terminal is back); nothing for an empty line.
+inline void print_stop_line(std::string_view line) {
+  if (line.empty()) return;
+  detail::put(stdout, line);
+  detail::put(stdout, "\r\n");
+  std::fflush(stdout);
+}
+
 // The command line of a program that takes no arguments: nothing to say when there are none
 // (the program goes on), else the exit code it ends with after --help, --version or a
 // usage error. Only a lone --help or --version is taken.

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/console/key_codes.hpp"
 #include "platform/console/key_decoder.hpp"
 #include "platform/cp866/cp866.hpp"
 
@@ -14,12 +15,6 @@ namespace classbook::console {
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kDel = 127;
-
-// Scan codes of the other two-code keys.
-constexpr std::uint8_t kScanHome = 71, kScanEnd = 79, kScanPageUp = 73, kScanPageDown = 81,
-                       kScanInsert = 82, kScanDelete = 83, kScanF1 = 59;
 
 struct Sequence {
   std::string_view bytes;

@@ -9,16 +9,12 @@
 #include <array>
 #include <optional>
 
+#include "platform/console/key_codes.hpp"
 #include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
 
 namespace {
-
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kDel = 127;
-constexpr std::uint8_t kScanHome = 71, kScanEnd = 79, kScanPageUp = 73, kScanPageDown = 81,
-                       kScanInsert = 82, kScanDelete = 83, kScanF1 = 59;
 
 struct SpecialKey {
   std::uint16_t virtual_key;

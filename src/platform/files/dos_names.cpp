@@ -34,10 +34,11 @@ std::string joined(const std::string& dir, const std::string& name) {
 
 // The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
 // the first in byte order, the exact spelling having been tried already. Empty when none.
-std::string find_entry(host::Native root, const std::string& dir, const std::string& wanted,
-                       int& error) {
+std::string find_entry(host::Native root, const std::string& dir, const host::Target* located,
+                       const std::string& wanted, int& error) {
   std::vector<host::Entry> entries;
-  error = host::list_directory(root, dir, false, entries);
+  error = located ? host::list_target_directory(root, *located, entries)
+                  : host::list_directory(root, dir, false, entries);
   if (error == kFileNotFound) error = kPathNotFound;
   if (error != 0) return {};
   std::string best;
@@ -110,7 +111,8 @@ Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
   return resolve(tree, spell(path, max_length), lookup);
 }
 
-Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Seen seen) {
+Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Seen seen,
+                 const host::Target* located) {
   if (spelled.error != 0) return {std::nullopt, spelled.error};
   host::Native root;
   if (const int error = open_root(tree, root)) return {std::nullopt, error};
@@ -140,7 +142,9 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
     host::Kind kind = last && exact_so_far ? host::Kind::Missing : host::kind_of(root, exact);
     if (kind == host::Kind::Missing) {
       int error = 0;
-      const std::string found = find_entry(root, host, spelled.names[i], error);
+      const bool held = last && seen == Seen::OnlyLastMissing && located;
+      const std::string found =
+          find_entry(root, host, held ? located : nullptr, spelled.names[i], error);
       if (error != 0) return {std::nullopt, error};
       if (found.empty()) {
         if (!last) return {std::nullopt, kPathNotFound};

@@ -13,10 +13,11 @@
 
 namespace classbook::files {
 
-// The DOS name of one path component: trailing blanks dropped, 8 characters before the
-// first dot and 3 after it, a dot with nothing after it dropped. nullopt when the component
-// names nothing (empty, ".", "..", a drive, or a character DOS does not allow in names).
-std::optional<std::string> dos_name(std::string_view component);
+namespace host {
+struct Target;
+}  // namespace host
+
+// dos_name() of one component is the door's own (files.hpp).
 
 // Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
 bool same_dos_name(std::string_view a, std::string_view b);
@@ -47,9 +48,11 @@ struct Resolved {
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
                  std::size_t max_length = 79);
 // What the caller has just seen on the host, so that it is not looked at again: nothing yet,
-// nothing at spelled.exact, or nothing there but the directory it would be in.
+// nothing at spelled.exact, or nothing there but the directory it would be in. With
+// OnlyLastMissing, `located` may give that directory as the caller holds it (spelled.exact
+// located, no link followed), to be read from there.
 enum class Seen { Nothing, ExactMissing, OnlyLastMissing };
 Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
-                 Seen seen = Seen::Nothing);
+                 Seen seen = Seen::Nothing, const host::Target* located = nullptr);
 
 }  // namespace classbook::files

@@ -99,11 +99,11 @@ class TextFile {
   bool try_create_or_truncate(std::string_view path);
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
-  // before it writes:
-  // true when the opening would succeed, false when nothing stands at the path (the file or
-  // a directory on the way is missing, or a component names nothing), and the run-time stop
-  // the opening would give for anything else there (no regular file, a link leading out of
-  // the tree, no permission, too many open files). Nothing is open afterwards.
+  // before it writes: true when the opening would succeed, false when nothing stands at the
+  // path (the file or a directory on the way is missing, or a component names nothing), and
+  // the run-time stop the opening would give for anything else there (no regular file, a
+  // link leading out of the tree, no permission, too many open files). Nothing is open
+  // afterwards, and nothing is written.
   bool would_open_for_reading(std::string_view path, Where where = Where::current());
   bool would_create_new(std::string_view path, Where where = Where::current());
   bool would_open_for_append(std::string_view path, Where where = Where::current());
@@ -170,8 +170,16 @@ struct DirEntry {
   EntryKind kind;
   bool operator==(const DirEntry&) const = default;
 };
-// The entries of a directory, sorted by name, the program's own lock and temporary files
-// among them (".classbook.lock", ".classbook-XXXXXX.tmp").
+// The names the writers give their own files in each directory they write: the lock, and
+// the temporary files a save renames over its target (".classbook-XXXXXX.tmp").
+inline constexpr char kLockFileName[] = ".classbook.lock";
+inline constexpr std::string_view kTemporaryPrefix = ".classbook-", kTemporarySuffix = ".tmp";
+inline bool is_temporary_file_name(std::string_view host_name) {
+  return host_name.starts_with(kTemporaryPrefix) && host_name.ends_with(kTemporarySuffix);
+}
+
+// The entries of a directory, sorted by name, the writers' own lock and temporary files
+// among them.
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
                                      Where where = Where::current());
 

@@ -62,6 +62,16 @@ inline constexpr int kExists = -1;
 // What a path names.
 enum class Kind { Missing, Regular, Directory, Other };
 
+// The directory part of a host path ("" for a name in the root) and its last component.
+inline std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+inline std::string name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Opens the data tree's root directory.
 int open_root(const std::filesystem::path& root, Handle& out);
 
@@ -90,8 +100,13 @@ struct Target {
   std::string name;
   std::string path;           // the host path that was located
   Kind kind = Kind::Missing;  // what the name held when it was located (kind_at then)
+  bool followed = false;      // the name was a link, followed to where it leads
 };
 int locate(Native root, const std::string& path, bool follow_last, Target& out);
+
+// The names in the directory that holds a target just located (every kind Other), as
+// list_directory gives them; once for each located target.
+int list_target_directory(Native root, const Target& target, std::vector<Entry>& out);
 
 // What the target's name holds now, its own link not followed.
 Kind kind_at(const Target& target);

@@ -33,7 +33,6 @@
 namespace classbook::files::host {
 namespace {
 
-constexpr char kLockName[] = ".classbook.lock";
 constexpr int kMaxLinks = 40;  // as the kernel allows in one path
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -88,16 +87,6 @@ std::deque<std::string> components(std::string_view path) {
   return out;
 }
 
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // openat2 with RESOLVE_BENEATH; -1 with errno ENOSYS where the kernel has none.
 int open_beneath_at_once(int root, const std::string& path, int flags, mode_t mode = 0) {
   if (g_walk_only || !g_have_openat2) {
@@ -119,7 +108,9 @@ int open_beneath_at_once(int root, const std::string& path, int flags, mode_t mo
 // tree followed on the way (and the last component's too, with follow_last), and that
 // component's name in it ("." for the root itself). -1 with errno on failure: EXDEV for a
 // path or link that leads out of the tree.
-int walk(int root, const std::string& path, bool follow_last, std::string& name) {
+int walk(int root, const std::string& path, bool follow_last, std::string& name,
+         bool& followed_last) {
+  followed_last = false;
   std::vector<Handle> stack;
   const int top_fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (top_fd < 0) return -1;
@@ -153,6 +144,7 @@ int walk(int root, const std::string& path, bool follow_last, std::string& name)
       return -1;
     }
     if (S_ISLNK(st.st_mode) && (!last || follow_last)) {
+      if (last) followed_last = true;
       if (++links > kMaxLinks) {
         errno = ELOOP;
         return -1;
@@ -187,7 +179,8 @@ int open_beneath(int root, const std::string& path, int flags) {
   const int fd = open_beneath_at_once(root, path, flags);
   if (fd >= 0 || errno != ENOSYS) return fd;
   std::string name;
-  Handle dir(walk(root, path, true, name));
+  bool followed;
+  Handle dir(walk(root, path, true, name, followed));
   if (!dir.valid()) return -1;
   return ::openat(static_cast<int>(dir.get()), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -264,11 +257,13 @@ void fill_random(char* out, std::size_t count) {
 // Creates a fresh temporary file in `dir`; its name goes to `name`.
 int create_temporary(int dir, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char buf[] = ".classbook-XXXXXX.tmp";
-    fill_random(buf + 11, 6);
-    const int fd = ::openat(dir, buf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string temporary =
+        std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix);
+    fill_random(temporary.data() + kTemporaryPrefix.size(), 6);
+    const int fd = ::openat(dir, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      name = buf;
+      name = std::move(temporary);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -309,6 +304,26 @@ Kind kind_of_entry(int root, const std::string& dir, const std::string& name, un
   }
 }
 
+// Every entry of the open directory `fd` from where it stands ("." and ".." left out), to
+// `take` with its type, straight from the kernel: a DIR stream would stat the descriptor,
+// set its flags again and take a heap buffer, for every look-up that has to read a directory.
+template <typename Take>
+int read_entries(int fd, Take take) {
+  alignas(dirent64) char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return last_error();
+    if (got == 0) return 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      const std::string_view name = e->d_name;
+      if (name != "." && name != "..") take(std::string(name), e->d_type);
+    }
+  }
+}
+
 }  // namespace
 
 void close(Native native) {
@@ -335,28 +350,20 @@ Kind kind_of(Native root, const std::string& path) {
 
 int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out) {
   out.clear();
-  const int fd = open_beneath(static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return last_error();
-  Handle opened(fd);
-  // The entries straight from the kernel: a DIR stream would stat the descriptor, set its
-  // flags again and take a heap buffer, for every look-up that has to read a directory.
-  alignas(dirent64) char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return last_error();
-    if (got == 0) return 0;
-    for (ssize_t at = 0; at < got;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      const std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      Entry entry{std::string(name), Kind::Other};
-      if (with_kinds)
-        entry.kind = kind_of_entry(static_cast<int>(root), dir, entry.name, e->d_type);
-      out.push_back(std::move(entry));
-    }
-  }
+  const Handle opened(open_beneath(static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY));
+  if (!opened.valid()) return last_error();
+  return read_entries(static_cast<int>(opened.get()), [&](std::string name, unsigned char type) {
+    Entry entry{std::move(name), Kind::Other};
+    if (with_kinds) entry.kind = kind_of_entry(static_cast<int>(root), dir, entry.name, type);
+    out.push_back(std::move(entry));
+  });
+}
+
+int list_target_directory(Native, const Target& target, std::vector<Entry>& out) {
+  out.clear();
+  return read_entries(static_cast<int>(target.dir.get()), [&](std::string name, unsigned char) {
+    out.push_back({std::move(name), Kind::Other});
+  });
 }
 
 int open_for_reading(Native root, const std::string& path, Handle& out) {
@@ -394,7 +401,7 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   } else if (errno != ENOSYS) {
     return errno == ENOENT ? kPathNotFound : last_error();
   }
-  const int held = walk(static_cast<int>(root), path, follow_last, out.name);
+  const int held = walk(static_cast<int>(root), path, follow_last, out.name, out.followed);
   if (held < 0) return last_error();
   out.dir.reset(held);
   out.kind = kind_at(out);
@@ -442,16 +449,16 @@ int read_for_update(const Target& target, std::string& content) {
 
 int lock_directory(Native dir, Handle& out) {
   const int at = static_cast<int>(dir);
-  int fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::openat(at, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(at, kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // Whoever may write in the directory may take its lock (the umask would keep the
       // other accounts of a shared tree out).
       struct stat st;
       if (::fstat(at, &st) == 0) ::fchmod(fd, st.st_mode & 0666);
     } else if (errno == EEXIST) {
-      fd = ::openat(at, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
   }
   if (fd < 0) return last_error();

@@ -92,7 +92,8 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   if (!located || writer->target.kind == host::Kind::Missing) {
     const Resolved found =
         resolve(tree_, spelled, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation,
-                located ? Seen::OnlyLastMissing : Seen::Nothing);
+                located ? Seen::OnlyLastMissing : Seen::Nothing,
+                located && !writer->target.followed ? &writer->target : nullptr);
     if (!found.path) return found.error;
     if (!located || *found.path != spelled.exact)
       if (const int error = host::locate(root, *found.path, true, writer->target)) return error;

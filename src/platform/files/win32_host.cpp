@@ -31,7 +31,6 @@
 namespace classbook::files::host {
 namespace {
 
-constexpr wchar_t kLockName[] = L".classbook.lock";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -138,16 +137,6 @@ std::wstring below(const std::wstring& dir, std::string_view host_path) {
   return out + rest;
 }
 
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Kind kind_of_handle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) return Kind::Other;
@@ -218,8 +207,9 @@ int create_temporary(const std::wstring& dir, std::wstring& path, Handle& out) {
   static std::minstd_rand random(static_cast<unsigned>(
       GetCurrentProcessId() ^ std::chrono::steady_clock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = L".classbook-XXXXXX.tmp";
-    for (std::size_t i = 11; i < 17; ++i) name[i] = kLetters[random() % (std::size(kLetters) - 1)];
+    std::wstring name = wide(kTemporaryPrefix);
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (std::size(kLetters) - 1)];
+    name += wide(kTemporarySuffix);
     path = below(dir, {});
     if (path.back() != L'\\') path += L'\\';
     path += name;
@@ -347,7 +337,12 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   out.name = located.empty() ? "." : name_of(located);
   out.path = located;
   out.kind = kind_at(out);
+  out.followed = located != path;
   return 0;
+}
+
+int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) {
+  return list_directory(root, parent_of(target.path), false, out);
 }
 
 Kind kind_at(const Target& target) {
@@ -397,7 +392,7 @@ int lock_directory(Native dir, Handle& out) {
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
   if (path.back() != L'\\') path += L'\\';
-  path += kLockName;
+  path += wide(kLockFileName);
   const HANDLE h =
       CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

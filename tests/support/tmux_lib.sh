@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# Shared by the real-terminal tests: classbook in an 80 x 25 pane of a private tmux server.
+# Shared by the real-terminal tests of every folder (terminal, day, faults, windows):
+# classbook in an 80 x 25 pane of a private tmux server.
 #
-#   source "$(dirname "$0")/lib.sh" "$@"    # $1 classbook, $2 blankdata
-#   start_classbook                          # or: start_classbook "$prefill_script"
+#   source "$(dirname "$0")/../support/tmux_lib.sh" "$@"   # $1 classbook, $2 blankdata
+#   start_classbook                    # or: start_classbook "$prefill_script"
 #   keys Right Space
 #   wait_row 1 '^(Ф)айл'
 #   wait_exit 0
@@ -198,6 +199,23 @@ open_student_registration() {
   keys Space
 }
 
+# In the registration form just opened: the class $1, the student's name $2 and then his
+# subjects, each typed as its prompt shows ("1", which ends them, given last).
+register_student() {
+  wait_row 4 'Введите класс'
+  keys -l "$1"
+  keys Enter
+  keys -l "$2"
+  keys Enter
+  shift 2
+  local subject
+  for subject in "$@"; do
+    wait_row 4 'Введите предметы'
+    keys -l "$subject"
+    keys Enter
+  done
+}
+
 # In the Edit submenu just opened: the grade entry form given the answers (class, student,
 # subject, grades), then "Сохранить изменения".
 save_grades() {
@@ -221,7 +239,9 @@ save_grades() {
 leave_through_exit_dialog() {
   wait_row 15 'Вы действительно хотите выйти'
   keys Space
+  wait_row 16 'Нажмите ещё раз на пробел'
   keys Space
+  wait_row 16 'Нажмите на какуюнибудь клавишу'
   keys -l x
   wait_exit 0
 }
