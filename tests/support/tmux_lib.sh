@@ -50,6 +50,8 @@ fail() {
 # in the same pane (to leave something on the terminal). A wrapper records the terminal's
 # settings before and after, the exit code, and then stays, so the pane can be inspected.
 # RUN_WITH, when set, is a command line that classbook runs under (a locale, a converter).
+# AFTER_EXIT, when set, is a command the wrapper runs once classbook has ended, before it
+# records the terminal: a wait for whatever else hands the terminal back (wine's console host).
 start_classbook() {
   local prefill=${1:-}
   cat >"$WORK/run.sh" <<EOF
@@ -58,6 +60,7 @@ stty -g >"$WORK/stty_before"
 $prefill
 bash -c 'echo \$\$ >"$WORK/pid"; exec ${RUN_WITH:-} "$CLASSBOOK"'
 code=\$?
+${AFTER_EXIT:-}
 stty -g >"$WORK/stty_after"
 stty -a >"$WORK/stty_after_all"
 awk '/^flags/ { print \$2 }' /proc/\$\$/fdinfo/0 >"$WORK/fd_flags_after" 2>/dev/null

@@ -9,6 +9,7 @@
 # 80 x 25 now and then stops getting input from wine's console host, after other programs
 # have run under the same wine server.
 RUN_WITH=${RUN_WITH-wine}
+AFTER_EXIT="bash $(realpath "$(dirname "$0")")/console_host_gone.sh"
 source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 WAIT_SECONDS=30  # the first start of a program in a fresh prefix takes a while

@@ -4,6 +4,7 @@
 # registered, his grades saved, out through the exit dialog with exit code 0 and the
 # terminal as it was found.
 RUN_WITH=${RUN_WITH-wine}
+AFTER_EXIT="bash $(realpath "$(dirname "$0")")/console_host_gone.sh"
 source "$(dirname "$0")/../support/tmux_lib.sh" "$@"
 
 # The data tree prepared by the Windows blankdata.

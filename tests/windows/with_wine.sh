@@ -12,6 +12,17 @@
 # starting wine's debugger.
 set -euo pipefail
 
+# Debian's wine64 comes without wine's preloader, so nothing keeps the loader's heap, which
+# the kernel puts anywhere in the gigabyte above the loader, off the address where wine
+# maps the shared user data (0x7ffe0000): about one start in two thousand then fails at
+# once, silently. Without address randomization the heap lies right above the loader, every
+# time; the setting goes down to every process started from here.
+no_randomization=0x0040000
+personality=$(cat /proc/self/personality 2>/dev/null || echo 0)
+if ! (("0x$personality" & no_randomization)) && setarch "$(uname -m)" -R true 2>/dev/null; then
+  exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
+
 build=$(cd "$1" && pwd)
 shift
 
