@@ -41,8 +41,12 @@ data=$(find "$drive/users" -maxdepth 3 -type d -name classbook | head -1)
 touch "$data/marker"
 
 "$WINE64" 'C:\classbook\uninstall.exe' /S
-# The uninstaller copies itself away and runs from there: wait for it to be done.
-for _ in $(seq 50); do [ -e "$drive/classbook/classbook.exe" ] || break; sleep 0.2; done
+# The uninstaller copies itself away and runs from there: wait for it to be done, that is
+# for the programs and for the Start-menu folder, which it removes after them.
+for _ in $(seq 150); do
+  [ -e "$drive/classbook/classbook.exe" ] || [ -e "$menu" ] || break
+  sleep 0.2
+done
 [ ! -e "$drive/classbook/classbook.exe" ] || fail "the uninstaller left classbook.exe"
 [ ! -e "$menu/Классный журнал.lnk" ] || fail "the uninstaller left the Start-menu entry"
 [ -f "$data/marker" ] || fail "the uninstaller touched the data folder"
