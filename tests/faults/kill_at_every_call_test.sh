@@ -122,7 +122,8 @@ for what in save registration; do
   n=$((n + 1))
   start_round $n $what
   eventually done_with $n $what || fail "$what: the recorded work never came"
-  sleep 0.3  # the frame after it, and the next wait
+  # The frame after it, up to the wait for the next key.
+  eventually waits_for_a_key "$(cat "$WORK/pid$n")" || fail "$what: no key wait after the work"
   kill $STRACE 2>/dev/null
   wait $STRACE
   mapfile -t calls < <(awk 'NR > 2 && /^(read\(0,|poll\(|ppoll\(|pselect6\()/ { exit }
