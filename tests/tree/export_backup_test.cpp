@@ -96,6 +96,26 @@ TEST(Backup, HoldsALockInEveryDirectoryOfALargeTree) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+// A link that leads back up the tree is a directory already walked: the backup neither
+// follows it for ever nor waits on the lock it holds itself.
+TEST(Backup, ALinkBackUpTheTreeIsWalkedOnce) {
+  TempTree t;
+  make_small_class(t);
+  std::filesystem::create_directory_symlink("..", t.host("5А/loop"));
+  TempTree out;
+  const std::string archive = out.host("loop.tar.gz").string();
+  const std::string command = "timeout 30 " + std::string(TREE_PROGRAM) + " --tree '" +
+                              t.host("").string() + "' backup '" + archive + "' 2>" +
+                              out.host("err").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << out.raw("err");
+  const std::string listing = out.host("listing").string();
+  ASSERT_EQ(std::system(("tar -tzf " + archive + " > " + listing).c_str()), 0);
+  EXPECT_NE(out.raw("listing").find("5А/физика/Иванов.txt"), std::string::npos);
+  EXPECT_EQ(out.raw("listing").find("loop"), std::string::npos) << out.raw("listing");
+}
+
 TEST(Backup, AFailedWriteLeavesNoArchiveBehind) {
   TempTree t;
   make_small_class(t);
