@@ -9,8 +9,11 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+ran=0
+# The build puts every program at its top, the fuzz targets too.
+for target in "$build"/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  ran=$((ran + 1))
   name=$(basename "$target")
   name=${name#fuzz_}
   mkdir -p "$build/fuzz-corpus/$name" "$build/fuzz-crashes"
@@ -25,4 +28,6 @@ for target in "$build"/tests/fuzz/fuzz_*; do
     grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$build/fuzz-$name.log" || true
   fi
 done
+# No target run is no pass: a build that put them elsewhere would else go unnoticed.
+[ $ran -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
 exit $status
