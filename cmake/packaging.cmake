@@ -104,10 +104,31 @@ foreach(page IN LISTS man_pages)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${installed_pages} ${installed_docs})
 
+# A distribution's own packaging (debian/rules) makes the copyright file and the changelogs
+# itself, and turns these off.
+option(CLASSBOOK_INSTALL_PACKAGE_DOCS
+       "Install the licence as copyright, the changelog made from NEWS, and NEWS" ON)
+
 install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${installed_docs} DESTINATION ${doc_dir})
+if(CLASSBOOK_INSTALL_PACKAGE_DOCS)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${installed_docs} DESTINATION ${doc_dir})
+  install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir} RENAME README)
-install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
+
+# classbook-tree's shell completion, where each shell looks for it: bash-completion loads
+# completions/<command> when the command is first completed, zsh finds _<command> on its
+# function path (Debian's zsh reads share/zsh/vendor-completions instead).
+if(TARGET classbook-tree)
+  set(CLASSBOOK_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+      CACHE STRING "Where bash-completion looks for completions")
+  set(CLASSBOOK_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+      CACHE STRING "Where zsh looks for completion functions")
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/classbook-tree.bash
+          DESTINATION ${CLASSBOOK_BASH_COMPLETION_DIR} RENAME classbook-tree)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/_classbook-tree
+          DESTINATION ${CLASSBOOK_ZSH_COMPLETION_DIR})
+endif()
 
 # ---- The packages
 
@@ -160,19 +181,19 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog)
 # The directories every system has belong to its filesystem package, not to this one.
-list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+     /usr/share/bash-completion /usr/share/bash-completion/completions /usr/share/zsh
+     /usr/share/zsh/site-functions)
 # The binaries are stripped already: no debuginfo package, and no /usr/lib/.build-id links
 # to the debug files it would hold.
 set(CPACK_RPM_SPEC_MORE_DEFINE
     "%define debug_package %{nil}\n%define _build_id_links none\n%define packager ${CLASSBOOK_MAINTAINER}")
 
-# Both packages where rpmbuild is there; the .deb alone, and a word why, where it is not.
-find_program(CLASSBOOK_RPMBUILD rpmbuild)
-if(CLASSBOOK_RPMBUILD)
-  set(CPACK_GENERATOR DEB RPM)
-else()
-  set(CPACK_GENERATOR DEB)
-  message(STATUS "rpmbuild not found: make package builds the .deb only (apt-get install rpm)")
-endif()
+# The .rpm beside the .deb wherever rpmbuild is there when the packages are made: cpack
+# decides that itself, in cmake/cpack_generators.cmake, so a build configured before rpm was
+# installed makes the .rpm too.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PROPERTIES_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_generators.cmake)
+set(CPACK_CLASSBOOK_BINARY_DIR ${CMAKE_BINARY_DIR})
 
 include(CPack)
