@@ -11,6 +11,7 @@
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/cp866/cp866.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 #include "tree/tree.hpp"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kMainHelp =
     "(или в КАТАЛОГЕ после --tree).\n"
     "\n"
     "Команды:\n"
-    "  report КЛАСС [ПРЕДМЕТ…]   оценки и средние баллы класса по предметам\n"
+    "  report КЛАСС [ПРЕДМЕТ…]   оценки и средние баллы класса по предметам (--all: всех)\n"
     "  student КЛАСС ИМЯ         один ученик по всем предметам его класса\n"
     "  check                     проверить всё дерево данных, ничего не меняя\n"
     "  import КЛАСС ФАЙЛ         записать в класс учеников из файла\n"
@@ -44,6 +45,7 @@ constexpr std::string_view kMainHelp =
 constexpr std::string_view kReportHelp =
     "Использование: classbook-tree report КЛАСС [ПРЕДМЕТ…] [--format text|csv|html|json]\n"
     "                                     [--output ФАЙЛ]\n"
+    "               classbook-tree report --all [--format …] [--output ФАЙЛ]\n"
     "\n"
     "Ученики класса (в порядке списка класса) по предметам (все каталоги предметов класса\n"
     "по алфавиту, или названные ПРЕДМЕТЫ): оценки каждого листа, число отметок, прочие\n"
@@ -55,7 +57,8 @@ constexpr std::string_view kReportHelp =
     "  --format csv    для электронной таблицы: UTF-8 с BOM, «;», десятичная запятая\n"
     "  --format html   одна страница для печати (A4)\n"
     "  --format json   для других программ\n"
-    "  --output ФАЙЛ   записать в ФАЙЛ, а не на стандартный вывод\n";
+    "  --output ФАЙЛ   записать в ФАЙЛ, а не на стандартный вывод\n"
+    "  --all           все классы дерева по очереди (JSON: список отчётов)\n";
 
 constexpr std::string_view kStudentHelp =
     "Использование: classbook-tree student КЛАСС ИМЯ [--format text|csv|html|json]\n"
@@ -66,16 +69,21 @@ constexpr std::string_view kStudentHelp =
     "класса; имена различаются по первым 8 буквам, регистр не важен.\n";
 
 constexpr std::string_view kCheckHelp =
-    "Использование: classbook-tree check [--format text|json]\n"
+    "Использование: classbook-tree check [--notes] [--format text|json]\n"
     "\n"
-    "Читает всё дерево данных и перечисляет каждую проблему с путём и строкой: байты, не\n"
+    "Читает всё дерево данных и сообщает о каждом повреждении с путём и строкой: байты, не\n"
     "похожие на текст CP866; список класса без конца последней строки и запись учителей без\n"
-    "трёх пробелов в конце; пустые и повторные строки списка класса; ученики без листа по\n"
-    "предмету класса и листы учеников, которых нет в списке; имена, совпадающие в первых\n"
-    "8 буквах; каталоги учителей, чьё имя не может быть 7-буквенным началом предмета;\n"
-    "записи в строке оценок, не являющиеся отметками; временные файлы, оставшиеся после\n"
-    "сбоя; всё, что не обычный файл и не каталог. Ничего не меняет.\n"
-    "Код выхода 0, если проблем нет, иначе 1.\n";
+    "трёх пробелов в конце; пустые и повторные строки списка класса; листы учеников, которых\n"
+    "нет в списке, и два ученика на одном листе (совпадают первые 8 букв); лист без строки с\n"
+    "именем; каталоги учителей, чьё имя не может быть 7-буквенным началом предмета;\n"
+    "временные файлы, оставшиеся после сбоя; всё, что не обычный файл и не каталог, и ссылки\n"
+    "за пределы дерева; файлы размером больше 1 МиБ. Ничего не меняет.\n"
+    "\n"
+    "Замечания — записи в строке оценок, не являющиеся отметками (н, нб, зач, 4+, 5-…),\n"
+    "прочие слова там же, ученик без листа по предмету класса — повреждением не считаются\n"
+    "и выводятся только с --notes (в JSON — всегда, с полем severity).\n"
+    "\n"
+    "Исправное дерево: ничего не выводится, код выхода 0. Есть повреждения — код выхода 1.\n";
 
 constexpr std::string_view kImportHelp =
     "Использование: classbook-tree import КЛАСС ФАЙЛ [--subjects П1,П2…] [--dry-run]\n"
@@ -117,7 +125,7 @@ constexpr std::string_view kExportHelp =
     "виде, что и у report (UTF-8 с BOM, «;»).\n";
 
 void print(std::FILE* f, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), f);
+  write_text(f, text);
 }
 
 std::string usage_hint(std::string_view command) {
@@ -214,18 +222,6 @@ std::string cp866_argument(std::string_view utf8, std::string_view what) {
     throw UsageError{std::string(what) + " «" + std::string(utf8) +
                      "» содержит символы, которых нет в кодовой странице 866"};
   return *text;
-}
-
-void emit(const Context& ctx, const Arguments& args, const std::string& text) {
-  const auto file = args.value("--output");
-  if (!file) {
-    print(ctx.out, text);
-    return;
-  }
-  std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Refusal{"не удалось записать «" + *file + "»: " + std::strerror(errno)};
 }
 
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total) {
