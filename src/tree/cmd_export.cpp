@@ -166,9 +166,7 @@ std::string class_csv(const ClassRecords& k) {
 
 }  // namespace
 
-int run_export(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
-  if (answered_help(ctx, "export", args)) return 0;
+int run_export(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "json", {"json", "csv"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   const bool json = format == Format::Json;

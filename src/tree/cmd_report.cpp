@@ -45,10 +45,7 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
 }
 }  // namespace
 
-int run_report(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args =
-      parse_arguments(raw, {{"--format", true}, {"--output", true}, {"--all", false}});
-  if (answered_help(ctx, "report", args)) return 0;
+int run_report(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.has("--all")) {
     if (!args.positional.empty())
