@@ -5,8 +5,8 @@
 # temporary directory (nothing is built or left beside them), given their upstream tarball,
 # and built there with dpkg-buildpackage -us -uc as a distribution builds them (source and
 # binary, Debian's build flags, the unit tests). lintian --pedantic must find nothing in the
-# source or the binary package but what debian/ overrides with its reason; the binary
-# package holds the three programs, their manual pages, the completion and
+# source or the binary package but what debian/ overrides with its reason; the binary package
+# holds the three programs, their manual pages in English and Russian, the completion and
 # changelog.Debian.
 #   source_package_check.sh [SOURCE_DIR]
 set -euo pipefail
@@ -52,7 +52,9 @@ grep -v 'running with root privileges' <<<"$lint" || true
 contents=$(dpkg-deb -c "$deb")
 for f in usr/bin/classbook usr/bin/blankdata usr/bin/classbook-tree \
   usr/share/man/man1/classbook.1.gz usr/share/man/man1/blankdata.1.gz \
-  usr/share/man/man1/classbook-tree.1.gz usr/share/doc/classbook/changelog.Debian.gz \
+  usr/share/man/man1/classbook-tree.1.gz usr/share/man/ru/man1/classbook.1.gz \
+  usr/share/man/ru/man1/blankdata.1.gz usr/share/man/ru/man1/classbook-tree.1.gz \
+  usr/share/doc/classbook/changelog.Debian.gz \
   usr/share/doc/classbook/copyright usr/share/bash-completion/completions/classbook-tree \
   usr/share/zsh/vendor-completions/_classbook-tree; do
   grep -q " \./$f\$" <<<"$contents" || fail "$deb lacks /$f"
