@@ -56,6 +56,8 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   mode_ = mode;
   at_end_ = false;
   line_start_ = true;
+  budget_ = UINT64_MAX;
+  cut_short_ = false;
   buffer_.clear();
   position_ = 0;
   pending_.clear();
@@ -200,7 +202,8 @@ bool TextFile::would_open_for_append(std::string_view path, Where where) {
 }
 
 void TextFile::refill(const Where& where) {
-  buffer_.resize(kChunk);
+  // One byte past the budget tells whether the file holds more than it lets be read.
+  buffer_.resize(budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk);
   position_ = 0;
   std::size_t got = 0;
   if (const int error = host::read(file_, buffer_.data(), buffer_.size(), got)) {
@@ -209,6 +212,11 @@ void TextFile::refill(const Where& where) {
   }
   buffer_.resize(got);
   if (got == 0) at_end_ = true;
+  if (got > budget_) {
+    buffer_.resize(static_cast<std::size_t>(budget_));
+    at_end_ = cut_short_ = true;
+  }
+  budget_ -= buffer_.size();
 }
 
 int TextFile::peek(const Where& where) {
