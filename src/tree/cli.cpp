@@ -34,6 +34,8 @@ constexpr std::string_view kMainHelp =
     "  edit КЛАСС ПРЕДМЕТ ИМЯ    исправить лист ученика в редакторе\n"
     "  backup [ФАЙЛ]             архив всего дерева (register-ГГГГ-ММ-ДД.tar.gz)\n"
     "  export                    всё дерево в JSON или CSV для другой программы\n"
+    "  marks КЛАСС ПРЕДМЕТ       записи урока для всего класса за один проход\n"
+    "  history [КЛАСС [ИМЯ]]     журнал изменений, внесённых classbook-tree\n"
     "\n"
     "  --help      эта справка; «classbook-tree КОМАНДА --help» — справка по команде\n"
     "  --version   версия программы\n"
@@ -110,11 +112,12 @@ constexpr std::string_view kBackupHelp =
     "всех каталогов, так что это целостный снимок, даже когда учителя сохраняют оценки.\n";
 
 constexpr std::string_view kExportHelp =
-    "Использование: classbook-tree export [--format json|csv] [--output ФАЙЛ]\n"
+    "Использование: classbook-tree export [--format json|csv] [--output ФАЙЛ] [--with-history]\n"
     "\n"
     "Всё дерево для переноса в другую систему: учителя по предметам, классы, ученики,\n"
     "листы со строками оценок и разобранными отметками. JSON по умолчанию; CSV — в том же\n"
-    "виде, что и у report (UTF-8 с BOM, «;»).\n";
+    "виде, что и у report (UTF-8 с BOM, «;»). С --with-history — и журнал изменений,\n"
+    "внесённых classbook-tree (см. history).\n";
 
 void print(std::FILE* f, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), f);
@@ -152,6 +155,7 @@ const std::vector<Command>& commands() {
       {"check", kCheckHelp, run_check},    {"import", kImportHelp, run_import},
       {"edit", kEditHelp, run_edit},       {"backup", kBackupHelp, run_backup},
       {"export", kExportHelp, run_export},
+      {"marks", marks_help(), run_marks},  {"history", history_help(), run_history},
   };
   return all;
 }

@@ -81,6 +81,10 @@ int run_import(Context& ctx, const std::vector<std::string>& args);
 int run_edit(Context& ctx, const std::vector<std::string>& args);
 int run_backup(Context& ctx, const std::vector<std::string>& args);
 int run_export(Context& ctx, const std::vector<std::string>& args);
+int run_marks(Context& ctx, const std::vector<std::string>& args);
+int run_history(Context& ctx, const std::vector<std::string>& args);
+std::string_view marks_help();
+std::string_view history_help();
 
 // Whether the command's --help was asked for: prints it and says so.
 bool answered_help(const Context& ctx, std::string_view command, const Arguments& args);

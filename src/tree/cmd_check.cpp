@@ -10,6 +10,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -33,6 +34,7 @@ class Checker {
   std::vector<Problem> run() {
     const std::vector<Entry> root = reg::tree_entries(ctx_.tree, "");
     check_entries(root, /*data_files=*/false);
+    check_journal();
     std::vector<const Entry*> classes;
     for (const Entry& e : root) {
       if (e.kind != Entry::Kind::Directory || !e.findable()) continue;
@@ -80,6 +82,18 @@ class Checker {
       if (!fresh)
         add(path, 0, "dos-name-clash",
             "то же имя DOS, что у «" + it->second + "»: журнал найдёт только одно из них");
+    }
+  }
+
+  // The journal of the companion's changes: whole JSON lines, each chained to the one before.
+  void check_journal() {
+    const std::string path(reg::journal_host_name());
+    try {
+      for (const JournalFault& f : tree_journal(ctx_.tree).faults)
+        add(path, f.line, f.kind, f.message);
+    } catch (const reg::RuntimeStop& stop) {
+      add(path, 0, "journal-unreadable",
+          "журнал изменений не читается (" + stop.message() + "): не обычный файл или ссылка");
     }
   }
 

@@ -7,6 +7,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -83,7 +84,8 @@ Json utf8_list(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string as_json(const std::vector<TeacherDir>& teachers, const std::vector<ClassDir>& classes) {
+std::string as_json(const std::vector<TeacherDir>& teachers, const std::vector<ClassDir>& classes,
+                    const std::optional<JournalRead>& history) {
   Json t = Json::array();
   for (const TeacherDir& d : teachers)
     t.push_back({{"subject", utf8(d.name)}, {"teachers", utf8_list(d.teachers)}});
@@ -115,11 +117,14 @@ std::string as_json(const std::vector<TeacherDir>& teachers, const std::vector<C
                  {"students", utf8_list(k.students)},
                  {"subjects", subjects}});
   }
-  return Json{{"teachers", t}, {"classes", c}}.dump(2) + "\n";
+  Json all{{"teachers", t}, {"classes", c}};
+  if (history) all["history"] = Json::parse(changes_json_text(history->changes));
+  return all.dump(2) + "\n";
 }
 
 // One record a teacher, a student of a class list and a sheet, as the reports' CSV is made.
-std::string as_csv(const std::vector<TeacherDir>& teachers, const std::vector<ClassDir>& classes) {
+std::string as_csv(const std::vector<TeacherDir>& teachers, const std::vector<ClassDir>& classes,
+                   const std::optional<JournalRead>& history) {
   std::string out = "\xEF\xBB\xBF";
   auto record = [&out](const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? ";" : "") + csv_field(fields[i]);
@@ -146,19 +151,27 @@ std::string as_csv(const std::vector<TeacherDir>& teachers, const std::vector<Cl
                 joined(marks), joined(others)});
       }
   }
+  if (history)
+    for (const Change& c : history->changes)
+      record({"изменение", c.class_name, c.subject, c.student, c.file, change_summary(c), "", ""});
   return out;
 }
 
 }  // namespace
 
 int run_export(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
+  const Arguments args =
+      parse_arguments(raw, {{"--format", true}, {"--output", true}, {"--with-history", false}});
   if (answered_help(ctx, "export", args)) return 0;
   const Format format = format_option(args, "json", {"json", "csv"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   const std::vector<TeacherDir> teachers = read_teachers(ctx);
   const std::vector<ClassDir> classes = read_classes(ctx);
-  emit(ctx, args, format == Format::Json ? as_json(teachers, classes) : as_csv(teachers, classes));
+  std::optional<JournalRead> history;
+  if (args.has("--with-history")) history = tree_journal(ctx.tree);
+  emit(ctx, args,
+       format == Format::Json ? as_json(teachers, classes, history)
+                              : as_csv(teachers, classes, history));
   return 0;
 }
 
