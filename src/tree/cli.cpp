@@ -151,11 +151,15 @@ std::string stop_meaning(int code) {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
-      {"report", kReportHelp, run_report}, {"student", kStudentHelp, run_student},
-      {"check", kCheckHelp, run_check},    {"import", kImportHelp, run_import},
-      {"edit", kEditHelp, run_edit},       {"backup", kBackupHelp, run_backup},
+      {"report", kReportHelp, run_report},
+      {"student", kStudentHelp, run_student},
+      {"check", kCheckHelp, run_check},
+      {"import", kImportHelp, run_import},
+      {"edit", kEditHelp, run_edit},
+      {"backup", kBackupHelp, run_backup},
       {"export", kExportHelp, run_export},
-      {"marks", marks_help(), run_marks},  {"history", history_help(), run_history},
+      {"marks", marks_help(), run_marks},
+      {"history", history_help(), run_history},
   };
   return all;
 }

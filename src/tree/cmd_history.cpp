@@ -55,8 +55,8 @@ std::string change_text(const Change& c) {
 }
 
 Json change_json(const Change& c) {
-  Json j{{"line", c.line},       {"time", c.time}, {"user", c.user},
-         {"host", c.host},       {"command", c.command}, {"file", c.file},
+  Json j{{"line", c.line},        {"time", c.time},       {"user", c.user},
+         {"host", c.host},        {"command", c.command}, {"file", c.file},
          {"class", c.class_name}, {"subject", c.subject}, {"student", c.student}};
   if (c.command == "marks") j["appended"] = c.appended;
   if (c.command == "edit") {
@@ -118,14 +118,14 @@ int run_history(Context& ctx, const std::vector<std::string>& raw) {
     out = Json{{"changes", list}, {"count", shown.size()}}.dump(2) + "\n";
   } else {
     for (const Change* c : shown) out += change_text(*c);
-    out += shown.empty() ? "Изменений нет.\n"
-                         : "Изменений: " + std::to_string(shown.size()) + ".\n";
+    out +=
+        shown.empty() ? "Изменений нет.\n" : "Изменений: " + std::to_string(shown.size()) + ".\n";
   }
   std::fwrite(out.data(), 1, out.size(), ctx.out);
   // A damaged journal still shows what it holds, and says so.
   for (const JournalFault& f : journal.faults)
-    std::fprintf(ctx.err, "classbook-tree: %s:%d: %s\n", std::string(reg::journal_host_name()).c_str(),
-                 f.line, f.message.c_str());
+    std::fprintf(ctx.err, "classbook-tree: %s:%d: %s\n",
+                 std::string(reg::journal_host_name()).c_str(), f.line, f.message.c_str());
   return journal.faults.empty() ? 0 : 1;
 }
 

@@ -27,8 +27,7 @@ namespace say {
 std::string lesson(std::string_view klass, std::string_view subject, std::size_t count) {
   return "Урок: класс «" + std::string(klass) + "», предмет «" + std::string(subject) +
          "», учеников: " + std::to_string(count) + ".\nЗаписи через пробел (" +
-         std::string(entries_offered()) +
-         "); Enter — пропустить ученика, Ctrl-D — закончить.\n";
+         std::string(entries_offered()) + "); Enter — пропустить ученика, Ctrl-D — закончить.\n";
 }
 std::string no_sheet(std::string_view subject) {
   return " — нет листа по предмету «" + std::string(subject) + "», пропущен\n";
@@ -37,8 +36,7 @@ constexpr std::string_view kPrompt = "> ";
 constexpr std::string_view kAgain = "; ещё раз\n";
 constexpr std::string_view kNotCp866 = "в строке есть знаки, которых нет в кодовой странице 866";
 std::string given(int count, std::size_t of) {
-  return "Записи получили учеников: " + std::to_string(count) + " из " + std::to_string(of) +
-         ".\n";
+  return "Записи получили учеников: " + std::to_string(count) + " из " + std::to_string(of) + ".\n";
 }
 std::string journal_failed(std::string_view why, std::string_view student) {
   return std::string(why) + "; записи ученика «" + std::string(student) +
@@ -128,8 +126,8 @@ int typed_lesson(Context& ctx, const std::string& klass, const std::string& subj
   for (std::size_t i = 0; i < students.size() && !ended; ++i) {
     const std::string& student = students[i];
     if (!has_sheet(ctx, klass, subject, student)) {
-      put(ctx, std::to_string(i + 1) + "/" + std::to_string(students.size()) + " " +
-                   utf8(student) + say::no_sheet(utf8(subject)));
+      put(ctx, std::to_string(i + 1) + "/" + std::to_string(students.size()) + " " + utf8(student) +
+                   say::no_sheet(utf8(subject)));
       continue;
     }
     put(ctx, student_line(ctx, i + 1, students.size(), klass, subject, student) + "\n");
@@ -200,9 +198,8 @@ std::string read_whole(const std::string& file) {
 }
 
 // The file checked whole: the students' entries, or every bad line with its number and why.
-std::vector<FileEntry> checked_file(Context& ctx, const std::string& file,
-                                    const std::string& klass, const std::string& subject,
-                                    std::vector<std::string>& faults) {
+std::vector<FileEntry> checked_file(Context& ctx, const std::string& file, const std::string& klass,
+                                    const std::string& subject, std::vector<std::string>& faults) {
   std::string bytes = read_whole(file);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   const std::vector<std::string> listed = lesson_students(ctx, klass);

@@ -27,7 +27,10 @@ void start_gcrypt() {
 }
 
 Json as_json(const Change& c, const std::string& prev) {
-  Json j{{"time", c.time}, {"user", c.user}, {"host", c.host}, {"command", c.command},
+  Json j{{"time", c.time},
+         {"user", c.user},
+         {"host", c.host},
+         {"command", c.command},
          {"file", c.file}};
   if (!c.class_name.empty()) j["class"] = c.class_name;
   if (!c.subject.empty()) j["subject"] = c.subject;
@@ -125,11 +128,11 @@ std::optional<std::string> try_note_change(reg::DataTree& tree, const Change& ch
     note_change(tree, change);
     return std::nullopt;
   } catch (const reg::RuntimeStop& stop) {
-    return "запись в журнал изменений " + std::string(reg::journal_host_name()) +
-           " не удалась (" + stop.message() + ")";
+    return "запись в журнал изменений " + std::string(reg::journal_host_name()) + " не удалась (" +
+           stop.message() + ")";
   } catch (const std::exception& e) {
-    return "запись в журнал изменений " + std::string(reg::journal_host_name()) +
-           " не удалась (" + e.what() + ")";
+    return "запись в журнал изменений " + std::string(reg::journal_host_name()) + " не удалась (" +
+           e.what() + ")";
   }
 }
 

@@ -55,8 +55,8 @@ class EndingSignalsHeld {
 // names it ("5А\физика\Иванов.txt").
 struct Change {
   std::string time, user, host, command, file;
-  std::string class_name, subject, student;  // what the file belongs to, where that is known
-  std::string appended;                      // marks: the bytes appended (" 5 4")
+  std::string class_name, subject, student;       // what the file belongs to, where that is known
+  std::string appended;                           // marks: the bytes appended (" 5 4")
   std::vector<std::string> old_lines, new_lines;  // edit: the lines it changed
   std::vector<std::string> made;                  // import: the files it made
   bool listed = false;                            // import: the class list gained his line

@@ -30,10 +30,14 @@ std::string lower(std::string_view s) {
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
     // Code page 866: А–П 0x80–0x8F → а–п 0xA0–0xAF, Р–Я 0x90–0x9F → р–я 0xE0–0xEF.
-    if (b >= 0x80 && b <= 0x8F) c = static_cast<char>(b + 0x20);
-    else if (b >= 0x90 && b <= 0x9F) c = static_cast<char>(b + 0x50);
-    else if (b == 0xF0) c = static_cast<char>(0xF1);
-    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (b >= 0x80 && b <= 0x8F)
+      c = static_cast<char>(b + 0x20);
+    else if (b >= 0x90 && b <= 0x9F)
+      c = static_cast<char>(b + 0x50);
+    else if (b == 0xF0)
+      c = static_cast<char>(0xF1);
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
   }
   return out;
 }
@@ -60,8 +64,7 @@ std::optional<std::string> entry_fault(std::string_view e) {
     return shown + " — пишется строчными буквами: «" + utf8(lower(e)) + "»";
   if (e.find(',') != std::string_view::npos || e.find(';') != std::string_view::npos)
     return shown + " — записи разделяются пробелами";
-  return shown + " — такой записи журнал не знает (можно: " + std::string(entries_offered()) +
-         ")";
+  return shown + " — такой записи журнал не знает (можно: " + std::string(entries_offered()) + ")";
 }
 
 LessonLine lesson_line(std::string_view line) {

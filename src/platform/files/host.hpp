@@ -138,8 +138,7 @@ int open_log(const Target& target, bool for_writing, Handle& out);
 // The log's size in bytes.
 int log_size(Native log, std::uint64_t& size);
 // Reads up to `size` bytes from `offset`; `got` is 0 at the end of the file.
-int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
-                std::size_t& got);
+int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got);
 // Adds the bytes at the end of the log, which is `size` bytes long, and syncs it. On any
 // failure the log is cut back to `size`, as it was.
 int append_log(Native log, std::uint64_t size, std::string_view bytes);

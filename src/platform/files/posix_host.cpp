@@ -489,8 +489,8 @@ int lock_directory(Native dir, Handle& out) {
 int open_log(const Target& target, bool for_writing, Handle& out) {
   ignore_file_size_signal();
   const int dir = static_cast<int>(target.dir.get());
-  const int flags = (for_writing ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK |
-                    O_NOCTTY | O_CLOEXEC;
+  const int flags =
+      (for_writing ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::openat(dir, target.name.c_str(), flags);
   bool made = false;
   if (fd < 0 && errno == ENOENT && for_writing) {

@@ -445,8 +445,10 @@ int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
   if (!ReadFile(as_handle(log), buffer, static_cast<DWORD>(std::min(size, kChunk)), &n, &at)) {
-    if (GetLastError() == ERROR_HANDLE_EOF) n = 0;
-    else return last_error();
+    if (GetLastError() == ERROR_HANDLE_EOF)
+      n = 0;
+    else
+      return last_error();
   }
   got = n;
   return 0;
@@ -456,8 +458,7 @@ int append_log(Native log, std::uint64_t size, std::string_view bytes) {
   const HANDLE h = as_handle(log);
   LARGE_INTEGER end{};
   end.QuadPart = static_cast<LONGLONG>(size);
-  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && write_all(h, bytes) &&
-      FlushFileBuffers(h))
+  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && write_all(h, bytes) && FlushFileBuffers(h))
     return 0;
   const int error = write_error();
   // A part of the line must not stay behind to be taken for a line.
