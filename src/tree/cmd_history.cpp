@@ -85,19 +85,7 @@ std::string change_summary(const Change& c) {
   return text;
 }
 
-std::string_view history_help() {
-  return "Использование: classbook-tree history [КЛАСС [ИМЯ]] [--format text|json]\n"
-         "\n"
-         "Изменения, которые classbook-tree внёс в дерево (marks, edit, import), по журналу\n"
-         ".classbook.journal в корне дерева: когда, кто и на какой машине, какая команда,\n"
-         "какой файл и что изменилось — для всего дерева, одного класса или одного ученика,\n"
-         "от старых к новым. Если журнал повреждён, показывает то, что можно прочесть, и\n"
-         "завершается с кодом 1.\n";
-}
-
-int run_history(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}});
-  if (answered_help(ctx, "history", args)) return 0;
+int run_history(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
   const auto& pos = args.positional;
   if (pos.size() > 2) throw UsageError{"лишний аргумент «" + pos[2] + "»"};

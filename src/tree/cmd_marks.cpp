@@ -277,25 +277,7 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
 
 }  // namespace
 
-std::string_view marks_help() {
-  return "Использование: classbook-tree marks КЛАСС ПРЕДМЕТ [--from ФАЙЛ]\n"
-         "\n"
-         "Записи одного урока для всего класса за один проход. Ученики идут по порядку списка\n"
-         "класса; у каждого видны записи его листа. Введите записи ученика через пробел —\n"
-         "отметки 1–5, 4+, 5-, н, нб, б, зач, незач, осв — и Enter; пустая строка пропускает\n"
-         "ученика, Ctrl-D заканчивает урок. Неизвестная запись спрашивается ещё раз. Записи\n"
-         "ученика сохраняются в его лист сразу, так же, как сохраняет classbook (под той же\n"
-         "блокировкой, целиком), и вносятся в журнал изменений. Ученик без листа по предмету\n"
-         "пропускается: лист не создаётся. Строки можно подать и через канал (для скриптов).\n"
-         "\n"
-         "  --from ФАЙЛ   записи из файла строк «имя;записи» (или через табуляцию), UTF-8 с BOM\n"
-         "                или без; файл сначала проверяется целиком, и одна плохая строка\n"
-         "                отклоняет весь файл — тогда не записывается ничего\n";
-}
-
-int run_marks(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--from", true}});
-  if (answered_help(ctx, "marks", args)) return 0;
+int run_marks(Context& ctx, const Arguments& args) {
   const auto& pos = args.positional;
   if (pos.size() != 2) throw UsageError{"нужны класс и предмет"};
   const std::string klass = require_class(ctx, cp866_argument(pos[0], "Класс"));
