@@ -86,6 +86,11 @@ class TextFile {
   // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
   // or LF). Once the end is reached it tells whether the file's last line was ended.
   bool at_line_start() const { return line_start_; }
+  // Reads no more than `bytes` more of the file: past them it reads as ended, and
+  // cut_short() then tells that it held more. A reader that must stay quick and small
+  // whatever the file's size sets this after opening.
+  void read_at_most(std::uint64_t bytes) { budget_ = bytes; }
+  bool cut_short() const { return cut_short_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -132,8 +137,10 @@ class TextFile {
   std::intptr_t file_ = -1;  // reading: the file host's open file
   std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;     // reading: nothing more comes from the file
-  bool line_start_ = true;  // reading: see at_line_start()
+  bool at_end_ = false;                // reading: nothing more comes from the file
+  bool line_start_ = true;             // reading: see at_line_start()
+  std::uint64_t budget_ = UINT64_MAX;  // reading: the bytes still to be taken from the file
+  bool cut_short_ = false;             // reading: the budget ended it before its end
   // Reading: the bytes read from the file are chunk_[0, filled_), consumed up to position_.
   // The chunk is taken uninitialised at the first read and kept for the next file opened.
   std::unique_ptr<char[]> chunk_;
@@ -268,6 +275,8 @@ std::optional<std::string> host_path(const DataTree& tree, std::string_view path
 // The same for the regular file a file operation (opening, creating, appending) finds at the
 // path, the path cut first as those operations cut it.
 std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path);
+// A file operation (opening, creating, appending) keeps this many characters of a path.
+inline constexpr std::size_t kLongestFilePath = 79;
 // The DOS names of the components a file operation (opening, creating, appending) finds for
 // a code page 866 tree path, the path cut first as those operations cut it; nullopt when a
 // component names nothing. Touches nothing on disk.
