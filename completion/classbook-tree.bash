@@ -132,7 +132,7 @@ _classbook_tree() {
     option=${cur%%=*}
     typed=$(_classbook_tree_dequote "${cur#*=}")
   else
-    ((${#words[@]} > 0)) && [[ ${words[-1]} == --@(tree|format|output|subjects) ]] &&
+    ((${#words[@]} > 0)) && [[ ${words[-1]} == --@(tree|format|output|subjects|from) ]] &&
       option=${words[-1]}
     typed=$(_classbook_tree_dequote "$cur")
   fi
@@ -155,7 +155,7 @@ _classbook_tree() {
       past_options=yes
     elif [[ -z $past_options && $w == --* ]]; then
       used+=("${w%%=*}")
-      [[ $w == --@(format|output|subjects) ]] && i=$((i + 1))
+      [[ $w == --@(format|output|subjects|from) ]] && i=$((i + 1))
     else
       args+=("$(_classbook_tree_utf8 "$(_classbook_tree_dequote "$w")")")
     fi
@@ -170,13 +170,13 @@ _classbook_tree() {
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$typed")
       return 0 ;;
-    --output)
+    --output | --from)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$typed")
       return 0 ;;
     --format)
       local formats='text csv html json'
-      [[ $command == check ]] && formats='text json'
+      [[ $command == check || $command == history ]] && formats='text json'
       [[ $command == export ]] && formats='json csv'
       _classbook_tree_offer "$typed" "" < <(printf '%s\n' $formats)
       return 0 ;;
@@ -195,8 +195,12 @@ _classbook_tree() {
     local options o u
     case $command in
       '') options='--tree --help --version' ;;
-      report | student | export) options='--format --output --help' ;;
-      check) options='--format --help' ;;
+      report) options='--all --format --output --help' ;;
+      student) options='--format --output --help' ;;
+      export) options='--format --output --with-history --help' ;;
+      check) options='--notes --format --help' ;;
+      marks) options='--from --help' ;;
+      history) options='--format --help' ;;
       import) options='--subjects --dry-run --help' ;;
       edit) options='--class-list --teachers --help' ;;
       *) options='--help' ;;
@@ -210,14 +214,19 @@ _classbook_tree() {
   fi
 
   if [[ -z $command ]]; then
-    _classbook_tree_offer "$cur" "" < <(printf '%s\n' report student check import edit backup export)
+    _classbook_tree_offer "$cur" "" < <(printf '%s\n' report student check import edit backup export marks history)
     return 0
   fi
 
   # The arguments, by their place.
   local place=${#args[@]} what=
   case $command in
-    report) ((place == 0)) && what=class || what=subject ;;
+    report)
+      if [[ " ${used[*]} " != *' --all '* ]]; then
+        ((place == 0)) && what=class || what=subject
+      fi ;;
+    marks) what=$( ((place == 0)) && echo class || { ((place == 1)) && echo subject; }) ;;
+    history) what=$( ((place == 0)) && echo class || { ((place == 1)) && echo student; }) ;;
     student) what=$( ((place == 0)) && echo class || { ((place == 1)) && echo student; }) ;;
     import) what=$( ((place == 0)) && echo class || { ((place == 1)) && echo file; }) ;;
     backup) ((place == 0)) && what=file ;;

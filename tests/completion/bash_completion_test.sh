@@ -7,7 +7,7 @@
 # A student whose name is shell code is offered quoted, and nothing of it runs.
 #   bash_completion_test.sh SOURCE_DIR
 set -uo pipefail
-source_dir=${1:?source directory}
+source_dir=$(cd "${1:?source directory}" && pwd)
 script=$source_dir/completion/classbook-tree.bash
 command -v iconv >/dev/null || { echo "SKIP: no iconv"; exit 77; }
 work=$(mktemp -d)
@@ -45,7 +45,7 @@ while IFS=';' read -r expected words; do
   eval "set -- $words"
   complete_in "$tree" "$expected" classbook-tree "$@"
 done <<'CASES'
-report|student|check|import|edit|backup|export;''
+report|student|check|import|edit|backup|export|marks|history;''
 report;re
 --tree|--help|--version;--
 5А|6Б|другой\ каталог;report ''
@@ -55,8 +55,14 @@ text|csv|html|json;report 5А --format ''
 csv;report --format = c
 text|json;check --format ''
 json|csv;export --format=''
---format|--help;report 5А --output x --
+--all|--format|--help;report 5А --output x --
 --subjects|--dry-run|--help;import --
+--notes|--format|--help;check --
+;report --all ''
+физика;marks 5А ф
+5А/class.csv;marks 5А физика --from 5А/cl
+Петров\ Пётр;history 5А П
+text|json;history --format ''
 Иванов|Петров\ Пётр|\$\(touch\ ran\);student 5А ''
 Петров\ Пётр;student 5А П
 Петров Пётр;student 5А '"П'
