@@ -17,10 +17,12 @@
 // what the readers' nullopt and the missing_for_* checks tell.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/files/files.hpp"
@@ -105,6 +107,11 @@ struct Missing {
     SubjectName,       // a subject names no directory: name = subject
     SubjectDirectory,  // the class has no such subject: name = subject, within = class
     Sheet,             // the student has no sheet in the subject: name = student, within = subject
+    // What a look-up finds but can't show:
+    Unreadable,           // something stands at the path but is no file to read: name = path
+    TeacherListTooLarge,  // name = subject
+    ClassListTooLong,     // name = class
+    SheetTooLarge,        // name = student, within = subject
   };
   What what;
   std::string name;    // the text as typed
@@ -127,6 +134,34 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
 std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
                                           std::string_view subject, std::string_view student,
                                           Where where = Where::current());
+
+// ---- Looking records up, as classbook's views show them.
+//
+// A look-up reads no more of a file than a view shows or steps through, so that no file,
+// however big, makes a key slow or the program large: of a teacher list or a sheet only the
+// lines its gathered text takes are read, and a class list is read whole. Past
+// kMostRecordBytes bytes (or kMostListed lines of a class list) the record is refused as
+// too large: no school's record comes near that. What can't be shown is told as a Missing:
+// the place the tree lacks, as typed, or the record refused. Nothing here stops the
+// program, but a failure of the environment while reading (an I/O error).
+
+inline constexpr std::uint64_t kMostRecordBytes = 1 << 20;
+inline constexpr std::size_t kMostListed = 20000;
+
+// The record, or why there is none to show.
+template <class Record>
+using LookUp = std::variant<Record, Missing>;
+
+// The subject's teacher list, gathered.
+LookUp<std::string> look_up_teachers(DataTree& tree, std::string_view subject,
+                                     Where where = Where::current());
+// The class list, one student a line.
+LookUp<std::vector<std::string>> look_up_class_list(DataTree& tree, std::string_view class_name,
+                                                    Where where = Where::current());
+// The student's sheet in the subject, gathered.
+LookUp<std::string> look_up_sheet(DataTree& tree, std::string_view class_name,
+                                  std::string_view subject, std::string_view student,
+                                  Where where = Where::current());
 
 // ---- Writing records, each in one write.
 

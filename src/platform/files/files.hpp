@@ -85,6 +85,11 @@ class TextFile {
   // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
   // or LF). Once the end is reached it tells whether the file's last line was ended.
   bool at_line_start() const { return line_start_; }
+  // Reads no more than `bytes` more of the file: past them it reads as ended, and
+  // cut_short() then tells that it held more. A reader that must stay quick and small
+  // whatever the file's size sets this after opening.
+  void read_at_most(std::uint64_t bytes) { budget_ = bytes; }
+  bool cut_short() const { return cut_short_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -127,8 +132,10 @@ class TextFile {
   std::intptr_t file_ = -1;  // reading: the file host's open file
   std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;     // reading: nothing more comes from the file
-  bool line_start_ = true;  // reading: see at_line_start()
+  bool at_end_ = false;                // reading: nothing more comes from the file
+  bool line_start_ = true;             // reading: see at_line_start()
+  std::uint64_t budget_ = UINT64_MAX;  // reading: the bytes still to be taken from the file
+  bool cut_short_ = false;             // reading: the budget ended it before its end
   // Reading: the bytes read from the file are chunk_[0, filled_), consumed up to position_.
   // The chunk is taken uninitialised at the first read and kept for the next file opened.
   std::unique_ptr<char[]> chunk_;

@@ -56,6 +56,8 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   mode_ = mode;
   at_end_ = false;
   line_start_ = true;
+  budget_ = UINT64_MAX;
+  cut_short_ = false;
   filled_ = 0;
   position_ = 0;
   pending_.clear();
@@ -205,10 +207,17 @@ void TextFile::refill(const Where& where) {
   if (!chunk_) chunk_.reset(new char[kChunk]);
   position_ = 0;
   filled_ = 0;
+  // One byte past the budget tells whether the file holds more than it lets be read.
+  const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
-  if (const int error = host::read(file_, chunk_.get(), kChunk, got)) detail::stop(error, where);
+  if (const int error = host::read(file_, chunk_.get(), wanted, got)) detail::stop(error, where);
   filled_ = got;
   if (got == 0) at_end_ = true;
+  if (got > budget_) {
+    filled_ = static_cast<std::size_t>(budget_);
+    at_end_ = cut_short_ = true;
+  }
+  budget_ -= filled_;
 }
 
 int TextFile::peek(const Where& where) {
