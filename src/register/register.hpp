@@ -228,6 +228,10 @@ std::optional<std::string> name_key(std::string_view name);
 // register's file operations cut it (a sheet of a student with a 126-character name has no
 // ".txt"); none when a component names nothing.
 std::optional<std::vector<std::string>> record_path_keys(std::string_view path);
+// Whether the register's file operations cut the path before its end.
+inline bool record_path_cut(std::string_view path) {
+  return path.size() > files::kLongestFilePath;
+}
 // Whether two names find the same file or directory (neither may name nothing).
 bool same_name(std::string_view a, std::string_view b);
 // Whether a directory at the root is the teachers' top directory (letter case ignored).

@@ -222,6 +222,7 @@ class Checker {
 
   void check_class(const Entry& entry) {
     const ClassDir klass = list_class(ctx_.tree, entry);
+    owners_.clear();
     check_entries(klass.listing.entries(), false);
     const Entry* list = klass.class_list();
     if (!list) {
@@ -289,18 +290,29 @@ class Checker {
     const Listing listing(ctx_.tree, subject.host_path);
     check_entries(listing.entries(), true);
 
-    // Every name a listed student's sheet may have here, found by the register's path rule.
-    std::unordered_map<std::string, std::size_t> owner;
-    if (students)
+    // Every name a listed student's sheet may have here, found by the register's path rule:
+    // the same in every subject unless the path is long enough to be cut.
+    if (students && owners_.empty())
       for (std::size_t i = 0; i < students->size(); ++i)
-        for (std::string& key : sheet_keys(klass.name, *subject.name, (*students)[i].name))
-          owner.emplace(std::move(key), i);
+        for (std::string& key : sheet_keys(klass.name, "", (*students)[i].name))
+          owners_.emplace(std::move(key), i);
+    std::unordered_map<std::string, std::size_t> cut_owners;
+    const std::unordered_map<std::string, std::size_t>* owner = &owners_;
+    if (students)
+      for (std::size_t i = 0; i < students->size(); ++i) {
+        const std::string& name = (*students)[i].name;
+        if (!sheet_path_cut(klass.name, *subject.name, name)) continue;
+        if (owner == &owners_) cut_owners = owners_;
+        owner = &cut_owners;
+        for (std::string& key : sheet_keys(klass.name, *subject.name, name))
+          cut_owners[std::move(key)] = i;
+      }
     std::vector<bool> has_sheet(students ? students->size() : 0, false);
     for (const Entry& e : listing.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
       if (students) {
-        const auto it = owner.find(*reg::name_key(*e.name));
-        if (it == owner.end())
+        const auto it = owner->find(*reg::name_key(*e.name));
+        if (it == owner->end())
           damage(e.host_path, 0, "unlisted-sheet",
                  "лист ученика, которого нет в списке класса: журнал его не покажет");
         else
@@ -349,6 +361,7 @@ class Checker {
 
   Context& ctx_;
   Findings& found_;
+  std::unordered_map<std::string, std::size_t> owners_;  // of the class being checked
 };
 
 }  // namespace

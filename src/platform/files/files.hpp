@@ -238,6 +238,8 @@ std::optional<std::string> host_path(const DataTree& tree, std::string_view path
 // The same for the regular file a file operation (opening, creating, appending) finds at the
 // path, the path cut first as those operations cut it.
 std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path);
+// A file operation (opening, creating, appending) keeps this many characters of a path.
+inline constexpr std::size_t kLongestFilePath = 79;
 // The DOS names of the components a file operation (opening, creating, appending) finds for
 // a code page 866 tree path, the path cut first as those operations cut it; nullopt when a
 // component names nothing. Touches nothing on disk.
