@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tree/core.hpp"
 #include "tree/lesson.hpp"
 
 namespace classbook::tree {
@@ -113,6 +114,23 @@ Change change_now(std::string_view command) {
   return c;
 }
 
+Change edit_change(std::string_view path, std::string_view old_bytes, std::string_view new_bytes) {
+  Change c = change_now("edit");
+  c.file = utf8(path);
+  std::vector<std::string> before = raw_lines(old_bytes).lines, after = raw_lines(new_bytes).lines;
+  // Only the lines the edit changed: what the two texts share at the start and at the end
+  // is left out.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  for (std::size_t i = head; i + tail < before.size(); ++i) c.old_lines.push_back(utf8(before[i]));
+  for (std::size_t i = head; i + tail < after.size(); ++i) c.new_lines.push_back(utf8(after[i]));
+  return c;
+}
+
 std::string journal_line(const Change& change, std::string_view line_before) {
   const std::string prev = line_before.empty() ? kNoLineBefore : sha256_hex(line_before);
   // Texts that are no valid UTF-8 come out with U+FFFD in their place, never as a broken line.
@@ -134,6 +152,24 @@ std::optional<std::string> try_note_change(reg::DataTree& tree, const Change& ch
     return "запись в журнал изменений " + std::string(reg::journal_host_name()) + " не удалась (" +
            e.what() + ")";
   }
+}
+
+std::optional<std::string> note_enrolment(reg::DataTree& tree, std::string_view class_name,
+                                          std::string_view student, const reg::Enrolment& plan) {
+  Change c = change_now("import");
+  c.file = utf8(reg::class_list_path(class_name));
+  c.class_name = utf8(class_name);
+  c.student = utf8(student);
+  for (const std::string& sheet : plan.new_sheets) c.made.push_back(utf8(sheet));
+  c.listed = plan.new_class_list_line;
+  std::optional<std::string> fault;
+  // Under the class directory's lock, as the registration's last record, its class-list line.
+  try {
+    reg::under_directory_lock(tree, class_name, [&] { fault = try_note_change(tree, c); });
+  } catch (const reg::RuntimeStop& stop) {
+    fault = "запись в журнал изменений не удалась (" + stop.message() + ")";
+  }
+  return fault;
 }
 
 JournalRead read_journal(std::string_view bytes) {

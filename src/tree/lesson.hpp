@@ -66,11 +66,20 @@ struct Change {
 // A change with the time, the account and the machine filled in, for `command`.
 Change change_now(std::string_view command);
 
+// An edit of the record file at the path (code page 866, as the register names it): the lines
+// it changed, as they were and as they became.
+Change edit_change(std::string_view path, std::string_view old_bytes, std::string_view new_bytes);
+
 // Adds the change to the tree's journal, chained to the line before it.
 void note_change(reg::DataTree& tree, const Change& change);
 // The same, from inside a write's lock: a journal that could not be written is told in the
 // returned message (UTF-8) instead of stopping, since the record is written already.
 std::optional<std::string> try_note_change(reg::DataTree& tree, const Change& change);
+
+// Notes a student's registration by import (what `plan` said it would make), under the class
+// directory's lock; what went wrong with the journal, if anything.
+std::optional<std::string> note_enrolment(reg::DataTree& tree, std::string_view class_name,
+                                          std::string_view student, const reg::Enrolment& plan);
 
 // The journal's line for a change, with the hash of the line before it (empty: none).
 std::string journal_line(const Change& change, std::string_view line_before);

@@ -173,5 +173,42 @@ TEST(Journal, BackupHoldsItAndExportCarriesItWhenAsked) {
       << csv.out;
 }
 
+TEST(Journal, EditAndImportAreNotedLikeALesson) {
+  TempTree t;
+  prepare(t);
+  // An editor that turns the 5 into a 4.
+  t.file("tools/editor.sh", "#!/bin/sh\nsed -i 's/ 5/ 4/' \"$1\"\n");
+  std::filesystem::permissions(t.host("tools/editor.sh"), std::filesystem::perms::owner_all);
+  const ToolRun edit = run_tool(t.root(), {"edit", "5А", "физика", "Иванов"},
+                                {{"VISUAL", ""},
+                                 {"EDITOR", t.host("tools/editor.sh").string()},
+                                 {"TMPDIR", t.host("tools").string()}});
+  ASSERT_EQ(edit.exit_code, 0) << edit.err;
+  t.file("class.txt", "Петрова;физика;химия\n");
+  const ToolRun import = run_tool(t.root(), {"import", "6Б", "class.txt"});
+  ASSERT_EQ(import.exit_code, 0) << import.err;
+
+  const auto lines = journal_lines(t);
+  ASSERT_EQ(lines.size(), 6u);
+  const auto edited = nlohmann::json::parse(lines[4]);
+  EXPECT_EQ(edited["command"], "edit");
+  EXPECT_EQ(edited["file"], "5А\\физика\\Иванов.txt");
+  EXPECT_EQ(edited["old"], nlohmann::json::array({" 5 н"}));
+  EXPECT_EQ(edited["new"], nlohmann::json::array({" 4 н"}));
+  const auto imported = nlohmann::json::parse(lines[5]);
+  EXPECT_EQ(imported["command"], "import");
+  EXPECT_EQ(imported["file"], "6Б\\ученик.txt");
+  EXPECT_EQ(imported["student"], "Петрова");
+  EXPECT_EQ(imported["made"],
+            nlohmann::json::array({"6Б\\физика\\Петрова.txt", "6Б\\химия\\Петрова.txt"}));
+  EXPECT_EQ(imported["listed"], true);
+  // The chain holds across the commands, and history tells them.
+  const ToolRun check = run_tool(t.root(), {"check"});
+  EXPECT_EQ(check.out.find(".classbook.journal"), std::string::npos) << check.out;
+  const ToolRun history = run_tool(t.root(), {"history", "5А", "Иванов"});
+  EXPECT_NE(history.out.find("    было:  « 5 н»\n    стало: « 4 н»\n"), std::string::npos)
+      << history.out;
+}
+
 }  // namespace
 }  // namespace classbook::testing
