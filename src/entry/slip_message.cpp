@@ -51,6 +51,9 @@ std::string slip_message(const reg::Missing& missing) {
       return std::string("В классе "_cp) + within + std::string(" нет предмета "_cp) + name;
     case What::Sheet:
       return std::string("Ученик "_cp) + name + std::string(" не записан на предмет "_cp) + within;
+    case What::SameSheet:
+      return std::string("Ученики "_cp) + name + std::string(" и "_cp) + within +
+             std::string(": первые 8 букв одинаковы"_cp);
   }
   return {};
 }
