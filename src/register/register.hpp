@@ -156,6 +156,13 @@ void append_grades(DataTree& tree, std::string_view class_name, std::string_view
                    std::string_view student, std::string_view grades,
                    Where where = Where::current());
 
+// ---- blankdata's files.
+
+// Makes, in the tree's root, "q.txt" holding "0" and an empty TeacherList and ClassList
+// (emptying them when they are there). All three are checked before any is written: one that
+// can't be used stops the program with every file as it was.
+void make_blank_files(DataTree& tree, Where where = Where::current());
+
 // ---- Registering a student, as the Create submenu and classbook-tree's import both do.
 
 // Whether two students' names name the same sheet: their sheets' DOS names agree (letter
