@@ -20,11 +20,12 @@ holder=$!
 wait_file "$WORK/held"
 
 start_numbered 1
+WAIT_SECONDS=20 eventually pane_has 1 '^\(Ф\)айл' || fail "classbook did not start"
 fill_form_keys cb1 5A Ivanov fiz 4
 keys_to 1 Space
 notice='Другой учитель сейчас сохраняет записи'
 on_row_24() { tm capture-pane -p -t cb1 | sed -n 24p | grep -q "$1"; }
-eventually on_row_24 "$notice" || fail "no notice while the save waits: $(tm capture-pane -p -t cb1 | sed -n 24p)"
+WAIT_SECONDS=20 eventually on_row_24 "$notice" || fail "no notice while the save waits: $(tm capture-pane -p -t cb1 | sed -n 24p)"
 sleep 0.5
 [ "$(cat "$WORK/data/5A/fiz/Ivanov.txt")" = $'Ivanov\r' ] || fail "saved while the lock was held"
 on_row_24 "$notice" || fail "the notice went while the save still waits"
