@@ -45,7 +45,7 @@ void add_student(Console& con, DataTree& tree) {
   // The checks are made under the class's lock, with the writing: what they find then is
   // what is told, another program's registration of the moment included.
   if (const auto missing = reg::enrol_student(tree, class_name, student, subjects))
-    menus::notice(con, slip_message(*missing));
+    menus::tell(con, *missing);
 
   con.set_background(15);
   con.clear_window();

@@ -23,9 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/console/console.hpp"
+#include "register/register.hpp"
 
 namespace classbook::menus {
 
@@ -129,5 +131,10 @@ class StandingNotice {
   console::Attribute attribute_;
   std::array<console::Cell, console::Screen::kWidth> row_;
 };
+// The one-line message telling what the typed names lack in the tree, naming them as typed
+// (cut so that the longest message fits on the row).
+std::string slip_message(const reg::Missing& missing);
+// Tells it in the notice.
+void tell(Console& con, const reg::Missing& missing);
 
 }  // namespace classbook::menus
