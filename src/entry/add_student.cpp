@@ -24,7 +24,7 @@ constexpr std::string_view kEndOfSubjects = "1";
 // or another student listed with his sheet, is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.clear_window();
 
   con.write_line("Введите класс"_cp);
@@ -47,10 +47,10 @@ void add_student(Console& con, DataTree& tree) {
   if (const auto missing = reg::enrol_student(tree, class_name, student, subjects))
     menus::tell(con, *missing);
 
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   con.set_window(kCreateMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.write_line(kTeacherLabel);
 }
 
