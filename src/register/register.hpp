@@ -306,4 +306,37 @@ void hold_tree_still(DataTree& tree, const std::function<bool(const TreeEntry&)>
                      const std::function<void(const std::vector<SnapshotItem>&)>& while_held,
                      Where where = Where::current());
 
+// ---- The tree's journal: a tool's note of every change it makes, kept beside the records.
+//
+// ".classbook.journal" at the root: a name with nothing before its dot, so the register
+// never finds it, and one that no writer's lock or temporary file takes. Its lines are the
+// tool's own; the register keeps them whole and in order: each line is added under the
+// journal's own lock, in one write, synced. A write that describes a record goes while the
+// record's directory is still locked, right after the record is on disk, so that whoever
+// holds the tree still (a backup) sees both or neither.
+
+std::string_view journal_host_name();
+
+// Builds the journal's next line (with its line end) from the last line it holds (empty when
+// none), under the journal's lock.
+using JournalLine = std::function<std::string(std::string_view last_line)>;
+// Adds the line to the journal, making the journal when it is missing.
+void add_to_journal(DataTree& tree, const JournalLine& line, Where where = Where::current());
+// The journal's whole content, read under its lock so that no line is seen half written;
+// none when there is no journal.
+std::optional<std::string> journal_bytes(DataTree& tree, Where where = Where::current());
+
+// append_grades, and once the grades are on disk, `then` while the sheet's directory is
+// still locked.
+void append_grades_then(DataTree& tree, std::string_view class_name, std::string_view subject,
+                        std::string_view student, std::string_view grades,
+                        const std::function<void()>& then, Where where = Where::current());
+// replace_record_file, and once the new content is on disk, `then` under the same lock.
+bool replace_record_file_then(DataTree& tree, const RecordFile& as_read, std::string_view content,
+                              const std::function<void()>& then, Where where = Where::current());
+// `then` under the writers' lock of the directory a tree path names (a class, a subject):
+// for a note about records a routine of its own wrote there just before.
+void under_directory_lock(DataTree& tree, std::string_view dir_path,
+                          const std::function<void()>& then, Where where = Where::current());
+
 }  // namespace classbook::reg

@@ -12,6 +12,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 
@@ -116,6 +117,7 @@ class Checker {
   void run() {
     const Listing root(ctx_.tree, "");
     check_entries(root.entries(), /*data_files=*/false);
+    check_journal();
     for (const Entry* e : root.directories())
       if (reg::is_teacher_top(*e->name)) check_teachers(*e);
     const std::vector<const Entry*> classes = class_entries(root);
@@ -163,6 +165,18 @@ class Checker {
         damage(path, 0, "dos-name-clash",
                "то же имя DOS, что у «" + visible(*it->second) +
                    "»: журнал найдёт только одно из них");
+    }
+  }
+
+  // The journal of the companion's changes: whole JSON lines, each chained to the one before.
+  void check_journal() {
+    const std::string path(reg::journal_host_name());
+    try {
+      for (const JournalFault& f : tree_journal(ctx_.tree).faults)
+        damage(path, f.line, f.kind, f.message);
+    } catch (const reg::RuntimeStop& stop) {
+      damage(path, 0, "journal-unreadable",
+             "журнал изменений не читается (" + stop.message() + "): не обычный файл или ссылка");
     }
   }
 

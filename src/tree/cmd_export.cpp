@@ -9,6 +9,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 
@@ -227,7 +228,20 @@ int run_export(Context& ctx, const Arguments& args) {
     out.write(json ? (i ? ",\n" : "") + class_json(c) : class_csv(c));
   }
   if (!classes.empty()) progress(ctx, "Прочитано классов", classes.size(), classes.size());
-  if (json) out.write("\n]}\n");
+  // The journal of changes, when asked for: its changes as history gives them.
+  if (args.has("--with-history")) {
+    const JournalRead history = tree_journal(ctx.tree);
+    if (json) {
+      out.write("\n],\n\"history\": " + dumped(Json::parse(changes_json_text(history.changes))) +
+                "\n}\n");
+    } else {
+      for (const Change& c : history.changes)
+        out.write(csv_record(
+            {"изменение", c.class_name, c.subject, c.student, c.file, change_summary(c), "", ""}));
+    }
+  } else if (json) {
+    out.write("\n]}\n");
+  }
   out.finish();
   return 0;
 }

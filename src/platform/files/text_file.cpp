@@ -113,7 +113,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   return 0;
 }
 
-int TextFile::write_out() {
+int TextFile::write_out(const std::function<void()>& then) {
   const host::Target& target = writer_->target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
@@ -127,7 +127,9 @@ int TextFile::write_out() {
     if (const int error = host::read_for_update(target, content)) return error;
     remove_ctrl_z_at_end(content);
     content += pending_;
-    return host::commit(target, content, host::Commit::Replace);
+    const int error = host::commit(target, content, host::Commit::Replace);
+    if (error == 0 && then) then();
+    return error;
   }
   if (mode_ == Mode::CreatingNew) {
     const int error = host::commit(target, pending_, host::Commit::CreateNew);
@@ -137,7 +139,9 @@ int TextFile::write_out() {
   }
   host::Kind kind;
   if (const int error = host::check_writable(target, kind)) return error;
-  return host::commit(target, pending_, host::Commit::Replace);
+  const int error = host::commit(target, pending_, host::Commit::Replace);
+  if (error == 0 && then) then();
+  return error;
 }
 
 void TextFile::open_for_reading(std::string_view path, Where where) {
@@ -267,8 +271,12 @@ void TextFile::write_line(std::string_view s) {
 }
 
 void TextFile::close_file(Where where) {
+  close_file({}, where);
+}
+
+void TextFile::close_file(const std::function<void()>& then, Where where) {
   if (!is_open()) return;
-  const int error = mode_ == Mode::Reading ? 0 : write_out();
+  const int error = mode_ == Mode::Reading ? 0 : write_out(then);
   close_now();
   detail::stop_on(error, where);
 }
