@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
     const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
     terminal.reset();  // the terminal back as it was found, before the stop's line
     command_line::print_stop_line(outcome.message);
+    command_line::print_stop_line(outcome.explanation);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
   } catch (const files::RuntimeStop& stop) {
     command_line::print_stop_line(stop.message());
+    command_line::print_stop_line(stop.explanation());
     return stop.code;
   } catch (const std::exception& error) {
     complain(error.what());
