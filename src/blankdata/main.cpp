@@ -6,17 +6,17 @@
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/files/files.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "register/register.hpp"
 
 namespace {
 
 const classbook::command_line::Program kProgram = {
     .name = "blankdata",
-    .summary = "Makes the empty data files of the class register in the current directory.",
-    .details =
-        "Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
-        "and an empty class list here.\n"
-        "WARNING: the teacher list and the class list of this directory are emptied.\n",
+    .summary = N_("Makes the empty data files of the class register in the current directory."),
+    .details = N_("Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
+                  "and an empty class list here.\n"
+                  "WARNING: the teacher list and the class list of this directory are emptied.\n"),
 };
 
 using classbook::files::DataTree;
@@ -37,6 +37,7 @@ void make_blank_files(DataTree& here) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  classbook::i18n::use_the_users_language();
   if (const auto end = classbook::command_line::take_no_arguments(argc, argv, kProgram))
     return *end;
   DataTree here(".");

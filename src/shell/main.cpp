@@ -6,39 +6,41 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/console/console.hpp"
 #include "platform/files/files.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "shell/shell.hpp"
 
 namespace {
 
 const classbook::command_line::Program kProgram = {
     .name = "classbook",
-    .summary =
-        "The electronic class register: a full-screen program for an 80 x 25 terminal\n"
-        "over the data tree in the current directory.",
-    .details =
-        "Started without arguments, it runs on the terminal it was started in: both\n"
-        "standard input and standard output must be that terminal, at least 80 x 25.\n"
-        "Its character set is the locale's: UTF-8, KOI8-R, KOI8-U, CP1251, CP866 or\n"
-        "ISO-8859-5.\n",
+    .summary = N_("The electronic class register: a full-screen program for an 80 x 25 terminal\n"
+                  "over the data tree in the current directory."),
+    .details = N_("Started without arguments, it runs on the terminal it was started in: both\n"
+                  "standard input and standard output must be that terminal, at least 80 x 25.\n"
+                  "Its character set is the locale's: UTF-8, KOI8-R, KOI8-U, CP1251, CP866 or\n"
+                  "ISO-8859-5.\n"),
 };
 
 // One line on standard error, for the ways out that are not the register's own.
-void complain(const char* what) {
-  std::fprintf(stderr, "classbook: %s\n", what);
+void complain(std::string_view what) {
+  const std::string line = classbook::console::in_locale_charset("classbook: " + std::string(what));
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace classbook;
+  i18n::use_the_users_language();
   if (const auto end = command_line::take_no_arguments(argc, argv, kProgram)) return *end;
   // Drawing into a pipe or waiting on a file for keys helps nobody.
   if (!console::on_a_terminal()) {
-    complain("needs a terminal (standard input and output must be a terminal)");
+    complain(_("needs a terminal (standard input and output must be a terminal)"));
     return 1;
   }
   try {
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     complain(error.what());
   } catch (...) {
-    complain("unexpected error");
+    complain(_("unexpected error"));
   }
   return 1;
 }

@@ -156,7 +156,8 @@ int run_export(Context& ctx, const Arguments& args) {
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   const std::vector<TeacherDir> teachers = read_teachers(ctx);
   const std::vector<ClassDir> classes = read_classes(ctx);
-  emit(ctx, args, format == Format::Json ? as_json(teachers, classes) : as_csv(teachers, classes));
+  emit(ctx, args, format == Format::Json ? as_json(teachers, classes) : as_csv(teachers, classes),
+       format);
   return 0;
 }
 

@@ -26,7 +26,7 @@ int run_report(Context& ctx, const Arguments& args) {
 
   const ClassReport report = build_class_report(ctx.tree, class_name, subjects,
                                                 class_list(ctx.tree, class_name), ctx.date);
-  emit(ctx, args, format_report(report, format));
+  emit(ctx, args, format_report(report, format), format);
   return 0;
 }
 

@@ -8,120 +8,103 @@ namespace classbook::tree {
 
 namespace {
 
-const command_line::Option kOutput = {"--output", N_("ФАЙЛ"),
-                                      N_("записать в ФАЙЛ, а не на стандартный вывод")};
+const command_line::Option kOutput = {"--output", N_("FILE"),
+                                      N_("write to FILE instead of standard output")};
 
 const command_line::Option kReportFormat = {
     "--format", "text|csv|html|json",
-    N_("text — таблица для терминала (по умолчанию);\n"
-       "csv — для электронной таблицы: UTF-8 с BOM, «;», десятичная запятая;\n"
-       "html — одна страница для печати (A4);\n"
-       "json — для других программ")};
+    N_("text: a table for the terminal (the default);\n"
+       "csv: for a spreadsheet: UTF-8 with a BOM, \";\", a decimal comma;\n"
+       "html: one page for printing (A4);\n"
+       "json: for other programs")};
 
 }  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {{.name = "report",
-        .operands = N_("КЛАСС [ПРЕДМЕТ…]"),
-        .summary = N_("оценки и средние баллы класса по предметам"),
-        .details =
-            N_("Ученики класса (в порядке списка класса) по предметам (все каталоги предметов "
-               "класса\n"
-               "по алфавиту, или названные ПРЕДМЕТЫ): оценки каждого листа, число отметок, прочие\n"
-               "записи (н, зач, 4+ — показываются и считаются отдельно, в средний не входят) и "
-               "средний\n"
-               "балл; средний ученика по предметам и средний класса по каждому предмету.\n"
-               "Средние — до сотых, половина вверх (4,125 → 4,13).\n"),
+        .operands = N_("CLASS [SUBJECT...]"),
+        .summary = N_("a class's grades and means by subject"),
+        .details = N_("The class's students (in the order of the class list) by subject (every\n"
+                      "subject directory of the class in alphabetical order, or the SUBJECTs\n"
+                      "named): each sheet's grades, the number of marks, the other entries (н,\n"
+                      "зач, 4+: shown and counted apart, not in the mean) and the mean; each\n"
+                      "student's mean across subjects and the class's mean in each subject.\n"
+                      "Means to hundredths, halves rounded up (4.125 -> 4.13).\n"),
         .options = {kReportFormat, kOutput}},
        run_report},
       {{.name = "student",
-        .operands = N_("КЛАСС ИМЯ"),
-        .summary = N_("один ученик по всем предметам его класса"),
-        .details =
-            N_("Один ученик по всем предметам своего класса: оценки, число отметок, прочие записи "
-               "и\n"
-               "средний балл по каждому предмету и средний по предметам. Ученик ищется в списке\n"
-               "класса; имена различаются по первым 8 буквам, регистр не важен.\n"),
+        .operands = N_("CLASS NAME"),
+        .summary = N_("one student across all subjects of his class"),
+        .details = N_("One student across all subjects of his class: the grades, the number of\n"
+                      "marks, the other entries and the mean in each subject, and the mean\n"
+                      "across subjects. The student is looked up in the class list; names differ\n"
+                      "by their first 8 letters, letter case ignored.\n"),
         .options = {kReportFormat, kOutput}},
        run_student},
       {{.name = "check",
         .operands = "",
-        .summary = N_("проверить всё дерево данных, ничего не меняя"),
-        .details = N_(
-            "Читает всё дерево данных и перечисляет каждую проблему с путём и строкой: байты, "
-            "не\n"
-            "похожие на текст CP866; список класса без конца последней строки и запись учителей "
-            "без\n"
-            "трёх пробелов в конце; пустые и повторные строки списка класса; ученики без листа "
-            "по\n"
-            "предмету класса и листы учеников, которых нет в списке; имена, совпадающие в "
-            "первых\n"
-            "8 буквах; каталоги учителей, чьё имя не может быть 7-буквенным началом предмета;\n"
-            "записи в строке оценок, не являющиеся отметками; временные файлы, оставшиеся после\n"
-            "сбоя; всё, что не обычный файл и не каталог. Ничего не меняет.\n"
-            "Код выхода 0, если проблем нет, иначе 1.\n"),
+        .summary = N_("check the whole data tree, changing nothing"),
+        .details = N_("Reads the whole data tree and lists every problem with its path and line:\n"
+                      "bytes that do not look like CP866 text; a class list without the end of\n"
+                      "its last line and a teacher record without its three trailing blanks;\n"
+                      "empty and repeated lines of a class list; students without a sheet in a\n"
+                      "subject of the class and sheets of students the list lacks; names alike\n"
+                      "in their first 8 letters; teacher directories whose name cannot be the\n"
+                      "first 7 letters of a subject; entries in a grades line that are no\n"
+                      "marks; temporary files left by a failure; everything that is neither a\n"
+                      "regular file nor a directory. Changes nothing.\n"
+                      "Exit code 0 when there are no problems, else 1.\n"),
         .options = {{"--format", "text|json",
-                     N_("text — список для терминала (по умолчанию); json — для других "
-                        "программ")}}},
+                     N_("text: a list for the terminal (the default); json: for other "
+                        "programs")}}},
        run_check},
       {{.name = "import",
-        .operands = N_("КЛАСС ФАЙЛ"),
-        .summary = N_("записать в класс учеников из файла"),
-        .details =
-            N_("Записывает в класс учеников из текстового или CSV-файла (UTF-8 или CP866): один\n"
-               "ученик в строке, за именем — его предметы через «;», «,» или табуляцию; предметы "
-               "из\n"
-               "--subjects добавляются каждому. Делает ровно то же, что запись ученика в "
-               "classbook:\n"
-               "каталоги предметов, листы с именем (существующие листы сохраняют оценки), одна\n"
-               "строка в списке класса. Каталог класса и список класса должны существовать — "
-               "иначе\n"
-               "ничего не записывается.\n"),
-        .options = {{"--subjects", N_("П1,П2…"), N_("предметы для каждого ученика")},
-                    {"--dry-run", "", N_("только перечислить, что было бы сделано")}}},
+        .operands = N_("CLASS FILE"),
+        .summary = N_("register the students of a file in a class"),
+        .details = N_("Registers in the class the students of a text or CSV file (UTF-8 or\n"
+                      "CP866): one student a line, his name followed by his subjects, separated\n"
+                      "by \";\", \",\" or a tab; the subjects of --subjects are added to each.\n"
+                      "Does exactly what registering a student in classbook does: the subject\n"
+                      "directories, the sheets with the name (sheets that exist keep their\n"
+                      "grades), one line in the class list. The class directory and its class\n"
+                      "list must exist, else nothing is written.\n"),
+        .options = {{"--subjects", N_("S1,S2..."), N_("subjects for every student")},
+                    {"--dry-run", "", N_("only list what would be done")}}},
        run_import},
       {{.name = "edit",
-        .operands = N_("КЛАСС ПРЕДМЕТ ИМЯ"),
-        .summary = N_("исправить лист ученика в редакторе"),
-        .details = N_(
-            "Открывает лист ученика (или список класса, или список учителей предмета) в "
-            "редакторе\n"
-            "из $VISUAL или $EDITOR (иначе vi) как текст UTF-8 со строками через LF. Если "
-            "редактор\n"
-            "завершился успешно и текст изменился, записывает его обратно в CP866 со строками "
-            "через\n"
-            "CR LF — целиком и под той же блокировкой, что и сохранения classbook. Отказывается\n"
-            "(оставляя правку в названном файле), если в тексте есть символы, которых нет в "
-            "CP866,\n"
-            "или если файл изменился, пока шла правка.\n"),
-        .options = {{"--class-list", "", N_("править список класса КЛАСС")},
-                    {"--teachers", "", N_("править список учителей предмета ПРЕДМЕТ")}},
-        .usage = N_("КЛАСС ПРЕДМЕТ ИМЯ\n"
-                    "--class-list КЛАСС\n"
-                    "--teachers ПРЕДМЕТ\n")},
+        .operands = N_("CLASS SUBJECT NAME"),
+        .summary = N_("correct a student's sheet in an editor"),
+        .details = N_("Opens the student's sheet (or the class list, or the subject's teacher\n"
+                      "list) in the editor of $VISUAL or $EDITOR (else vi), as UTF-8 text with\n"
+                      "LF line ends. When the editor ends well and the text has changed, writes\n"
+                      "it back in CP866 with CR LF line ends, whole and under the same lock as\n"
+                      "classbook's saves. Refuses (keeping the edit in the file it names) when\n"
+                      "the text holds characters CP866 lacks, or when the file changed during\n"
+                      "the edit.\n"),
+        .options = {{"--class-list", "", N_("edit the class list of CLASS")},
+                    {"--teachers", "", N_("edit the teacher list of SUBJECT")}},
+        .usage = N_("CLASS SUBJECT NAME\n"
+                    "--class-list CLASS\n"
+                    "--teachers SUBJECT\n")},
        run_edit},
       {{.name = "backup",
-        .operands = N_("[ФАЙЛ]"),
-        .summary = N_("архив всего дерева (register-ГГГГ-ММ-ДД.tar.gz)"),
-        .details =
-            N_("Всё дерево данных одним архивом: register-ГГГГ-ММ-ДД.tar.gz в текущем каталоге, "
-               "или\n"
-               "ФАЙЛ (.tar.gz, .tgz или .zip — по окончанию имени). Архив снимается под "
-               "блокировками\n"
-               "всех каталогов, так что это целостный снимок, даже когда учителя сохраняют "
-               "оценки.\n"),
+        .operands = N_("[FILE]"),
+        .summary = N_("an archive of the whole tree (register-YYYY-MM-DD.tar.gz)"),
+        .details = N_("The whole data tree in one archive: register-YYYY-MM-DD.tar.gz in the\n"
+                      "current directory, or FILE (.tar.gz, .tgz or .zip, by the end of its\n"
+                      "name). The archive is taken under the locks of all directories, so it is\n"
+                      "a consistent snapshot even while teachers save grades.\n"),
         .options = {}},
        run_backup},
       {{.name = "export",
         .operands = "",
-        .summary = N_("всё дерево в JSON или CSV для другой программы"),
-        .details =
-            N_("Всё дерево для переноса в другую систему: учителя по предметам, классы, ученики,\n"
-               "листы со строками оценок и разобранными отметками. JSON по умолчанию; CSV — в том "
-               "же\n"
-               "виде, что и у report (UTF-8 с BOM, «;»).\n"),
-        .options = {{"--format", "json|csv", N_("json (по умолчанию) или csv")}, kOutput}},
+        .summary = N_("the whole tree as JSON or CSV for another program"),
+        .details = N_("The whole tree for moving to another system: teachers by subject,\n"
+                      "classes, students, sheets with their grades lines and their marks read.\n"
+                      "JSON by default; CSV in the same form as report's (UTF-8 with a BOM,\n"
+                      "\";\").\n"),
+        .options = {{"--format", "json|csv", N_("json (the default) or csv")}, kOutput}},
        run_export},
   };
   return all;
