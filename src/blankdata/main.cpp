@@ -37,7 +37,6 @@ void make_blank_files(DataTree& here) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  classbook::i18n::use_the_users_language();
   if (const auto end = classbook::command_line::take_no_arguments(argc, argv, kProgram))
     return *end;
   DataTree here(".");

@@ -36,7 +36,6 @@ void complain(std::string_view what) {
 
 int main(int argc, char** argv) {
   using namespace classbook;
-  i18n::use_the_users_language();
   if (const auto end = command_line::take_no_arguments(argc, argv, kProgram)) return *end;
   // Drawing into a pipe or waiting on a file for keys helps nobody.
   if (!console::on_a_terminal()) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cwchar>
 #include <string_view>
@@ -19,10 +20,16 @@ namespace classbook::console {
 
 namespace {
 
-// The C and POSIX locales count as UTF-8, as they do for the screen.
+// The C and POSIX locales count as UTF-8, as they do for the screen. The locale is taken
+// from the environment at the first line written, not at the program's start.
 bool locale_is_utf8() {
-  const std::string_view codeset = nl_langinfo(CODESET);
-  return codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII";
+  static const bool utf8 = [] {
+    if (locale_is_utf8_by_name(locale_name_for_characters())) return true;
+    std::setlocale(LC_CTYPE, "");
+    const std::string_view codeset = nl_langinfo(CODESET);
+    return codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII";
+  }();
+  return utf8;
 }
 
 bool valid_utf8(std::string_view text) {

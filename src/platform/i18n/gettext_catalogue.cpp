@@ -18,16 +18,20 @@ constexpr const char* kDomain = "classbook";
 }  // namespace
 
 void use_the_users_language() {
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-  const char* dir = std::getenv("CLASSBOOK_LOCALEDIR");
-  bindtextdomain(kDomain, dir && *dir ? dir : CLASSBOOK_LOCALEDIR);
-  // The texts stay UTF-8 inside the program; the terminal's set is applied on the way out.
-  bind_textdomain_codeset(kDomain, "UTF-8");
+  static const bool taken = [] {
+    std::setlocale(LC_MESSAGES, "");
+    const char* dir = std::getenv("CLASSBOOK_LOCALEDIR");
+    bindtextdomain(kDomain, dir && *dir ? dir : CLASSBOOK_LOCALEDIR);
+    // The texts stay UTF-8 inside the program; the terminal's set is applied on the way out.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    return true;
+  }();
+  (void)taken;
 }
 
 std::string_view translate(std::string_view text) {
   if (text.empty()) return text;  // "" would give the catalogue's header
+  use_the_users_language();
   const std::string key(text);
   const char* found = dgettext(kDomain, key.c_str());
   if (found == key.c_str()) return text;

@@ -19,8 +19,10 @@
 
 namespace classbook::i18n {
 
-// Takes the locale's character set and language from the environment and opens the
-// catalogue: once, first thing in main. The numbers' format stays the C locale's.
+// Takes the locale's language for messages from the environment (the C library's own
+// messages, strerror, follow it too) and opens the catalogue. Done at the first translated
+// text, so that a program that shows none never reads the locale; more calls do nothing.
+// The numbers' format stays the C locale's.
 void use_the_users_language();
 
 // The text in the user's language (UTF-8); the text itself when there is no translation.
