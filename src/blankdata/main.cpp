@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   try {
     make_blank_files(here);
   } catch (const classbook::files::RuntimeStop& stop) {
-    classbook::command_line::print_stop_line(stop.message());
+    classbook::command_line::print_stop(stop.message(),
+                                        classbook::command_line::stop_explanation(stop.code));
     return stop.code;
   }
   return 0;

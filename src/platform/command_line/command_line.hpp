@@ -134,8 +134,14 @@ int usage_error(const Program& program, const Command* command, std::string_view
 // A fixed word with what it names put in for its "%s".
 std::string fill(std::string_view pattern, std::string_view what);
 
-// The run-time stop's line on standard output with the console's line end, as a program of
-// the register ends with it (after its terminal is back); nothing for an empty line.
-void print_stop_line(std::string_view line);
+// The run-time stop as a program of the register ends with it (after its terminal is back):
+// its line ("Runtime error NNN at WHERE.") and below it what failed, in the user's language
+// and character set, each with the console's line end; nothing for an empty line.
+void print_stop(std::string_view line, std::string_view explanation);
+
+// What failed, in words a teacher can act on, for a stop that knows only its code (the
+// error numbers of the files' door): the reason in the C library's words, in the user's
+// language.
+std::string stop_explanation(int code);
 
 }  // namespace classbook::command_line

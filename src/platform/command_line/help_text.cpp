@@ -181,10 +181,14 @@ int usage_error(const Program& program, const Command* command, std::string_view
   return kUsageError;
 }
 
-void print_stop_line(std::string_view line) {
+void print_stop(std::string_view line, std::string_view explanation) {
   if (line.empty()) return;
-  put(stdout, line);
+  put(stdout, line);  // the stop's own line is ASCII and never translated
   put(stdout, "\r\n");
+  if (!explanation.empty()) {
+    put(stdout, explanation);
+    put(stdout, "\r\n");
+  }
   std::fflush(stdout);
 }
 

@@ -24,6 +24,8 @@ void use_the_users_language() {
     bindtextdomain(kDomain, dir && *dir ? dir : CLASSBOOK_LOCALEDIR);
     // The texts stay UTF-8 inside the program; the terminal's set is applied on the way out.
     bind_textdomain_codeset(kDomain, "UTF-8");
+    // The C library's own messages (strerror) too, whatever character set the locale has.
+    bind_textdomain_codeset("libc", "UTF-8");
     return true;
   }();
   (void)taken;
