@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <variant>
 
 #include "platform/command_line/command_line.hpp"
@@ -15,6 +14,7 @@
 #include "platform/cp866/cp866.hpp"
 #include "platform/i18n/i18n.hpp"
 #include "tree/core.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 #include "tree/tree.hpp"
 
@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::string_view kProgram = "classbook-tree";
 
-void print(std::FILE* f, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), f);
+void print(std::FILE* f, std::string_view text, bool terminal) {
+  write_text(f, text, terminal);
 }
 
 // What a run-time stop's code means, for the teacher reading it.
@@ -78,23 +78,8 @@ std::string cp866_argument(std::string_view typed, std::string_view what) {
   return *text;
 }
 
-void emit(const Context& ctx, const Arguments& args, const std::string& text, Format format) {
-  const auto file = args.value("--output");
-  if (!file) {
-    // A table is read in the terminal's set; CSV, HTML and JSON keep their UTF-8.
-    print(format == Format::Text ? ctx.out : ctx.bytes_out, text);
-    return;
-  }
-  std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out)
-    throw Refusal{command_line::fill(command_line::fill(_("could not write \"%s\": %s"), *file),
-                                     std::strerror(errno))};
-}
-
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total) {
-  if (!::isatty(::fileno(ctx.err))) return;
+  if (!ctx.err_is_terminal) return;
   const std::string counted = command_line::fill(
       command_line::fill(_("%s of %s"), std::to_string(done)), std::to_string(total));
   std::fprintf(ctx.err, "\r%.*s: %s", static_cast<int>(what.size()), what.data(), counted.c_str());
@@ -115,16 +100,17 @@ int run_tree_tool(int argc, char** argv) {
     if (&c.line == invocation.command) command = &c;
   // What the commands write for people reaches the terminal or the pipe in its set.
   const console::LocaleStream out(stdout), err(stderr);
+  const bool out_terminal = is_terminal(stdout), err_terminal = is_terminal(stderr);
   const auto told = [&](std::string_view text) {
     std::fflush(out.get());
     std::fflush(stdout);
-    print(err.get(), std::string(kProgram) + ": " + std::string(text) + "\n");
+    print(err.get(), std::string(kProgram) + ": " + std::string(text) + "\n", err_terminal);
     std::fflush(err.get());
     return 1;
   };
   try {
     reg::DataTree tree(invocation.program_options.value("--tree").value_or("."));
-    Context ctx{tree, out.get(), err.get(), today(), stdout};
+    Context ctx{tree, out.get(), err.get(), today(), stdout, out_terminal, err_terminal};
     const int code = command->run(ctx, invocation.arguments);
     // A report that did not reach standard output (a full disk, a closed pipe) is no report.
     const bool sent = std::fflush(out.get()) == 0 && !std::ferror(out.get());

@@ -31,6 +31,8 @@ struct Context {
   std::FILE* err;
   std::string date;
   std::FILE* bytes_out;  // standard output as it is, for the formats that keep UTF-8
+  bool out_is_terminal;  // whether standard output, and standard error, are terminals
+  bool err_is_terminal;
 };
 
 // The code page 866 form of a name typed on the command line (in the terminal's set); a usage

@@ -31,7 +31,11 @@ const std::vector<Command>& commands() {
                       "зач, 4+: shown and counted apart, not in the mean) and the mean; each\n"
                       "student's mean across subjects and the class's mean in each subject.\n"
                       "Means to hundredths, halves rounded up (4.125 -> 4.13).\n"),
-        .options = {kReportFormat, kOutput}},
+        .options = {kReportFormat,
+                    kOutput,
+                    {"--all", "",
+                     N_("every class of the tree in turn, without CLASS (JSON: a list of "
+                        "reports)")}}},
        run_report},
       {{.name = "student",
         .operands = N_("CLASS NAME"),
@@ -45,17 +49,24 @@ const std::vector<Command>& commands() {
       {{.name = "check",
         .operands = "",
         .summary = N_("check the whole data tree, changing nothing"),
-        .details = N_("Reads the whole data tree and lists every problem with its path and line:\n"
+        .details = N_("Reads the whole data tree and tells every damage with its path and line:\n"
                       "bytes that do not look like CP866 text; a class list without the end of\n"
                       "its last line and a teacher record without its three trailing blanks;\n"
-                      "empty and repeated lines of a class list; students without a sheet in a\n"
-                      "subject of the class and sheets of students the list lacks; names alike\n"
-                      "in their first 8 letters; teacher directories whose name cannot be the\n"
-                      "first 7 letters of a subject; entries in a grades line that are no\n"
-                      "marks; temporary files left by a failure; everything that is neither a\n"
-                      "regular file nor a directory. Changes nothing.\n"
-                      "Exit code 0 when there are no problems, else 1.\n"),
-        .options = {{"--format", "text|json",
+                      "empty and repeated lines of a class list; sheets of students the list\n"
+                      "lacks, and two students on one sheet (the same first 8 letters); a sheet\n"
+                      "without its name line; teacher directories whose name cannot be the first\n"
+                      "7 letters of a subject; temporary files left by a failure; everything that\n"
+                      "is neither a regular file nor a directory, and links out of the tree;\n"
+                      "files larger than 1 MiB. Changes nothing.\n"
+                      "\n"
+                      "Notes (entries in a grades line that are no marks: н, нб, зач, 4+, 5-...;\n"
+                      "other words there; a student without a sheet in a subject of the class)\n"
+                      "are no damage: they are listed only with --notes (in JSON always, with a\n"
+                      "severity field).\n"
+                      "\n"
+                      "A sound tree: nothing is printed, exit code 0; damage found: 1.\n"),
+        .options = {{"--notes", "", N_("list the notes too")},
+                    {"--format", "text|json",
                      N_("text: a list for the terminal (the default); json: for other "
                         "programs")}}},
        run_check},
