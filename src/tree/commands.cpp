@@ -57,7 +57,9 @@ const std::vector<Command>& commands() {
                       "without its name line; teacher directories whose name cannot be the first\n"
                       "7 letters of a subject; temporary files left by a failure; everything that\n"
                       "is neither a regular file nor a directory, and links out of the tree;\n"
-                      "files larger than 1 MiB. Changes nothing.\n"
+                      "files larger than 1 MiB; a classbook-tree journal of changes with a cut\n"
+                      "line, a line that is no JSON or a broken chain of hashes.\n"
+                      "Changes nothing.\n"
                       "\n"
                       "Notes (entries in a grades line that are no marks: н, нб, зач, 4+, 5-...;\n"
                       "other words there; a student without a sheet in a subject of the class)\n"
@@ -115,8 +117,38 @@ const std::vector<Command>& commands() {
                       "classes, students, sheets with their grades lines and their marks read.\n"
                       "JSON by default; CSV in the same form as report's (UTF-8 with a BOM,\n"
                       "\";\").\n"),
-        .options = {{"--format", "json|csv", N_("json (the default) or csv")}, kOutput}},
+        .options = {{"--format", "json|csv", N_("json (the default) or csv")},
+                    kOutput,
+                    {"--with-history", "",
+                     N_("the journal of the changes classbook-tree made too (see history)")}}},
        run_export},
+      {{.name = "marks",
+        .operands = N_("CLASS SUBJECT"),
+        .summary = N_("a lesson's entries for the whole class in one pass"),
+        .details = N_("The students come in the order of the class list, each with the entries\n"
+                      "of his sheet. Type a student's entries separated by blanks (marks 1-5,\n"
+                      "4+, 5-, н, нб, б, зач, незач, осв) and Enter; an empty line passes the\n"
+                      "student over, Ctrl-D ends the lesson. An unknown entry is asked for\n"
+                      "again. A student's entries are saved to his sheet at once, as classbook\n"
+                      "saves (whole, under the same lock), and go into the journal of changes.\n"
+                      "A student without a sheet in the subject is passed over: no sheet is\n"
+                      "made. The lines may come through a pipe too (for scripts).\n"),
+        .options = {{"--from", N_("FILE"),
+                     N_("the entries from a file of \"name;entries\" lines (or tab-separated),\n"
+                        "UTF-8 with or without a BOM; the file is checked whole first, and one\n"
+                        "bad line refuses the whole file: then nothing is written")}}},
+       run_marks},
+      {{.name = "history",
+        .operands = N_("[CLASS [NAME]]"),
+        .summary = N_("the journal of the changes classbook-tree made"),
+        .details = N_("The changes classbook-tree made to the tree (marks, edit, import), from\n"
+                      "the journal .classbook.journal at the tree's root: when, who and on which\n"
+                      "machine, which command, which file and what changed, for the whole tree,\n"
+                      "one class or one student, oldest first. When the journal is damaged, it\n"
+                      "shows what can be read and ends with exit code 1.\n"),
+        .options = {{"--format", "text|json",
+                     N_("text: for reading (the default); json: for other programs")}}},
+       run_history},
   };
   return all;
 }
