@@ -20,19 +20,6 @@ const classbook::command_line::Program kProgram = {
 };
 
 using classbook::files::DataTree;
-using classbook::files::TextFile;
-
-// Each file is closed before the next is made, so a stop keeps what earlier steps wrote.
-void make_blank_files(DataTree& here) {
-  TextFile f(here);
-  f.create_or_truncate("q.txt");
-  f.write_text(std::to_string(0));
-  f.close_file();
-  f.create_or_truncate(classbook::reg::teacher_list_name());
-  f.close_file();
-  f.create_or_truncate(classbook::reg::class_list_name());
-  f.close_file();
-}
 
 }  // namespace
 
@@ -41,10 +28,12 @@ int main(int argc, char** argv) {
     return *end;
   DataTree here(".");
   try {
-    make_blank_files(here);
+    classbook::reg::make_blank_files(here);
   } catch (const classbook::files::RuntimeStop& stop) {
-    classbook::command_line::print_stop(stop.message(),
-                                        classbook::command_line::stop_explanation(stop.code));
+    const std::string known = stop.explanation();
+    classbook::command_line::print_stop(
+        stop.message(),
+        known.empty() ? classbook::command_line::stop_explanation(stop.code) : known);
     return stop.code;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "immutable.hpp"
@@ -104,12 +105,44 @@ void expect_stop(const Outcome& run, int code) {
   EXPECT_EQ(out.find_first_not_of("0123456789"), std::string_view::npos) << run.output;
 }
 
-TEST(Blankdata, AStopKeepsWhatEarlierStepsWrote) {
-  TempTree t;
-  t.dir("ученик.txt");
-  expect_stop(run_blankdata(t.host("")), 5);
-  EXPECT_EQ(t.raw("q.txt"), "0");
-  EXPECT_EQ(t.raw("учитель.txt"), "");
+// Every file is checked before any is emptied: whichever of the three can't be used, the
+// other two keep what they held.
+TEST(Blankdata, AFileItCannotUseLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* name;
+    void (*spoil)(TempTree&, const std::string& file);
+  };
+  const Case cases[] = {
+      {"a directory", [](TempTree& t, const std::string& file) { t.dir(file); }},
+      {"a FIFO",
+       [](TempTree& t, const std::string& file) {
+         ASSERT_EQ(::mkfifo(t.host(file).c_str(), 0666), 0);
+       }},
+      {"a link out",
+       [](TempTree& t, const std::string& file) {
+         std::ofstream(t.outside() / "elsewhere.txt") << "kept";
+         std::filesystem::create_symlink("../elsewhere.txt", t.host(file));
+       }},
+  };
+  ::alarm(20);  // a blankdata that waited on a FIFO would hang the test: end it instead
+  for (const Case& c : cases) {
+    for (const std::string& spoilt : kThreeFiles) {
+      TempTree t(TempTree::Nested{});
+      const std::map<std::string, std::string> held = {
+          {"q.txt", "7"}, {"ученик.txt", "Иванов\r\n"}, {"учитель.txt", "Ершов   "}};
+      for (const auto& [file, bytes] : held)
+        if (file != spoilt) t.file(file, bytes);
+      c.spoil(t, spoilt);
+      SCOPED_TRACE(std::string(c.name) + " as " + spoilt);
+      expect_stop(run_blankdata(t.host("")), 5);
+      for (const auto& [file, bytes] : held) {
+        if (file != spoilt) {
+          EXPECT_EQ(t.raw(file), bytes) << file;
+        }
+      }
+    }
+  }
+  ::alarm(0);
 }
 
 TEST(Blankdata, AQTxtThatIsADirectoryStopsWith5AtOnce) {
