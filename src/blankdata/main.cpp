@@ -6,17 +6,17 @@
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/files/files.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "register/register.hpp"
 
 namespace {
 
 const classbook::command_line::Program kProgram = {
     .name = "blankdata",
-    .summary = "Makes the empty data files of the class register in the current directory.",
-    .details =
-        "Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
-        "and an empty class list here.\n"
-        "WARNING: the teacher list and the class list of this directory are emptied.\n",
+    .summary = N_("Makes the empty data files of the class register in the current directory."),
+    .details = N_("Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
+                  "and an empty class list here.\n"
+                  "WARNING: the teacher list and the class list of this directory are emptied.\n"),
 };
 
 using classbook::files::DataTree;
@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
   try {
     classbook::reg::make_blank_files(here);
   } catch (const classbook::files::RuntimeStop& stop) {
-    classbook::command_line::print_stop_line(stop.message());
-    classbook::command_line::print_stop_line(stop.explanation());
+    const std::string known = stop.explanation();
+    classbook::command_line::print_stop(
+        stop.message(),
+        known.empty() ? classbook::command_line::stop_explanation(stop.code) : known);
     return stop.code;
   }
   return 0;

@@ -85,12 +85,20 @@ TEST(Blankdata, EmptiesExistingListsWhateverTheirLetterCase) {
   EXPECT_EQ(t.raw("q.txt"), "0");
 }
 
-// "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF.
+// "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF, then one line that says
+// what failed.
 void expect_stop(const Outcome& run, int code) {
   EXPECT_EQ(run.exit_code, code);
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, "Runtime error %03d at src/blankdata/main.cpp:", code);
   std::string_view out = run.output;
+  const std::size_t first_end = out.find("\r\n");
+  ASSERT_NE(first_end, std::string_view::npos) << run.output;
+  const std::string_view explanation = out.substr(first_end + 2);
+  EXPECT_TRUE(explanation.size() > 2 && explanation.ends_with(".\r\n") &&
+              explanation.find("\r\n") == explanation.size() - 2)
+      << run.output;
+  out = out.substr(0, first_end + 2);
   ASSERT_TRUE(out.starts_with(prefix) && out.ends_with(".\r\n")) << run.output;
   out = out.substr(std::strlen(prefix), out.size() - std::strlen(prefix) - 3);
   EXPECT_FALSE(out.empty());
