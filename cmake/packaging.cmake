@@ -108,6 +108,11 @@ install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${installed_docs} DESTINATION ${doc_dir})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir} RENAME README)
 install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
+# The licences of the libraries classbook-tree uses beside the C and C++ libraries.
+if(TARGET classbook-tree)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/notices/linux.txt DESTINATION ${doc_dir}
+          RENAME NOTICES)
+endif()
 
 # ---- The packages
 

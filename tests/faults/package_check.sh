@@ -63,7 +63,8 @@ installed_files=(/usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/class
 with_tree=
 if [ -x "$build/classbook-tree" ]; then
   with_tree=yes
-  installed_files+=(/usr/bin/classbook-tree /usr/share/man/man1/classbook-tree.1.gz)
+  installed_files+=(/usr/bin/classbook-tree /usr/share/man/man1/classbook-tree.1.gz
+    /usr/share/doc/classbook/NOTICES)
   dpkg-deb -f "$deb" Description | grep -q classbook-tree ||
     fail "deb: the description does not name classbook-tree"
 fi
