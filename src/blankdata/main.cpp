@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr classbook::command_line::About kAbout = {
+const classbook::command_line::Program kProgram = {
     .name = "blankdata",
-    .synopsis = "",
     .summary = "Makes the empty data files of the class register in the current directory.",
     .details =
         "Started without arguments, it writes q.txt holding 0, an empty teacher list\n"
@@ -38,7 +37,8 @@ void make_blank_files(DataTree& here) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto end = classbook::command_line::take_no_arguments(argc, argv, kAbout)) return *end;
+  if (const auto end = classbook::command_line::take_no_arguments(argc, argv, kProgram))
+    return *end;
   DataTree here(".");
   try {
     make_blank_files(here);

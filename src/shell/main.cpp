@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr classbook::command_line::About kAbout = {
+const classbook::command_line::Program kProgram = {
     .name = "classbook",
-    .synopsis = "",
     .summary =
         "The electronic class register: a full-screen program for an 80 x 25 terminal\n"
         "over the data tree in the current directory.",
@@ -36,7 +35,7 @@ void complain(const char* what) {
 
 int main(int argc, char** argv) {
   using namespace classbook;
-  if (const auto end = command_line::take_no_arguments(argc, argv, kAbout)) return *end;
+  if (const auto end = command_line::take_no_arguments(argc, argv, kProgram)) return *end;
   // Drawing into a pipe or waiting on a file for keys helps nobody.
   if (!console::on_a_terminal()) {
     complain("needs a terminal (standard input and output must be a terminal)");

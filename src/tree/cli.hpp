@@ -5,41 +5,25 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line/command_line.hpp"
 #include "register/register.hpp"
 
 namespace classbook::tree {
 
-// A usage error: told on standard error, exit 2.
-struct UsageError {
-  std::string message;
-};
+// A usage error: told on standard error with the command's usage, exit 2.
+using UsageError = command_line::UsageError;
 // A problem that ends the command: told on standard error, exit 1.
 struct Refusal {
   std::string message;
 };
 
-struct OptionSpec {
-  std::string_view name;  // "--format"
-  bool takes_value;
-};
-
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options;
-  bool has(std::string_view name) const { return options.contains(name); }
-  std::optional<std::string> value(std::string_view name) const;
-};
-
-// Parses a command's arguments: "--name value", "--name=value", "--" ends the options.
-// A "--help" anywhere is kept as an option of its own.
-Arguments parse_arguments(const std::vector<std::string>& args,
-                          const std::vector<OptionSpec>& known);
+// A command's operands and options, as the command line library read them.
+using Arguments = command_line::Arguments;
 
 struct Context {
   reg::DataTree& tree;
@@ -65,24 +49,22 @@ enum class Format;
 Format format_option(const Arguments& args, std::string_view fallback,
                      const std::vector<std::string_view>& offered);
 
-// The commands: each reads its arguments (without the command's name) and returns the exit
-// code. `help` is the command's --help text.
+// The commands: each gets its arguments as read against its options (its --help is answered
+// before it runs) and returns the exit code. Its syntax and help stand in `line`.
 struct Command {
-  std::string_view name;
-  std::string_view help;
-  int (*run)(Context&, const std::vector<std::string>&);
+  command_line::Command line;
+  int (*run)(Context&, const Arguments&);
 };
 const std::vector<Command>& commands();
+// classbook-tree itself: its options, help and the list of its commands.
+const command_line::Program& program();
 
-int run_report(Context& ctx, const std::vector<std::string>& args);
-int run_student(Context& ctx, const std::vector<std::string>& args);
-int run_check(Context& ctx, const std::vector<std::string>& args);
-int run_import(Context& ctx, const std::vector<std::string>& args);
-int run_edit(Context& ctx, const std::vector<std::string>& args);
-int run_backup(Context& ctx, const std::vector<std::string>& args);
-int run_export(Context& ctx, const std::vector<std::string>& args);
-
-// Whether the command's --help was asked for: prints it and says so.
-bool answered_help(const Context& ctx, std::string_view command, const Arguments& args);
+int run_report(Context& ctx, const Arguments& args);
+int run_student(Context& ctx, const Arguments& args);
+int run_check(Context& ctx, const Arguments& args);
+int run_import(Context& ctx, const Arguments& args);
+int run_edit(Context& ctx, const Arguments& args);
+int run_backup(Context& ctx, const Arguments& args);
+int run_export(Context& ctx, const Arguments& args);
 
 }  // namespace classbook::tree

@@ -67,9 +67,7 @@ void check(archive* a, int r, const std::string& what) {
 
 }  // namespace
 
-int run_backup(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {});
-  if (answered_help(ctx, "backup", args)) return 0;
+int run_backup(Context& ctx, const Arguments& args) {
   if (args.positional.size() > 1) throw UsageError{"нужен не больше чем один файл"};
   const std::string file = args.positional.empty() ? default_name(ctx.date) : args.positional[0];
   const bool zip = ends_with(file, ".zip");

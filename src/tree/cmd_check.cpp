@@ -238,9 +238,7 @@ class Checker {
 
 }  // namespace
 
-int run_check(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}});
-  if (answered_help(ctx, "check", args)) return 0;
+int run_check(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   if (!std::filesystem::is_directory(ctx.tree.root()))

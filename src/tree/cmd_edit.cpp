@@ -132,9 +132,7 @@ std::string temporary_copy(const std::string& text) {
 
 }  // namespace
 
-int run_edit(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--class-list", false}, {"--teachers", false}});
-  if (answered_help(ctx, "edit", args)) return 0;
+int run_edit(Context& ctx, const Arguments& args) {
   const auto& pos = args.positional;
   std::string path;
   Kind kind;

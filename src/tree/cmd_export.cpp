@@ -151,9 +151,7 @@ std::string as_csv(const std::vector<TeacherDir>& teachers, const std::vector<Cl
 
 }  // namespace
 
-int run_export(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
-  if (answered_help(ctx, "export", args)) return 0;
+int run_export(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "json", {"json", "csv"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   const std::vector<TeacherDir> teachers = read_teachers(ctx);

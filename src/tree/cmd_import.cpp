@@ -116,9 +116,7 @@ void require_usable(const std::string& file, const Student& s) {
 
 }  // namespace
 
-int run_import(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--subjects", true}, {"--dry-run", false}});
-  if (answered_help(ctx, "import", args)) return 0;
+int run_import(Context& ctx, const Arguments& args) {
   if (args.positional.size() != 2) throw UsageError{"нужны класс и файл"};
   const std::string class_name = cp866_argument(args.positional[0], "Класс");
   const std::string& file = args.positional[1];

@@ -9,9 +9,7 @@
 
 namespace classbook::tree {
 
-int run_report(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
-  if (answered_help(ctx, "report", args)) return 0;
+int run_report(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.positional.empty()) throw UsageError{"не указан класс"};
   const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));

@@ -22,9 +22,7 @@ std::optional<std::string> listed_as(Context& ctx, std::string_view class_name,
 }
 }  // namespace
 
-int run_student(Context& ctx, const std::vector<std::string>& raw) {
-  const Arguments args = parse_arguments(raw, {{"--format", true}, {"--output", true}});
-  if (answered_help(ctx, "student", args)) return 0;
+int run_student(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.positional.size() > 2)
     throw UsageError{"лишний аргумент «" + args.positional[2] +

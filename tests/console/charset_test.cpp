@@ -75,5 +75,28 @@ TEST(Charset, TextsOutsideTheModelAreSpelledForTheTerminal) {
   EXPECT_EQ(Charset::utf8().spell("80 × 25"), "80 × 25");
 }
 
+// A locale named UTF-8 is UTF-8 whether it is installed or not (the C locale it falls back to
+// counts as UTF-8); any other name is left to the C library.
+TEST(Charset, LocaleNamesThatNeedNoLookAtTheLocale) {
+  const struct {
+    std::string_view name;
+    bool utf8_by_name;
+  } cases[] = {
+      {"", true},
+      {"C", true},
+      {"POSIX", true},
+      {"C.UTF-8", true},
+      {"ru_RU.utf8", true},
+      {"de_DE.UTF-8@euro", true},
+      {"ru_RU", false},
+      {"ru_RU.KOI8-R", false},
+      {"ru_RU.CP1251", false},
+      {"en_US.ISO-8859-1", false},
+      {"ru_RU.utf16", false},
+      {"/home/me/locale.utf8", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(locale_is_utf8_by_name(c.name), c.utf8_by_name) << c.name;
+}
+
 }  // namespace
 }  // namespace classbook::console

@@ -460,9 +460,10 @@ TEST(FrameWriter, ErasesRunsOfBlanksWhereTheTerminalErasesInTheBackground) {
   }
 }
 
-// Typing echoes where the cursor stands: the character alone, no move, no colour, and the
-// cursor is not hidden; a change elsewhere hides it while the cursor jumps there and back.
-TEST(FrameWriter, TypingSendsOnlyTheCharacter) {
+// Typing echoes where the cursor stands: the character alone, no move, no colour. A frame
+// goes out in one write, which the terminal draws at once: the cursor is hidden only for a
+// frame too large for that (a repaint of the whole screen), and shown again at its end.
+TEST(FrameWriter, CursorHiddenOnlyForFramesDrawnInParts) {
   Screen screen;
   FrameWriter writer;
   Replay replay;
@@ -472,14 +473,22 @@ TEST(FrameWriter, TypingSendsOnlyTheCharacter) {
   screen.write_char("П"_cp[0]);
   const std::string typed(writer.frame(screen));
   EXPECT_EQ(typed, "П");
-  replay.feed(typed);
-  EXPECT_EQ(replay.cursor_toggles, toggles);
   screen.goto_xy(1, 20);
   screen.write_char('*');
   screen.goto_xy(7, 1);
+  replay.feed(typed);
   replay.feed(writer.frame(screen));
   expect_shows(replay, screen);
+  EXPECT_EQ(replay.cursor_toggles, toggles);
+
+  screen.set_background(1);
+  for (int i = 0; i < 24 * 80; ++i) screen.write_char("═"_cp[0]);  // 3 bytes each
+  const std::string repaint(writer.frame(screen));
+  replay.feed(repaint);
+  expect_shows(replay, screen);
+  EXPECT_TRUE(repaint.starts_with("\x1b[?25l")) << repaint.substr(0, 20);
   EXPECT_EQ(replay.cursor_toggles, toggles + 2);
+  EXPECT_TRUE(replay.cursor_visible);
 }
 
 TEST(FrameWriter, ColourChangesSendOnlyThePartsThatChange) {

@@ -1,22 +1,33 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The command line every program of the register reads the same way: --help and --version
-// print to standard output and end the program with 0; any other argument is a usage error,
-// told on standard error, with exit code 2. This happens before the program draws, creates or
-// empties anything.
+// print to standard output and end the program with 0; any other argument the program does
+// not know is a usage error, told on standard error, with exit code 2. This happens before
+// the program draws, creates or empties anything.
 //
-// A program without arguments of its own calls take_no_arguments() first thing in main().
-// A program with commands (classbook-tree) uses print_help(), print_version() and
-// usage_error() for the same texts and exit codes.
+// A program describes itself once, as data: its name, what it does, its options and (for
+// classbook-tree) its commands, each option's and each command's help written beside its
+// definition. The help, the usage line and the usage errors are made from that description.
+// Every text in it is marked with N_() so that the translation tools find it where it is
+// defined; it is translated where it is printed.
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #ifndef CLASSBOOK_VERSION
 #error "CLASSBOOK_VERSION comes from the command_line target"
+#endif
+
+// A text to be translated where it is shown, not where it stands.
+#ifndef N_
+#define N_(text) text
 #endif
 
 namespace classbook::command_line {
@@ -25,105 +36,111 @@ inline constexpr int kDone = 0;
 inline constexpr int kFailedOutput = 1;  // standard output could not take the text
 inline constexpr int kUsageError = 2;
 
-// What --help and a usage error tell about a program. All plain ASCII, so that it reads
-// right whatever the terminal's character set.
-struct About {
-  std::string_view name;      // "blankdata"
-  std::string_view synopsis;  // the arguments after the name in the usage line, "" for none
-  std::string_view summary;   // one line: what the program does
-  std::string_view details;   // more lines for --help, each ended by '\n'; may be empty
-};
-
 inline constexpr std::string_view kVersion = CLASSBOOK_VERSION;
 
-namespace detail {
+// One option: "--name" alone, or "--name VALUE" / "--name=VALUE" when it has a value.
+struct Option {
+  std::string_view name;   // "--format"
+  std::string_view value;  // what the value is called in the help ("FILE"); "" for a switch
+  std::string_view help;   // what it does; more lines after '\n'
+};
 
-inline void put(std::FILE* to, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), to);
-}
+// One command of a program with commands (classbook-tree report ...).
+struct Command {
+  std::string_view name;      // "report"
+  std::string_view operands;  // what follows the name, as the list of commands shows it
+  std::string_view summary;   // one line for the list of commands
+  std::string_view details;   // the paragraphs of its --help, each line ended by '\n'
+  std::vector<Option> options;
+  // The usage lines after "NAME COMMAND", one per '\n'-ended line, when the command has
+  // several forms; "" makes one line of the operands and the options.
+  std::string_view usage = "";
+};
 
-inline std::string usage_line(const About& about) {
-  std::string line = "Usage: ";
-  line += about.name;
-  line += about.synopsis.empty() ? std::string_view(" [--help | --version]") : about.synopsis;
-  line += '\n';
-  return line;
-}
+// The fixed words of the help and the usage errors. "%s" stands for what is named.
+struct Words {
+  std::string_view usage = "Usage: ";
+  std::string_view commands = "Commands:";
+  std::string_view options = "Options:";
+  std::string_view help_option = "show this help and exit";
+  std::string_view version_option = "show the version and exit";
+  std::string_view try_help = "Try '%s' for more.";
+  std::string_view manual = "See the manual page: man %s";
+  std::string_view unknown_option = "unknown option '%s'";
+  std::string_view unexpected_argument = "unexpected argument '%s'";
+  std::string_view option_twice = "option '%s' given twice";
+  std::string_view option_needs_value = "option '%s' needs a value";
+  std::string_view option_takes_no_value = "option '%s' takes no value";
+  std::string_view no_command = "no command given";
+  std::string_view unknown_command = "unknown command '%s'";
+  std::string_view command_operand = "COMMAND [ARGUMENTS...]";
+  std::string_view command_help = "show this help; '%s COMMAND --help' shows a command's";
+};
+inline constexpr Words kEnglish{};
 
-// A text sent to standard output counts only if it got there (a full disk, a closed pipe).
-inline int flushed() {
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kDone : kFailedOutput;
-}
+// What a program tells about itself.
+struct Program {
+  std::string_view name;             // "blankdata"
+  std::string_view summary;          // what the program does, one or two lines
+  std::string_view details;          // more lines for --help, each ended by '\n'; may be empty
+  std::vector<Option> options = {};  // its own, besides --help and --version
+  std::vector<const Command*> commands = {};
+  std::string_view epilogue = "";  // lines after the options (exit codes)
+  const Words* words = &kEnglish;
+};
 
-}  // namespace detail
+// A usage error found after the command line was read (a missing class, a bad format):
+// thrown by a command, told by usage_error().
+struct UsageError {
+  std::string message;
+};
 
-// --version: the name and version, the copyright and the licence. Returns the exit code.
-inline int print_version(const About& about) {
-  std::string text(about.name);
-  text += ' ';
-  text += kVersion;
-  text +=
-      "\nCopyright (c) 2026 The classbook developers\n"
-      "MIT licence: free to use, copy, change and pass on; there is NO WARRANTY.\n";
-  detail::put(stdout, text);
-  return detail::flushed();
-}
+// A command's arguments as read: the operands in order, and each option given with its value
+// ("" for a switch). "--help" anywhere is kept as an option of its own.
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string, std::less<>> options;
+  bool has(std::string_view name) const { return options.contains(name); }
+  std::optional<std::string> value(std::string_view name) const;
+};
 
-// --help: the usage line, what the program does, its options. Returns the exit code.
-inline int print_help(const About& about) {
-  std::string text = detail::usage_line(about);
-  text += about.summary;
-  text += "\n\n";
-  text += about.details;
-  if (!about.details.empty()) text += '\n';
-  text +=
-      "Options:\n"
-      "  --help     show this help and exit\n"
-      "  --version  show the version and exit\n"
-      "\nSee the manual page: man ";
-  text += about.name;
-  text += '\n';
-  detail::put(stdout, text);
-  return detail::flushed();
-}
+// Reads arguments against the options offered: "--name value", "--name=value"; "--" ends the
+// options. Anything else starting with "--" is a UsageError.
+Arguments parse_arguments(std::span<const std::string> args, std::span<const Option> offered,
+                          const Words& words = kEnglish);
 
-// A usage error: "NAME: PROBLEM", the usage line and a pointer to --help on standard error.
-// Returns the exit code, 2.
-inline int usage_error(const About& about, std::string_view problem) {
-  std::string text(about.name);
-  text += ": ";
-  text += problem;
-  text += '\n';
-  text += detail::usage_line(about);
-  text += "Try '";
-  text += about.name;
-  text += " --help' for more.\n";
-  detail::put(stderr, text);
-  return kUsageError;
-}
+// What a program with commands goes on with: the command and its arguments, and the
+// program's own options given before the command's name.
+struct Invocation {
+  const Command* command = nullptr;
+  Arguments program_options;
+  Arguments arguments;
+};
 
-// The run-time stop's line on standard output with the console's line end, as a program of
-// the register ends with it (after its terminal is back); nothing for an empty line.
-inline void print_stop_line(std::string_view line) {
-  if (line.empty()) return;
-  detail::put(stdout, line);
-  detail::put(stdout, "\r\n");
-  std::fflush(stdout);
-}
+// The command line of a program with commands (argv without the program's name): the exit
+// code when it ends here (--help, --version, a command's --help, a usage error, each told),
+// otherwise what to run.
+std::variant<int, Invocation> read_commands(const Program& program,
+                                            std::span<const std::string> args);
 
 // The command line of a program that takes no arguments: nothing to say when there are none
 // (the program goes on), else the exit code it ends with after --help, --version or a
 // usage error. Only a lone --help or --version is taken.
-inline std::optional<int> take_no_arguments(int argc, const char* const* argv, const About& about) {
-  if (argc <= 1) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") return print_help(about);
-  if (argc == 2 && first == "--version") return print_version(about);
-  if (first == "--help" || first == "--version")
-    return usage_error(about, "unexpected argument '" + std::string(argv[2]) + "'");
-  if (first.starts_with('-') && first.size() > 1)
-    return usage_error(about, "unknown option '" + std::string(first) + "'");
-  return usage_error(about, "unexpected argument '" + std::string(first) + "'");
-}
+std::optional<int> take_no_arguments(int argc, const char* const* argv, const Program& program);
+
+// --help of the program, or of one of its commands. Returns the exit code.
+int print_help(const Program& program, const Command* command = nullptr);
+// --version: the name and version, the copyright and the licence. Returns the exit code.
+int print_version(const Program& program);
+// A usage error: "NAME: PROBLEM", the usage line (of the command, if given) and a pointer to
+// --help, on standard error. Returns the exit code, 2.
+int usage_error(const Program& program, const Command* command, std::string_view problem);
+
+// A fixed word with what it names put in for its "%s".
+std::string fill(std::string_view pattern, std::string_view what);
+
+// The run-time stop's line on standard output with the console's line end, as a program of
+// the register ends with it (after its terminal is back); nothing for an empty line.
+void print_stop_line(std::string_view line);
 
 }  // namespace classbook::command_line

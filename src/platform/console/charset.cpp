@@ -3,6 +3,9 @@
 // The terminal's character set as tables, built once at start.
 #include "platform/console/charset.hpp"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "platform/cp866/cp866.hpp"
 
 namespace classbook::console {
@@ -33,6 +36,28 @@ char substitute(char32_t c) {
   if (c >= 0x2500 && c <= 0x257F) return '+';                 // the other box lines: joints
   if ((c >= 0x2580 && c <= 0x259F) || c == U'■') return '#';  // blocks and shades
   return '?';
+}
+
+std::string_view locale_name_for_characters() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  return {};
+}
+
+bool locale_is_utf8_by_name(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  // A path names a locale directory of its own: only the C library knows what it holds.
+  if (name.find('/') != std::string_view::npos) return false;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  // The C library's own normalisation: letters in lower case, digits, nothing else.
+  std::string normal;
+  for (char c : codeset)
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      normal += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return normal == "utf8";
 }
 
 Charset Charset::utf8() {

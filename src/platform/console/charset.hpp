@@ -60,6 +60,16 @@ class Charset {
   bool has_cyrillic_ = true;
 };
 
+// The locale name that decides the character set, from the environment as the C library
+// reads it for LC_CTYPE: LC_ALL, else LC_CTYPE, else LANG, the first that is set and not
+// empty; empty when none is (the C locale).
+std::string_view locale_name_for_characters();
+
+// True when the locale name alone tells that the terminal's set is taken as UTF-8: no name,
+// "C" or "POSIX", or a name whose codeset is UTF-8 in any spelling ("ru_RU.UTF-8",
+// "C.utf8", "de_DE.UTF-8@euro"). Other names need the C library's look at the locale.
+bool locale_is_utf8_by_name(std::string_view name);
+
 // The plain ASCII character that stands in for a character a terminal cannot show: a line
 // or corner of a box for its stroke, a shade for '#', an arrow for its point; '?' otherwise.
 char substitute(char32_t c);

@@ -4,14 +4,16 @@
 // only the difference, as text in the terminal's character set, ANSI colours, erasures and
 // cursor moves.
 //
-// It keeps a copy of what every cell shows (`shown_`), the terminal's cursor and its current
+// It keeps a record of what every cell shows (`shown_`), the terminal's cursor and its current
 // colours. A cell never sent holds `known == false`, so it always differs from a model cell
 // the program wrote; a cell the program never wrote is skipped, and the terminal goes on
 // showing what it showed before the program started.
 //
-// Cells are compared by appearance: a blank shows only its background. What `shown_` holds is
-// what the terminal shows, so a blank left alone keeps the colours it was sent in, and a
-// blank that was erased or written holds the terminal's colours at the time.
+// Cells are compared by appearance: a blank shows only its background. The record is kept in
+// the model's own terms: once a row has been brought up to date, it holds the model's cells
+// of that row, which look as the terminal shows them (a blank erased in other colours looks
+// the same). A row drawn again as it was then compares equal byte for byte, and is skipped
+// whole without a look at its cells.
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -105,6 +107,10 @@ void append_cursor_position(std::string& out, int x, int y) {
 }
 
 constexpr std::string_view kHideCursor = "\x1b[?25l", kShowCursor = "\x1b[?25h";
+// Terminals read their side of the pty in blocks of at least 4 KiB and draw once a block is
+// taken in, so a frame that fits in one never shows the cursor on its way; only a larger one
+// (a repaint of the whole screen) may be drawn in parts, and hides the cursor meanwhile.
+constexpr std::size_t kDrawnAtOnce = 4096;
 constexpr std::string_view kEraseToEndOfRow = "\x1b[K";
 
 // Rows are compared as bytes first, which needs cells without padding.
@@ -123,15 +129,6 @@ void FrameWriter::invalidate() {
   rows_unsent_ = ~0u;
   x_ = y_ = 0;
   sgr_known_ = false;
-  cursor_visible_ = false;
-}
-
-// Hides the cursor before the first move among the cells, so that it is never seen jumping
-// about; a frame that only writes where the cursor stands leaves it shown.
-void FrameWriter::begin_painting() {
-  if (painting_) return;
-  out_ += kHideCursor;
-  painting_ = true;
   cursor_visible_ = false;
 }
 
@@ -176,7 +173,7 @@ void FrameWriter::put_cell(const Cell& cell, int x, int y) {
   const bool blank = is_blank(cell.ch);
   set_attribute(cell.attr, blank);
   out_ += charset_.glyph(cell.ch);
-  shown(x, y) = {cell.ch, sgr_, true};
+  shown(x, y) = cell;
   x_ = x < Screen::kWidth ? x + 1 : 0;
 }
 
@@ -243,7 +240,6 @@ void FrameWriter::move_to(const Screen& screen, int x, int y) {
     }
     absolute = cursor_position_size(x, y) <= row_cost + column_cost;
   }
-  if (drawing_cells_) begin_painting();
   if (absolute) {
     append_cursor_position(out_, x, y);
     x_ = x;
@@ -351,7 +347,7 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
   } else {
     append_count_sequence(out_, last - x + 1, 'X');
   }
-  for (int i = x; i <= erased_to; ++i) shown(i, y) = {' ', sgr_, true};
+  for (int i = x; i <= erased_to; ++i) shown(i, y) = screen.cell(i, y);
   x = erased_to + 1;
 }
 
@@ -371,12 +367,12 @@ void FrameWriter::write_row(const Screen& screen, int y) {
       ++x;
     }
   }
+  // Every cell of the row now looks as the model's: the record takes the model's row.
+  std::memcpy(&shown(1, y), row, sizeof(Cell) * Screen::kWidth);
 }
 
 std::string_view FrameWriter::frame(const Screen& screen) {
   out_.clear();
-  painting_ = false;
-  drawing_cells_ = true;
   for (int y = 1; y <= Screen::kHeight; ++y) {
     const std::uint32_t bit = 1u << (y - 1);
     const std::uint32_t version = screen.row_version(y);
@@ -386,8 +382,11 @@ std::string_view FrameWriter::frame(const Screen& screen) {
     rows_sent_[static_cast<std::size_t>(y - 1)] = version;
     rows_unsent_ &= ~bit;
   }
-  drawing_cells_ = false;
   move_to(screen, screen.cursor_screen_x(), screen.cursor_screen_y());
+  if (out_.size() > kDrawnAtOnce) {
+    out_.insert(0, kHideCursor);
+    cursor_visible_ = false;
+  }
   if (!cursor_visible_) {
     out_ += kShowCursor;
     cursor_visible_ = true;

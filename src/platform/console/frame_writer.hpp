@@ -56,13 +56,13 @@ class FrameWriter {
   void move_to(const Screen& screen, int x, int y);
   void put_cell(const Cell& cell, int x, int y);
   void set_attribute(Attribute wanted, bool blank);
-  void begin_painting();
   int rewrite_cost(const Screen& screen, int from, int to, int y) const;
   Cell& shown(int x, int y) { return shown_[(y - 1) * Screen::kWidth + (x - 1)]; }
   const Cell& shown(int x, int y) const { return shown_[(y - 1) * Screen::kWidth + (x - 1)]; }
 
   Terminal terminal_;
   Charset charset_;
+  // What each cell shows, as the model cell it was brought up to (see frame_writer.cpp).
   std::array<Cell, Screen::kWidth * Screen::kHeight> shown_{};
   // The row versions of the model as last sent; a row whose bit is set in rows_unsent_ is
   // looked at whatever its version (after invalidate()).
@@ -75,8 +75,6 @@ class FrameWriter {
   Attribute sgr_ = 0;  // the attribute the terminal has, when sgr_known_
   bool sgr_known_ = false;
   bool cursor_visible_ = false;  // whether the terminal's cursor is known to be shown
-  bool drawing_cells_ = false;   // the frame is at its cells, not yet at the final cursor move
-  bool painting_ = false;        // this frame has hidden the cursor to paint cells
   unsigned long beeps_ = 0;
 };
 

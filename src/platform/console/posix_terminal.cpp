@@ -170,7 +170,10 @@ bool is_program_fault(int signo) {
 // UTF-8: they mostly mean a UTF-8 terminal on a system where no locale was set. A
 // single-byte set is taken when it holds Cyrillic, its table made by the C library's own
 // conversion; any other set is refused before the terminal is touched.
+// A locale named UTF-8 (or C, or none) needs no look at the C library's locale files: it is
+// UTF-8 when it is installed, and the C locale, which counts as UTF-8, when it is not.
 Charset charset_of_locale() {
+  if (locale_is_utf8_by_name(locale_name_for_characters())) return Charset::utf8();
   std::setlocale(LC_CTYPE, "");
   const std::string_view codeset = nl_langinfo(CODESET);
   if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
@@ -364,13 +367,17 @@ struct PosixTerminal::State {
   // Installs `handler` for `signo`, keeping the action before it for the undo and for the
   // handler itself. A signal ignored at start stays ignored (as under nohup), except the
   // program's own faults.
+  // One call sets the handler and reads the action before it; the rare signal found ignored
+  // gets its SIG_IGN back at once (a handler that ran in between would raise it ignored).
   void handle(int signo, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    if (sigaction(signo, nullptr, &g_before[signo]) != 0) fail("sigaction");
-    if (g_before[signo].sa_handler == SIG_IGN && !is_program_fault(signo)) return;
-    if (sigaction(signo, &action, nullptr) != 0) fail("sigaction");
+    if (sigaction(signo, &action, &g_before[signo]) != 0) fail("sigaction");
+    if (g_before[signo].sa_handler == SIG_IGN && !is_program_fault(signo)) {
+      if (sigaction(signo, &g_before[signo], nullptr) != 0) fail("sigaction");
+      return;
+    }
     undo.push_back([signo] { sigaction(signo, &g_before[signo], nullptr); });
   }
 

@@ -129,7 +129,10 @@ class TextFile {
   Mode mode_ = Mode::Closed;
   bool at_end_ = false;     // reading: nothing more comes from the file
   bool line_start_ = true;  // reading: see at_line_start()
-  std::string buffer_;      // reading: the bytes read and not yet consumed, from position_
+  // Reading: the bytes read from the file are chunk_[0, filled_), consumed up to position_.
+  // The chunk is taken uninitialised at the first read and kept for the next file opened.
+  std::unique_ptr<char[]> chunk_;
+  std::size_t filled_ = 0;
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
 };

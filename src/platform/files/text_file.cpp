@@ -42,7 +42,7 @@ void TextFile::close_now() {
   file_ = host::kNone;
   writer_.reset();
   mode_ = Mode::Closed;
-  buffer_.clear();
+  filled_ = 0;
   position_ = 0;
   pending_.clear();
 }
@@ -56,7 +56,7 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   mode_ = mode;
   at_end_ = false;
   line_start_ = true;
-  buffer_.clear();
+  filled_ = 0;
   position_ = 0;
   pending_.clear();
   return 0;
@@ -199,25 +199,25 @@ bool TextFile::would_open_for_append(std::string_view path, Where where) {
   return would_open_as(Mode::Appending, path, where);
 }
 
+// The chunk is never filled with zeros first: read() writes what the file holds, and only
+// the pages it writes are ever touched.
 void TextFile::refill(const Where& where) {
-  buffer_.resize(kChunk);
+  if (!chunk_) chunk_.reset(new char[kChunk]);
   position_ = 0;
+  filled_ = 0;
   std::size_t got = 0;
-  if (const int error = host::read(file_, buffer_.data(), buffer_.size(), got)) {
-    buffer_.clear();
-    detail::stop(error, where);
-  }
-  buffer_.resize(got);
+  if (const int error = host::read(file_, chunk_.get(), kChunk, got)) detail::stop(error, where);
+  filled_ = got;
   if (got == 0) at_end_ = true;
 }
 
 int TextFile::peek(const Where& where) {
-  if (position_ == buffer_.size()) {
+  if (position_ == filled_) {
     if (mode_ != Mode::Reading || at_end_) return -1;
     refill(where);
-    if (buffer_.empty()) return -1;
+    if (filled_ == 0) return -1;
   }
-  return static_cast<unsigned char>(buffer_[position_]);
+  return static_cast<unsigned char>(chunk_[position_]);
 }
 
 std::string TextFile::read_line(Where where) {
