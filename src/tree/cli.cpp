@@ -3,15 +3,13 @@
 // The command line: the program's description, the ways out, what the commands share.
 #include "tree/cli.hpp"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <variant>
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "tree/school.hpp"
 #include "tree/tree.hpp"
 
@@ -106,7 +104,7 @@ void emit(const Context& ctx, const Arguments& args, const std::string& text) {
 }
 
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total) {
-  if (!::isatty(::fileno(ctx.err))) return;
+  if (!system::is_terminal(ctx.err)) return;
   std::fprintf(ctx.err, "\r%.*s: %zu из %zu", static_cast<int>(what.size()), what.data(), done,
                total);
   if (done == total) std::fputs("\n", ctx.err);
@@ -115,7 +113,7 @@ void progress(const Context& ctx, std::string_view what, std::size_t done, std::
 
 int run_tree_tool(int argc, char** argv) {
   // A full disk or a file-size limit must fail the write, not kill the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  system::fail_writes_beyond_size_limit();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto line = command_line::read_commands(program(), args);
   if (const int* end = std::get_if<int>(&line)) return *end;

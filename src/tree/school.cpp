@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 
 namespace classbook::tree {
@@ -90,8 +91,7 @@ ClassReport build_class_report(DataTree& tree, std::string_view class_name,
 
 std::string today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = system::local_time(now);
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
