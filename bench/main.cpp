@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The benchmark: the school day replayed key by key through the built classbook on an 80 x 25
-// pseudo-terminal, beside the floor program on the same terminal, and the cost of the views
-// and of a grade save in a class of 10 000 students. Prints a table and writes it to a file.
+// pseudo-terminal, beside the floor program doing the same on the same terminal, a floor of
+// the first frame, and the cost of the views and of a grade save in a class of 10 000
+// students. Prints a table and writes it to a file. Every figure is given as the min, median
+// and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
 //
@@ -17,12 +19,14 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "day_keys.hpp"
+#include "file_watch.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "pty_child.hpp"
 #include "trees.hpp"
@@ -70,19 +74,27 @@ struct FileState {
   ino_t inode;
   bool operator==(const FileState&) const = default;
 };
-using TreeState = std::map<std::string, FileState>;
+struct TreeState {
+  std::map<std::string, FileState> files;
+  std::set<std::string> dirs;
+};
 
 TreeState look_at_tree(const fs::path& root) {
-  TreeState files;
+  TreeState tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
+    if (entry.path().filename().string().starts_with(".")) continue;
+    if (entry.is_directory()) {
+      tree.dirs.insert(fs::relative(entry.path(), root).string());
+      continue;
+    }
+    if (!entry.is_regular_file()) continue;
     struct stat st {};
     if (stat(entry.path().c_str(), &st) != 0) continue;
-    files[fs::relative(entry.path(), root).string()] = {
+    tree.files[fs::relative(entry.path(), root).string()] = {
         static_cast<std::uintmax_t>(st.st_size),
         st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec, st.st_ino};
   }
-  return files;
+  return tree;
 }
 
 // One save classbook made on a key: the file (by path) and its size after.
@@ -96,11 +108,13 @@ struct FileSave {
 struct Step {
   std::string bytes;  // what the program wrote
   unsigned long long cpu_ns = 0;
-  std::size_t bound = 0;        // bytes of the cells that look different afterwards
-  std::vector<FileSave> saves;  // files it saved or created
-  bool reads_files = false;     // it read more than the key
-  bool navigation = false;      // an arrow key that touched no file
-  bool esc = false;             // a lone Esc
+  std::size_t bound = 0;               // the least bytes that show the change (VtModel)
+  std::vector<std::string> made_dirs;  // directories it made, parents first
+  std::vector<FileSave> saves;         // files it saved or created
+  FileWatch::Seen seen;                // files and directories it read
+  bool reads_files = false;            // it read more than the key
+  bool navigation = false;             // an arrow key that touched no file
+  bool esc = false;                    // a lone Esc
 };
 
 struct DayResult {
@@ -109,7 +123,8 @@ struct DayResult {
   std::string screens;  // every screen shown, for the ncurses replay
   double cpu_seconds = 0;
   double first_frame_ms = 0;
-  long peak_kib = 0;  // VmHWM sampled at every key wait
+  long peak_kib = 0;          // VmHWM sampled at every key wait
+  long peak_private_kib = 0;  // private memory, sampled at every key wait
   unsigned long unknown_sequences = 0;
   int exit_code = -1;
 };
@@ -132,13 +147,16 @@ bool is_arrow(const std::string& label) {
 // One run of the day in a fresh school tree.
 // The screens are kept only when `keep_screens` (they are large, and a large benchmark
 // process makes every fork of the next program slower).
-DayResult run_day(const Programs& programs, const Day& day, const fs::path& place, bool trace,
-                  bool keep_screens) {
+// The tree as it was before the day is copied to `floor_tree`, for the floor to work in.
+DayResult run_day(const Programs& programs, const Day& day, const fs::path& place,
+                  const fs::path& floor_tree, bool trace, bool keep_screens) {
   TempDir tree(place);
   prepare_school(tree.path(), programs.blankdata);
+  fs::copy(tree.path(), floor_tree, fs::copy_options::recursive);
   DayResult result;
   result.tree_before = look_at_tree(tree.path());
   TreeState files = result.tree_before;
+  FileWatch watch(tree.path());
   VtModel vt(kColumns, kModelRows);
   PtyChild child({programs.classbook.string()}, tree.path(), kColumns, kRows);
   std::string output;
@@ -159,7 +177,7 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
     Step step;
     step.bytes = std::move(output);
     output.clear();
-    step.bound = VtModel::changed_bytes(shown, vt);
+    step.bound = VtModel::least_bytes(shown, vt);
     if (const auto cpu = child.cpu_ns(); cpu != 0) {  // 0 once the program has ended
       step.cpu_ns = cpu - cpu_before;
       cpu_before = cpu;
@@ -167,11 +185,17 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
       step.reads_files = io.read - io_before.read > (key ? key->size() : 0);
       io_before = io;
     }
+    // What classbook read is taken before the benchmark's own look at the tree, whose
+    // listings are then dropped.
+    step.seen = watch.take();
     const TreeState now = look_at_tree(tree.path());
-    for (const auto& [path, state] : now) {
-      const auto was = files.find(path);
-      if (was == files.end() || !(was->second == state))
-        step.saves.push_back({path, state.size, was == files.end()});
+    watch.take();
+    for (const auto& dir : now.dirs)  // in order, so parents come first
+      if (!files.dirs.count(dir)) step.made_dirs.push_back(dir);
+    for (const auto& [path, state] : now.files) {
+      const auto was = files.files.find(path);
+      if (was == files.files.end() || !(was->second == state))
+        step.saves.push_back({path, state.size, was == files.files.end()});
     }
     files = now;
     step.navigation = label && is_arrow(*label) && step.saves.empty() && !step.reads_files;
@@ -179,6 +203,7 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
     shown = vt;
     if (keep_screens) append_screen(result.screens, vt);
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
+    result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
     result.steps.push_back(std::move(step));
   };
   close_step(nullptr, nullptr);
@@ -208,34 +233,35 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
 struct FloorResult {
   std::vector<unsigned long long> cpu_ns;  // by step
   double cpu_seconds = 0;
-  long peak_kib = 0;
+  long peak_kib = 0, peak_private_kib = 0;
 };
 
 // The floor program doing what classbook did on this day, at the least, on the same kind
-// of terminal and file system.
+// of terminal and file system, in a copy of the tree classbook started in.
 FloorResult run_floor(const Programs& programs, const Day& day, const DayResult& done,
-                      const fs::path& place) {
-  TempDir dir(place);
-  const fs::path files = dir.path() / "files";
-  fs::create_directory(files);
-  std::map<std::string, int> index;
-  auto file_of = [&index](const std::string& path) {
-    return index.try_emplace(path, static_cast<int>(index.size())).first->second;
-  };
+                      const fs::path& floor_tree) {
   std::ostringstream script;
-  for (const auto& [path, state] : done.tree_before)
-    script << "F " << file_of(path) << ' ' << state.size << '\n';
   for (const Step& step : done.steps) {
-    script << "K " << step.esc << ' ' << step.bytes.size() << ' ' << step.saves.size() << '\n'
-           << step.bytes;
-    for (const FileSave& s : step.saves)
-      script << "S " << file_of(s.path) << ' ' << s.size << ' ' << s.created << '\n';
+    script << "K " << step.esc << ' ' << step.bytes.size() << '\n' << step.bytes;
+    std::set<std::string> saved;
+    for (const std::string& dir : step.made_dirs) script << "D " << dir << '\n';
+    for (const FileSave& s : step.saves) {
+      script << "S " << s.size << ' ' << s.created << ' ' << s.path << '\n';
+      saved.insert(s.path);
+    }
+    // A save reads its file already; what else the key read is read too.
+    for (const std::string& path : step.seen.read)
+      if (!saved.count(path)) script << "R " << path << '\n';
+    for (const std::string& path : step.seen.probed)
+      if (!saved.count(path)) script << "P " << path << '\n';
+    for (const std::string& path : step.seen.listed) script << "L " << path << '\n';
   }
-  const fs::path script_file = dir.path() / "script";
+  const fs::path script_file =
+      floor_tree.parent_path() / (floor_tree.filename().string() + ".script");
   std::ofstream(script_file, std::ios::binary) << script.str();
 
   FloorResult result;
-  PtyChild child({programs.floor.string(), script_file.string(), files.string()}, dir.path(),
+  PtyChild child({programs.floor.string(), script_file.string(), floor_tree.string()}, floor_tree,
                  kColumns, kRows);
   Clock::time_point answered;
   unsigned long long before = 0;
@@ -244,6 +270,7 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
     result.cpu_ns.push_back(cpu ? cpu - before : 0);
     if (cpu) before = cpu;
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
+    result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
   };
   child.settle(answered);
   take();
@@ -256,12 +283,35 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
   const rusage usage = child.finish(status);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("the floor program failed");
-  // The floor's own preparation (reading its script, making its files) is no part of the day.
+  // Reading its script is the floor's only work a program has no counterpart for; its start
+  // (exec, loading) is counted as classbook's is.
   long long setup_ns = 0;
-  std::ifstream(files.string() + ".setup") >> setup_ns;
+  std::ifstream(script_file.string() + ".setup") >> setup_ns;
   result.cpu_seconds = cpu_seconds(usage) - static_cast<double>(setup_ns) / 1e9;
   if (!result.cpu_ns.empty() && result.cpu_ns.front() > static_cast<unsigned long long>(setup_ns))
     result.cpu_ns.front() -= static_cast<unsigned long long>(setup_ns);
+  return result;
+}
+
+// The first-frame floor: a static program that starts as a terminal program must and writes
+// the very first frame classbook wrote. The time from its start to that frame, and its memory.
+struct FirstFrameFloor {
+  double ms = 0;
+  long peak_kib = 0, private_kib = 0;
+};
+
+FirstFrameFloor run_first_frame_floor(const Programs& programs, const std::string& frame,
+                                      const fs::path& place) {
+  if (frame.find('\0') != std::string::npos)
+    throw std::runtime_error("the first frame holds a NUL byte");
+  PtyChild child({programs.floor.string(), "--first-frame", frame}, place, kColumns, kRows);
+  Clock::time_point answered;
+  if (!child.settle(answered)) throw std::runtime_error("the first-frame floor failed");
+  FirstFrameFloor result{ms_between(child.started(), answered), child.peak_kib(),
+                         child.private_kib()};
+  child.send(" ");
+  int status = 0;
+  child.finish(status);
   return result;
 }
 
@@ -307,7 +357,7 @@ std::vector<std::string> typed(const std::string& utf8) {
 
 struct ScaleResult {
   std::vector<double> open_ms, step_ms, save_ms;
-  long peak_kib = 0;
+  long peak_kib = 0, peak_private_kib = 0;
 };
 
 // Sends keys, each answered before the next; returns the time the last one took.
@@ -347,7 +397,11 @@ ScaleResult run_scale(const Programs& programs, const fs::path& place) {
     append(keys, typed(asked));
     press(child, keys);
     result.open_ms.push_back(press(child, {"\r"}));
-    for (int i = 0; i < kSteps; ++i) result.step_ms.push_back(press(child, {kLeft}));
+    result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
+    for (int i = 0; i < kSteps; ++i) {
+      result.step_ms.push_back(press(child, {kLeft}));
+      result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
+    }
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
     int status = 0;
     child.finish(status);
@@ -365,7 +419,10 @@ ScaleResult run_scale(const Programs& programs, const fs::path& place) {
     }
     keys.push_back(kDown);
     press(child, keys);
-    for (int i = 0; i < kSaves; ++i) result.save_ms.push_back(press(child, {" "}));
+    for (int i = 0; i < kSaves; ++i) {
+      result.save_ms.push_back(press(child, {" "}));
+      result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
+    }
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
     int status = 0;
     child.finish(status);
@@ -407,21 +464,45 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
   return cost;
 }
 
-// One round: the day, then the floor doing the same right after, so that both see the
+// One round: the day, then the floors doing the same right after, so that all see the
 // machine in the same state; the ratios are taken within the round.
 struct Round {
   DayResult day;
   FloorResult floor;
+  FirstFrameFloor first_frame_floor;
   KeyCost navigation, saves;
   double day_ratio = 0;
 };
 
-// The median of one figure over the rounds.
+// The min, median and max of one figure over the rounds.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread spread(const std::vector<double>& values) {
+  if (values.empty()) return {};
+  return {*std::min_element(values.begin(), values.end()), median(values),
+          *std::max_element(values.begin(), values.end())};
+}
+
 template <typename Figure>
-double median_of(const std::vector<Round>& rounds, Figure figure) {
+Spread spread_of(const std::vector<Round>& rounds, Figure figure) {
   std::vector<double> values;
   for (const Round& r : rounds) values.push_back(figure(r));
-  return median(values);
+  return spread(values);
+}
+
+// "min / median / max", or one number when the rounds agree.
+std::string shown(const Spread& s, int decimals, const std::string& unit = "") {
+  const std::string u = unit.empty() ? "" : " " + unit;
+  if (fixed(s.min, decimals) == fixed(s.max, decimals)) return fixed(s.median, decimals) + u;
+  return fixed(s.min, decimals) + " / " + fixed(s.median, decimals) + " / " +
+         fixed(s.max, decimals) + u;
+}
+
+// A ratio against its target, judged by its median.
+std::string judged(const Spread& ratio, double target) {
+  return shown(ratio, 2) + " × — " + verdict(ratio.median <= target);
 }
 
 }  // namespace
@@ -456,24 +537,23 @@ int main(int argc, char** argv) {
       places.emplace_back("/dev/shm");
 
     std::vector<std::vector<Round>> by_place;
-    std::vector<double> first_frames;
-    long floor_peak = 0, peak = 0;
     for (const auto& place : places) {
       std::vector<Round> rounds;
       for (int run = 0; run < day_runs; ++run) {
         Round r;
         const bool first = run == 0 && by_place.empty();
-        r.day = run_day(programs, day, place, trace && first, first);
+        TempDir floor_place(place);
+        const fs::path floor_tree = floor_place.path() / "tree";
+        r.day = run_day(programs, day, place, floor_tree, trace && first, first);
         if (r.day.exit_code != 0)
           throw std::runtime_error("the day ended with exit code " +
                                    std::to_string(r.day.exit_code));
-        r.floor = run_floor(programs, day, r.day, place);
+        r.floor = run_floor(programs, day, r.day, floor_tree);
+        r.first_frame_floor =
+            run_first_frame_floor(programs, r.day.steps.front().bytes, floor_place.path());
         r.navigation = key_cost(r.day, r.floor, [](const Step& s) { return s.navigation; });
         r.saves = key_cost(r.day, r.floor, [](const Step& s) { return !s.saves.empty(); });
         r.day_ratio = r.day.cpu_seconds / r.floor.cpu_seconds;
-        first_frames.push_back(r.day.first_frame_ms);
-        peak = std::max(peak, r.day.peak_kib);
-        floor_peak = std::max(floor_peak, r.floor.peak_kib);
         rounds.push_back(std::move(r));
       }
       by_place.push_back(std::move(rounds));
@@ -491,69 +571,95 @@ int main(int argc, char** argv) {
     const double keys = static_cast<double>(day.keys.size());
     const double to_curses = static_cast<double>(sent) / static_cast<double>(curses);
     const double to_bound = static_cast<double>(sent) / static_cast<double>(bound);
-    const double step_median = median(scale.step_ms);
-    const double step_max = *std::max_element(scale.step_ms.begin(), scale.step_ms.end());
     const std::string disk = file_system_of(places.front()) + ", " + places.front().string();
-    const std::string rounds = "median of " + std::to_string(day_runs) + " rounds";
+    std::vector<Round> all;
+    for (const auto& rs : by_place) all.insert(all.end(), rs.begin(), rs.end());
 
     std::ostringstream table;
-    table << "| Figure | classbook | beside it | target | |\n"
+    table << "| Figure (min / median / max of " << day_runs << " rounds a place) | classbook "
+          << "| beside it | target | ratio (within a round) |\n"
           << "|---|---:|---:|---|---|\n"
           << "| bytes to the terminal over the day (" << day.keys.size() << " keys) | " << sent
           << " (" << fixed(sent / keys, 1) << " a key) | ncurses, same screens: " << curses
-          << "; cells that look different: " << bound << " | ≤ 1.0 × ncurses, ≤ 1.1 × cells | "
-          << fixed(to_curses, 2) << " × ncurses, " << fixed(to_bound, 2) << " × cells — "
-          << verdict(to_curses <= 1.0 && to_bound <= 1.1) << " |\n";
+          << "; least bytes (every changed character once, one erasure a frame where blanks "
+             "change; no moves, no colours): "
+          << bound << " | ≤ 1.0 × ncurses | " << fixed(to_curses, 2) << " × ncurses — "
+          << verdict(to_curses <= 1.0) << "; " << fixed(to_bound, 2) << " × least |\n";
     std::size_t files_saved = 0;
     for (const Step& step : d.steps) files_saved += step.saves.size();
     for (std::size_t p = 0; p < places.size(); ++p) {
       const auto& rs = by_place[p];
       const std::string where = file_system_of(places[p]) + ", " + places[p].string();
-      const double nav = median_of(rs, [](const Round& r) { return r.navigation.classbook_us; });
-      const double nav_floor = median_of(rs, [](const Round& r) { return r.navigation.floor_us; });
-      const double nav_ratio = median_of(rs, [](const Round& r) { return r.navigation.ratio(); });
-      const double save = median_of(rs, [](const Round& r) { return r.saves.classbook_us; });
-      const double save_floor = median_of(rs, [](const Round& r) { return r.saves.floor_us; });
-      const double save_ratio = median_of(rs, [](const Round& r) { return r.saves.ratio(); });
-      const double whole = median_of(rs, [&](const Round& r) { return r.day.cpu_seconds; });
-      const double whole_floor = median_of(rs, [&](const Round& r) { return r.floor.cpu_seconds; });
-      const double whole_ratio = median_of(rs, [](const Round& r) { return r.day_ratio; });
       table << "| CPU a navigation key (" << rs.front().navigation.keys << " arrow keys; " << where
-            << "; " << rounds << ") | " << fixed(nav, 1) << " µs | floor " << fixed(nav_floor, 1)
-            << " µs | ≤ 1.5 × floor | " << fixed(nav_ratio, 2) << " × — "
-            << verdict(nav_ratio <= 1.5) << " |\n"
+            << ") | "
+            << shown(spread_of(rs, [](const Round& r) { return r.navigation.classbook_us; }), 1,
+                     "µs")
+            << " | floor "
+            << shown(spread_of(rs, [](const Round& r) { return r.navigation.floor_us; }), 1, "µs")
+            << " | ≤ 1.3 × floor | "
+            << judged(spread_of(rs, [](const Round& r) { return r.navigation.ratio(); }), 1.3)
+            << " |\n"
             << "| CPU a save (" << rs.front().saves.keys << " keys that save " << files_saved
-            << " files; " << where << ") | " << fixed(save, 1)
-            << " µs | floor with the same least file work, every fsync " << fixed(save_floor, 1)
-            << " µs | ≤ 1.3 × floor | " << fixed(save_ratio, 2) << " × — "
-            << verdict(save_ratio <= 1.3) << " |\n"
-            << "| CPU over the whole day, start and end included (" << where << ") | "
-            << fixed(whole * 1e6 / keys, 1) << " µs a key | honest floor "
-            << fixed(whole_floor * 1e6 / keys, 1) << " µs a key | ≤ 1.3 × floor | "
-            << fixed(whole_ratio, 2) << " × — " << verdict(whole_ratio <= 1.3) << " |\n";
+            << " files; " << where << ") | "
+            << shown(spread_of(rs, [](const Round& r) { return r.saves.classbook_us; }), 1, "µs")
+            << " | floor with the same promises "
+            << shown(spread_of(rs, [](const Round& r) { return r.saves.floor_us; }), 1, "µs")
+            << " | ≤ 1.3 × floor | "
+            << judged(spread_of(rs, [](const Round& r) { return r.saves.ratio(); }), 1.3) << " |\n"
+            << "| CPU over the whole day, start and end included (" << where << "), a key | "
+            << shown(spread_of(rs, [&](const Round& r) { return r.day.cpu_seconds * 1e6 / keys; }),
+                     1, "µs")
+            << " | floor "
+            << shown(
+                   spread_of(rs, [&](const Round& r) { return r.floor.cpu_seconds * 1e6 / keys; }),
+                   1, "µs")
+            << " | ≤ 1.3 × floor | "
+            << judged(spread_of(rs, [](const Round& r) { return r.day_ratio; }), 1.3) << " |\n";
     }
-    table << "| start to the first frame (median of " << first_frames.size() << ") | "
-          << fixed(median(first_frames), 2) << " ms | | ≤ 1.5 ms | "
-          << verdict(median(first_frames) <= 1.5) << " |\n"
-          << "| peak memory over the day (VmHWM at the key waits) | " << fixed(peak / 1024.0, 2)
-          << " MiB | floor program " << fixed(floor_peak / 1024.0, 2) << " MiB | < 2 MiB | "
-          << verdict(peak < 2048) << " |\n"
-          << "| open the grades view in a class of " << kBigClass << " (" << disk << "; median of "
-          << scale.open_ms.size() << ") | " << fixed(median(scale.open_ms), 2) << " ms | | | |\n"
-          << "| step once with Left in a class of " << kBigClass << " (median / max of "
-          << scale.step_ms.size() << ") | " << fixed(step_median, 2) << " / " << fixed(step_max, 2)
-          << " ms | | ≤ 1 ms | " << verdict(step_median <= 1) << " |\n"
-          << "| one grade save beside " << kBigClass << " sheets (" << disk << ", fsync; median of "
-          << scale.save_ms.size() << ") | " << fixed(median(scale.save_ms), 2) << " ms | | | |\n"
-          << "| peak memory with the class of " << kBigClass << " | "
-          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | < 2 MiB | "
-          << verdict(scale.peak_kib < 2048) << " |\n";
+    const auto first_frame = spread_of(all, [](const Round& r) { return r.day.first_frame_ms; });
+    const auto first_floor = spread_of(all, [](const Round& r) { return r.first_frame_floor.ms; });
+    const auto first_ratio = spread_of(
+        all, [](const Round& r) { return r.day.first_frame_ms / r.first_frame_floor.ms; });
+    const auto private_day =
+        spread_of(all, [](const Round& r) { return double(r.day.peak_private_kib); });
+    const auto rss_day = spread_of(all, [](const Round& r) { return r.day.peak_kib / 1024.0; });
+    const auto private_floor =
+        spread_of(all, [](const Round& r) { return double(r.floor.peak_private_kib); });
+    const auto rss_floor = spread_of(all, [](const Round& r) { return r.floor.peak_kib / 1024.0; });
+    const auto private_ff =
+        spread_of(all, [](const Round& r) { return double(r.first_frame_floor.private_kib); });
+    const double rounds_all = static_cast<double>(all.size());
+    table << "| start to the first frame (" << all.size() << " rounds) | "
+          << shown(first_frame, 2, "ms")
+          << " | a static program writing the same frame: " << shown(first_floor, 2, "ms")
+          << " | ≤ 1.3 × floor | " << judged(first_ratio, 1.3) << " |\n"
+          << "| peak private memory over the day (anonymous pages, at the key waits; " << all.size()
+          << " rounds) | " << shown(private_day, 0, "KiB") << " | static floor program "
+          << shown(private_floor, 0, "KiB") << " (first frame alone " << shown(private_ff, 0, "KiB")
+          << ") | ≤ 256 KiB | " << verdict(private_day.median <= 256) << " |\n"
+          << "| peak RSS over the day (VmHWM) | " << shown(rss_day, 2, "MiB") << " | floor "
+          << shown(rss_floor, 2, "MiB") << " | | |\n"
+          << "| open the grades view in a class of " << kBigClass << " (" << disk << "; "
+          << scale.open_ms.size() << " opens) | " << shown(spread(scale.open_ms), 2, "ms")
+          << " | | | |\n"
+          << "| step once with Left in a class of " << kBigClass << " (" << scale.step_ms.size()
+          << " steps) | " << shown(spread(scale.step_ms), 2, "ms") << " | | ≤ 1 ms | "
+          << verdict(median(scale.step_ms) <= 1) << " |\n"
+          << "| one grade save beside " << kBigClass << " sheets (" << disk << ", fsync; "
+          << scale.save_ms.size() << " saves) | " << shown(spread(scale.save_ms), 2, "ms")
+          << " | | | |\n"
+          << "| peak private memory with the class of " << kBigClass << " | "
+          << scale.peak_private_kib << " KiB | | ≤ 1 MiB | "
+          << verdict(scale.peak_private_kib <= 1024) << " |\n"
+          << "| peak RSS with the class of " << kBigClass << " (VmHWM) | "
+          << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | | |\n";
+    (void)rounds_all;
 
     // The day by stretch, from the first round on the first place.
     const Round& first = by_place.front().front();
     std::ostringstream stretches;
     stretches
-        << "| Up to checkpoint | keys | sent | ncurses | cells | CPU µs a key | floor µs a key |\n"
+        << "| Up to checkpoint | keys | sent | ncurses | least | CPU µs a key | floor µs a key |\n"
         << "|---|---:|---:|---:|---:|---:|---:|\n";
     std::size_t step = 0;
     auto stretch_up_to = [&](const std::string& name, std::size_t last_step) {
@@ -579,12 +685,15 @@ int main(int argc, char** argv) {
     md << "# classbook benchmark\n\n"
        << "The school day of bench/school_day.keys replayed key by key through the built "
           "classbook on an 80 × 25 pseudo-terminal, each key sent once the program waits for "
-          "the next. ncurses draws the same screens from the same keys; the cells that look "
-          "different between two key waits (a blank by its background alone) bound what a "
-          "renderer writing characters must send. The floor reads each key with a blocking "
-          "read, keeps the Esc timer, writes the bytes classbook wrote for the key and makes "
-          "each of its saves with the fewest file operations, every fsync kept. CPU is the "
-          "scheduler's account of the process; ratios are taken within a round.\n\n"
+          "the next. ncurses draws the same screens from the same keys. The floor (bench/floor.c, "
+          "static) starts as a terminal program with the same promises must, and for each key "
+          "reads it with a blocking read, keeps the Esc timer, makes the directories classbook "
+          "made, reads the files and lists the directories classbook read, makes each of its "
+          "saves with the same promises (confined look-up, lock, temporary file with the old "
+          "permission bits, fsync, rename, directory fsync, only regular files) and writes the "
+          "bytes classbook wrote. CPU is the scheduler's account of the process. Each figure is "
+          "the min / median / max of its rounds; ratios are taken within a round and judged by "
+          "their median.\n\n"
        << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -181,6 +182,15 @@ long PtyChild::peak_kib() const {
   const std::string status = read_proc(pid_, "status");
   const auto at = status.find("VmHWM:");
   return at == std::string::npos ? 0 : std::stol(status.substr(at + 6));
+}
+
+long PtyChild::private_kib() const {
+  const std::string rollup = read_proc(pid_, "smaps_rollup");
+  auto field = [&rollup](const char* name) -> long {
+    const auto at = rollup.find(name);
+    return at == std::string::npos ? 0 : std::stol(rollup.substr(at + std::strlen(name)));
+  };
+  return field("\nAnonymous:");
 }
 
 unsigned long long PtyChild::cpu_ns() const {

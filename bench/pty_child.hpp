@@ -43,6 +43,11 @@ class PtyChild {
 
   // Peak resident memory of the program since its exec, in KiB (VmHWM), while it runs.
   long peak_kib() const;
+  // Private memory of the program now, in KiB: its anonymous pages (smaps_rollup), which
+  // are its private dirty pages not backed by a file, and what one more copy of it costs a
+  // machine. (Private_Dirty would also count the pages of a binary just built, until the
+  // page cache has written them back.)
+  long private_kib() const;
   // CPU time the program has had so far, in nanoseconds (the scheduler's own account).
   unsigned long long cpu_ns() const;
   // Bytes the program has read and written so far by any descriptor (rchar, wchar).

@@ -247,11 +247,20 @@ bool VtModel::looks_alike(const Cell& a, const Cell& b) {
   return a == b;
 }
 
-std::size_t VtModel::changed_bytes(const VtModel& before, const VtModel& now) {
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < now.cells_.size(); ++i)
-    if (!looks_alike(now.cells_[i], before.cells_[i])) bytes += utf8_length(now.cells_[i].ch);
-  return bytes;
+// Every cell that looks different and shows a character must have that character written;
+// the blanks that must change can all go in one erasure, which takes at least three bytes
+// (ESC [ K), or be written as spaces if there are fewer.
+std::size_t VtModel::least_bytes(const VtModel& before, const VtModel& now) {
+  std::size_t bytes = 0, blanks = 0;
+  for (std::size_t i = 0; i < now.cells_.size(); ++i) {
+    if (looks_alike(now.cells_[i], before.cells_[i])) continue;
+    if (now.cells_[i].ch == U' ' || now.cells_[i].ch == U'\u00A0') {
+      ++blanks;
+    } else {
+      bytes += utf8_length(now.cells_[i].ch);
+    }
+  }
+  return bytes + std::min<std::size_t>(blanks, 3);
 }
 
 std::size_t VtModel::repaint_bytes(int columns, int rows) const {

@@ -41,9 +41,10 @@ class VtModel {
 
   // Whether two cells look the same on a terminal: blanks by their background alone.
   static bool looks_alike(const Cell& a, const Cell& b);
-  // The UTF-8 bytes of the characters of the cells that look different in `now` than in
-  // `before`: the least any renderer writing characters could send.
-  static std::size_t changed_bytes(const VtModel& before, const VtModel& now);
+  // A lower bound of the bytes that bring a terminal showing `before` to `now` without
+  // scrolling or repeating: the UTF-8 of every character that must be written, and at least
+  // one erasure where blanks must change. No cursor move or colour is counted.
+  static std::size_t least_bytes(const VtModel& before, const VtModel& now);
   // The UTF-8 bytes of the characters of every cell of the top-left columns x rows.
   std::size_t repaint_bytes(int columns, int rows) const;
 

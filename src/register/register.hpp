@@ -189,6 +189,10 @@ using files::kWriteFailed;
 // The key the register finds a file or directory by: its DOS name in capitals. Two names
 // find the same entry when their keys agree; none when the name names nothing.
 std::optional<std::string> name_key(std::string_view name);
+// The keys of the components that a record's path finds, the path cut first as the
+// register's file operations cut it (a sheet of a student with a 126-character name has no
+// ".txt"); none when a component names nothing.
+std::optional<std::vector<std::string>> record_path_keys(std::string_view path);
 // Whether two names find the same file or directory (neither may name nothing).
 bool same_name(std::string_view a, std::string_view b);
 // Whether a directory at the root is the teachers' top directory (letter case ignored).
@@ -227,6 +231,9 @@ std::string shown_path(const DataTree& tree, std::string_view path);
 // touched it.
 std::string record_bytes(DataTree& tree, std::string_view host_path,
                          Where where = Where::current());
+// At most its first `max_bytes` bytes, for a tool that refuses files of absurd size.
+std::string record_bytes_start(DataTree& tree, std::string_view host_path, std::size_t max_bytes,
+                               Where where = Where::current());
 
 // A record file as read whole by a tool that rewrites it whole.
 struct RecordFile {

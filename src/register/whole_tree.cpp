@@ -34,6 +34,14 @@ std::optional<std::string> name_key(std::string_view name) {
   return dos;
 }
 
+std::optional<std::vector<std::string>> record_path_keys(std::string_view path) {
+  auto names = files::file_path_names(path);
+  if (names)
+    for (std::string& name : *names)
+      for (char& c : name) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
+  return names;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   return files::same_file_name(a, b);
 }
@@ -91,8 +99,14 @@ std::string record_bytes(DataTree& tree, std::string_view host_path, Where where
   return files::read_file(tree, host_path, where);
 }
 
+std::string record_bytes_start(DataTree& tree, std::string_view host_path, std::size_t max_bytes,
+                               Where where) {
+  return files::read_file_start(tree, host_path, max_bytes, where);
+}
+
 std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path, Where where) {
-  auto host = files::host_path(tree, path);
+  // Found as the register's own reading finds it, so that the file is the one it reads.
+  auto host = files::file_host_path(tree, path);
   if (!host || !can_open(tree, path)) return std::nullopt;
   std::string bytes = files::read_file(tree, *host, where);
   return RecordFile{std::move(*host), std::move(bytes)};

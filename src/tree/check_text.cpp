@@ -69,7 +69,7 @@ std::optional<TextFault> text_fault(std::string_view bytes) {
   const std::string_view text = text_part(bytes);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 32 && b != '\r' && b != '\n' && b != '\t') {
+    if ((b < 32 && b != '\r' && b != '\n') || b == 0x7F) {
       char message[96];
       std::snprintf(message, sizeof message, "байт 0x%02X — не текст CP866", b);
       return TextFault{message, line_of(text, i)};

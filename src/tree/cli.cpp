@@ -4,12 +4,12 @@
 #include "tree/cli.hpp"
 
 #include <cstring>
-#include <fstream>
 #include <variant>
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "platform/system/system.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 #include "tree/tree.hpp"
 
@@ -39,7 +39,7 @@ constexpr command_line::Words kRussian = {
 };
 
 void print(std::FILE* f, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), f);
+  write_text(f, text);
 }
 
 // What a run-time stop's code means, for the teacher reading it.
@@ -89,18 +89,6 @@ std::string cp866_argument(std::string_view utf8, std::string_view what) {
     throw UsageError{std::string(what) + " «" + std::string(utf8) +
                      "» содержит символы, которых нет в кодовой странице 866"};
   return *text;
-}
-
-void emit(const Context& ctx, const Arguments& args, const std::string& text) {
-  const auto file = args.value("--output");
-  if (!file) {
-    print(ctx.out, text);
-    return;
-  }
-  std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Refusal{"не удалось записать «" + *file + "»: " + std::strerror(errno)};
 }
 
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total) {

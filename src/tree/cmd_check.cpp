@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// check: reads the whole tree and lists every problem with its path and line. Changes
-// nothing.
+// check: reads the whole tree, once, and tells damage (what makes the register show or keep
+// the wrong thing: exit 1) from notes (what a school's register holds as a matter of course,
+// or a teacher may have meant: exit 0, listed only when asked). Changes nothing.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
+#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -18,115 +21,197 @@ namespace {
 
 constexpr std::size_t kMaxLine = 255;
 constexpr std::size_t kSubjectPrefix = 7;
+constexpr std::size_t kLongestQuote = 40;  // characters of a line a message quotes
 
-struct Problem {
-  std::string path;  // UTF-8, "/" between components
-  int line = 0;      // 0: the file or directory as a whole
-  std::string kind;
-  std::string message;
+enum class Severity { Damage, Note };
+
+// A piece of the data as a message quotes it: its first characters, by the terminal rule.
+std::string quote(std::string_view cp866_text) {
+  std::string shown = utf8(cp866_text.substr(0, kLongestQuote));
+  if (cp866_text.size() > kLongestQuote) shown += "…";
+  return "«" + visible(shown) + "»";
+}
+
+// The name with trailing blanks dropped and letter case folded: the same text is the same
+// student.
+std::string same_student_key(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(cp866::to_upper(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// The entries a teacher writes in a grade line besides whole marks: absences, a pass, a
+// mark with a plus or a minus. Anything else is a stray word.
+bool usual_entry(std::string_view token) {
+  static const char* const kWords[] = {"н",   "нб",    "нп",  "нн",  "бол", "ув", "уп", "осв",
+                                       "зач", "незач", "н/а", "н/я", "отс", "б",  "п",  "-"};
+  if (token.size() >= 2 && (token.back() == '+' || token.back() == '-') &&
+      std::all_of(token.begin(), token.end() - 1, [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  std::string lower(token);
+  for (char& c : lower) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b <= 0x8F)
+      c = static_cast<char>(b + 0x20);  // А-П
+    else if (b >= 0x90 && b <= 0x9F)
+      c = static_cast<char>(b + 0x50);  // Р-Я
+  }
+  for (const char* w : kWords)
+    if (lower == cp866::from_utf8(w).value_or("")) return true;
+  return false;
+}
+
+// Tells each finding as it is made, so that nothing of the tree's size is held: text lines
+// (damage always, notes with --notes), or the items of a JSON list.
+class Findings {
+ public:
+  Findings(Output& out, bool json, bool notes) : out_(out), json_(json), notes_(notes) {
+    if (json_) out_.write("{\n  \"problems\": [");
+  }
+
+  void add(Severity severity, const std::string& path, int line, std::string_view kind,
+           const std::string& message) {
+    (severity == Severity::Damage ? damage_ : notes_count_)++;
+    if (json_) {
+      const nlohmann::ordered_json item = {
+          {"path", path},
+          {"line", line},
+          {"kind", kind},
+          {"severity", severity == Severity::Damage ? "damage" : "note"},
+          {"message", message}};
+      out_.write(std::string(damage_ + notes_count_ == 1 ? "\n    " : ",\n    ") +
+                 item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      return;
+    }
+    if (severity == Severity::Note && !notes_) return;
+    out_.write(visible(path) + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
+               (severity == Severity::Note ? "замечание: " : "") + message + "\n");
+  }
+
+  void finish() {
+    if (json_) {
+      out_.write(std::string(damage_ + notes_count_ ? "\n  " : "") + "],\n  \"damage\": " +
+                 std::to_string(damage_) + ",\n  \"notes\": " + std::to_string(notes_count_) +
+                 ",\n  \"count\": " + std::to_string(damage_ + notes_count_) + "\n}\n");
+    } else if (damage_ > 0 || (notes_ && notes_count_ > 0)) {
+      out_.write("Повреждений: " + std::to_string(damage_) +
+                 (notes_ ? ", замечаний: " + std::to_string(notes_count_) : "") + ".\n");
+    }
+    out_.finish();
+  }
+
+  std::size_t damage() const { return damage_; }
+
+ private:
+  Output& out_;
+  bool json_, notes_;
+  std::size_t damage_ = 0, notes_count_ = 0;
 };
 
 class Checker {
  public:
-  explicit Checker(Context& ctx) : ctx_(ctx) {}
+  Checker(Context& ctx, Findings& findings) : ctx_(ctx), found_(findings) {}
 
-  std::vector<Problem> run() {
-    const std::vector<Entry> root = reg::tree_entries(ctx_.tree, "");
-    check_entries(root, /*data_files=*/false);
-    std::vector<const Entry*> classes;
-    for (const Entry& e : root) {
-      if (e.kind != Entry::Kind::Directory || !e.findable()) continue;
-      if (reg::is_teacher_top(*e.name))
-        check_teachers(e);
-      else
-        classes.push_back(&e);
-    }
+  void run() {
+    const Listing root(ctx_.tree, "");
+    check_entries(root.entries(), /*data_files=*/false);
+    for (const Entry* e : root.directories())
+      if (reg::is_teacher_top(*e->name)) check_teachers(*e);
+    const std::vector<const Entry*> classes = class_entries(root);
     for (std::size_t i = 0; i < classes.size(); ++i) {
       progress(ctx_, "Проверено классов", i, classes.size());
       check_class(*classes[i]);
     }
     if (!classes.empty()) progress(ctx_, "Проверено классов", classes.size(), classes.size());
-    return std::move(problems_);
   }
 
  private:
-  void add(std::string path, int line, std::string kind, std::string message) {
-    problems_.push_back({std::move(path), line, std::move(kind), std::move(message)});
+  void damage(const std::string& path, int line, std::string_view kind, const std::string& m) {
+    found_.add(Severity::Damage, path, line, kind, m);
+  }
+  void note(const std::string& path, int line, std::string_view kind, const std::string& m) {
+    found_.add(Severity::Note, path, line, kind, m);
   }
 
   // What every directory's entries are checked for: leftovers of a crash, entries that are no
   // file or directory, names the register can't find, names that answer to one DOS name.
   void check_entries(const std::vector<Entry>& entries, bool data_files) {
-    std::map<std::string, std::string> by_dos_name;  // name key -> first host name
+    std::unordered_map<std::string, const std::string*> by_dos_name;  // key -> first host name
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
       if (e.kind == Entry::Kind::Temporary) {
-        add(path, 0, "temporary-file", "временный файл, оставшийся после сбоя записи");
+        damage(path, 0, "temporary-file",
+               "временный файл, оставшийся после сбоя записи: в нём нет ничего сохранённого, его "
+               "можно удалить");
         continue;
       }
       if (e.kind == Entry::Kind::Lock) continue;  // the writers' lock: it stays, and is harmless
       if (e.kind == Entry::Kind::Other) {
-        add(path, 0, "not-a-regular-file",
-            "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его не "
-            "откроет");
+        damage(path, 0, "not-a-regular-file",
+               "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его "
+               "не откроет");
         continue;
       }
       if (!data_files && e.kind == Entry::Kind::Regular) continue;
       if (!e.findable()) {
-        add(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
+        damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const auto [it, fresh] = by_dos_name.emplace(*reg::name_key(*e.name), e.host_name);
+      const auto [it, fresh] = by_dos_name.emplace(*reg::name_key(*e.name), &e.host_name);
       if (!fresh)
-        add(path, 0, "dos-name-clash",
-            "то же имя DOS, что у «" + it->second + "»: журнал найдёт только одно из них");
+        damage(path, 0, "dos-name-clash",
+               "то же имя DOS, что у «" + visible(*it->second) +
+                   "»: журнал найдёт только одно из них");
     }
   }
 
+  // The file's bytes; none, told as damage, when it is of a size no school's file has.
+  std::optional<std::string> bytes_of(const Entry& file) {
+    auto bytes = data_bytes(ctx_.tree, file);
+    if (!bytes)
+      damage(file.host_path, 0, "too-big",
+             "файл больше " + std::to_string(kLargestDataFile >> 20) +
+                 " МиБ — такого не бывает у журнала школы; он не прочитан");
+    return bytes;
+  }
+
   // False when the bytes are no text, so that nothing more is read into them.
-  bool check_text(const std::string& path, std::string_view bytes) {
+  bool check_text(const std::string& path, std::string_view bytes, const RawLines& raw) {
     const auto fault = text_fault(bytes);
-    if (fault) add(path, fault->line, "not-cp866-text", fault->message);
-    const RawLines raw = raw_lines(bytes);
+    if (fault) damage(path, fault->line, "not-cp866-text", fault->message);
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
       if (raw.lines[i].size() > kMaxLine)
-        add(path, static_cast<int>(i + 1), "long-line",
-            "строка длиннее 255 знаков: журнал прочтёт только первые 255");
+        note(path, static_cast<int>(i + 1), "long-line",
+             "строка длиннее 255 знаков: журнал покажет только первые 255");
     return !fault;
   }
 
-  // The regular file of the listing that a code page 866 name finds, as the register looks.
-  static const Entry* find_file(const std::vector<Entry>& entries, std::string_view name) {
-    for (const Entry& e : entries)
-      if (e.kind == Entry::Kind::Regular && e.findable() && reg::same_name(*e.name, name))
-        return &e;
-    return nullptr;
-  }
-
   void check_teachers(const Entry& top) {
-    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, top.host_path);
-    check_entries(entries, false);
-    for (const Entry& e : entries) {
-      if (e.kind != Entry::Kind::Directory || !e.findable()) continue;
-      const std::string key = *reg::name_key(*e.name);
+    const Listing listing(ctx_.tree, top.host_path);
+    check_entries(listing.entries(), false);
+    for (const Entry* e : listing.directories()) {
+      const std::string key = *reg::name_key(*e->name);
       if (key.size() > kSubjectPrefix || key.find('.') != std::string::npos)
-        add(e.host_path, 0, "teacher-directory-name",
-            "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
-            "7 буквам и сюда не заглянет");
-      const std::vector<Entry> inside = reg::tree_entries(ctx_.tree, e.host_path);
-      check_entries(inside, false);
-      const Entry* list = find_file(inside, reg::teacher_list_name());
-      if (!list) {
-        add(e.host_path, 0, "no-teacher-list",
-            "нет списка учителей " + utf8(reg::teacher_list_name()));
+        damage(e->host_path, 0, "teacher-directory-name",
+               "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
+               "7 буквам и сюда не заглянет");
+      const Listing inside(ctx_.tree, e->host_path);
+      check_entries(inside.entries(), false);
+      const Entry* list = record_in(inside, reg::teacher_list_path(*e->name), 2);
+      if (!list || list->kind != Entry::Kind::Regular) {
+        damage(e->host_path, 0, "no-teacher-list",
+               "нет списка учителей " + utf8(reg::teacher_list_name()));
         continue;
       }
-      const std::string bytes = reg::record_bytes(ctx_.tree, list->host_path);
-      check_text(list->host_path, bytes);
-      const RawLines raw = raw_lines(bytes);
+      const auto bytes = bytes_of(*list);
+      if (!bytes) continue;
+      const RawLines raw = raw_lines(*bytes);
+      check_text(list->host_path, *bytes, raw);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
-        add(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
-            "последняя запись не оканчивается тремя пробелами: следующий учитель сольётся с ней");
+        damage(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
+               "последняя запись не оканчивается тремя пробелами: следующий учитель сольётся с "
+               "ней");
     }
   }
 
@@ -135,105 +220,135 @@ class Checker {
     int line;
   };
 
-  void check_class(const Entry& klass) {
-    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, klass.host_path);
-    check_entries(entries, false);
-
-    const Entry* list = find_file(entries, reg::class_list_name());
+  void check_class(const Entry& entry) {
+    const ClassDir klass = list_class(ctx_.tree, entry);
+    check_entries(klass.listing.entries(), false);
+    const Entry* list = klass.class_list();
     if (!list) {
-      add(klass.host_path, 0, "no-class-list",
-          "нет списка класса " + utf8(reg::class_list_name()) + ": это не каталог класса");
+      damage(entry.host_path, 0, "no-class-list",
+             "нет списка класса " + utf8(reg::class_list_name()) + ": это не каталог класса");
       return;
     }
-    const std::string& list_path = list->host_path;
-    const std::string bytes = reg::record_bytes(ctx_.tree, list_path);
-    check_text(list_path, bytes);
-    const RawLines raw = raw_lines(bytes);
-    if (!raw.lines.empty() && !raw.final_line_end)
-      add(list_path, static_cast<int>(raw.lines.size()), "no-final-line-end",
-          "нет конца последней строки: следующий ученик сольётся с ней");
+    const auto bytes = bytes_of(*list);
+    std::vector<Listed> students;
+    const bool known = bytes && read_students(list->host_path, *bytes, students);
+    for (const Entry* subject : klass.subjects())
+      check_subject(klass, *subject, known ? &students : nullptr, list->host_path);
+  }
 
-    // The students, each once by his sheet's DOS name.
-    std::map<std::string, Listed> students;  // upper-cased sheet DOS name -> first line
+  // The students of the class list, each once; false when they can't be known (a list of a
+  // size no class has).
+  bool read_students(const std::string& path, std::string_view bytes, std::vector<Listed>& out) {
+    const RawLines raw = raw_lines(bytes);
+    check_text(path, bytes, raw);
+    if (!raw.lines.empty() && !raw.final_line_end)
+      damage(path, static_cast<int>(raw.lines.size()), "no-final-line-end",
+             "нет конца последней строки: следующий ученик сольётся с ней");
+    if (raw.lines.size() > kMostClassListNames) {
+      damage(path, 0, "too-many-lines",
+             "в списке класса больше " + std::to_string(kMostClassListNames) +
+                 " строк — такого класса не бывает; ученики не проверены");
+      return false;
+    }
+    std::unordered_map<std::string, std::size_t> by_sheet;  // sheet's key -> index in `out`
     for (std::size_t i = 0; i < raw.lines.size(); ++i) {
       const int line = static_cast<int>(i + 1);
-      std::string name = raw.lines[i];
-      if (name.find_first_not_of(" \t") == std::string::npos) {
-        add(list_path, line, "empty-line", "пустая строка в списке класса");
+      // As the register reads the line: blanks at its start skipped after the first line.
+      std::string_view name = raw.lines[i];
+      if (i > 0) name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+      name = name.substr(0, kMaxLine);
+      if (name.find_first_not_of(' ') == std::string_view::npos) {
+        damage(path, line, "empty-line", "пустая строка в списке класса");
         continue;
       }
-      const auto key = sheet_key(name);
+      const auto key = reg::name_key(std::string(name) + ".txt");
       if (!key) {
-        add(list_path, line, "bad-name",
-            "имя «" + utf8(name) + "» не может быть именем листа: журнал не найдёт его листы");
+        damage(path, line, "bad-name",
+               "имя " + quote(name) + " не может быть именем листа: журнал не найдёт его листы");
         continue;
       }
-      const auto [it, fresh] = students.emplace(*key, Listed{name, line});
-      if (fresh) continue;
-      if (it->second.name == name)
-        add(list_path, line, "duplicate-line",
-            "«" + utf8(name) + "» уже записан в строке " + std::to_string(it->second.line));
+      const auto [it, fresh] = by_sheet.emplace(*key, out.size());
+      if (fresh) {
+        out.push_back({std::string(name), line});
+        continue;
+      }
+      const Listed& first = out[it->second];
+      if (same_student_key(first.name) == same_student_key(name))
+        damage(path, line, "duplicate-line",
+               quote(name) + " уже записан в строке " + std::to_string(first.line));
       else
-        add(list_path, line, "name-collision",
-            "«" + utf8(name) + "» и «" + utf8(it->second.name) + "» (строка " +
-                std::to_string(it->second.line) +
-                ") совпадают в первых 8 буквах: у них один лист на двоих");
+        damage(path, line, "name-collision",
+               quote(name) + " и " + quote(first.name) + " (строка " + std::to_string(first.line) +
+                   ") совпадают в первых 8 буквах: у них один лист на двоих");
     }
-
-    for (const Entry& subject : entries) {
-      if (subject.kind != Entry::Kind::Directory || !subject.findable()) continue;
-      check_subject(subject, students, list_path);
-    }
+    return true;
   }
 
-  static std::optional<std::string> sheet_key(std::string_view student) {
-    return reg::name_key(std::string(student) + ".txt");
-  }
+  void check_subject(const ClassDir& klass, const Entry& subject,
+                     const std::vector<Listed>* students, const std::string& list_path) {
+    const Listing listing(ctx_.tree, subject.host_path);
+    check_entries(listing.entries(), true);
 
-  void check_subject(const Entry& subject, const std::map<std::string, Listed>& students,
-                     const std::string& list_path) {
-    const std::vector<Entry> entries = reg::tree_entries(ctx_.tree, subject.host_path);
-    check_entries(entries, true);
-
-    std::map<std::string, bool> has_sheet;
-    for (const Entry& e : entries) {
+    // Every name a listed student's sheet may have here, found by the register's path rule.
+    std::unordered_map<std::string, std::size_t> owner;
+    if (students)
+      for (std::size_t i = 0; i < students->size(); ++i)
+        for (std::string& key : sheet_keys(klass.name, *subject.name, (*students)[i].name))
+          owner.emplace(std::move(key), i);
+    std::vector<bool> has_sheet(students ? students->size() : 0, false);
+    for (const Entry& e : listing.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
-      const std::string key = *reg::name_key(*e.name);
-      has_sheet[key] = true;
-      if (!students.contains(key))
-        add(e.host_path, 0, "unlisted-sheet", "лист ученика, которого нет в списке класса");
-      const std::string bytes = reg::record_bytes(ctx_.tree, e.host_path);
-      if (check_text(e.host_path, bytes)) check_grades(e.host_path, raw_lines(bytes));
+      if (students) {
+        const auto it = owner.find(*reg::name_key(*e.name));
+        if (it == owner.end())
+          damage(e.host_path, 0, "unlisted-sheet",
+                 "лист ученика, которого нет в списке класса: журнал его не покажет");
+        else
+          has_sheet[it->second] = true;
+      }
+      check_sheet(e);
     }
-    std::vector<std::pair<std::string, Listed>> in_order(students.begin(), students.end());
-    std::sort(in_order.begin(), in_order.end(),
-              [](const auto& a, const auto& b) { return a.second.line < b.second.line; });
-    for (const auto& [key, listed] : in_order)
-      if (!has_sheet.contains(key))
-        add(list_path, listed.line, "missing-sheet",
-            "у ученика «" + utf8(listed.name) + "» нет листа по предмету «" + subject.host_name +
-                "»");
+    for (std::size_t i = 0; i < has_sheet.size(); ++i)
+      if (!has_sheet[i])
+        note(list_path, (*students)[i].line, "missing-sheet",
+             "у ученика " + quote((*students)[i].name) + " нет листа по предмету «" +
+                 visible(subject.host_name) + "»");
   }
 
-  void check_grades(const std::string& path, const RawLines& raw) {
+  void check_sheet(const Entry& e) {
+    const auto bytes = bytes_of(e);
+    if (!bytes) return;
+    const RawLines raw = raw_lines(*bytes);
+    if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
+      damage(e.host_path, 1, "no-name-line",
+             "в листе нет строки с именем ученика: журнал покажет его пустым");
+    }
+    if (!check_text(e.host_path, *bytes, raw)) return;
     int grade_lines = 0;
     for (std::size_t i = 1; i < raw.lines.size(); ++i) {
       const std::vector<Token> tokens = parse_grades(raw.lines[i]);
       if (tokens.empty()) continue;
+      const int line = static_cast<int>(i + 1);
       if (++grade_lines == 2)
-        add(path, static_cast<int>(i + 1), "grades-on-several-lines",
-            "оценки на нескольких строках: журнал покажет их слитно");
-      std::string others;
-      for (const Token& t : tokens)
-        if (!t.is_mark) others += (others.empty() ? "" : ", ") + utf8(t.text);
-      if (!others.empty())
-        add(path, static_cast<int>(i + 1), "not-a-mark",
-            "записи, которые не являются отметками: " + others);
+        damage(e.host_path, line, "grades-on-several-lines",
+               "оценки на нескольких строках: журнал покажет их слитно");
+      std::string entries, stray;
+      for (const Token& t : tokens) {
+        if (t.is_mark) continue;
+        std::string& to = usual_entry(t.text) ? entries : stray;
+        if (to.size() < 4 * kLongestQuote) to += (to.empty() ? "" : ", ") + quote(t.text);
+      }
+      if (!entries.empty())
+        note(e.host_path, line, "not-a-mark",
+             "записи, которые не являются отметками (в средний не входят): " + entries);
+      if (!stray.empty())
+        note(e.host_path, line, "stray-word",
+             "в строке оценок слова, которые не похожи на отметки и записи журнала: " + stray);
     }
   }
 
   Context& ctx_;
-  std::vector<Problem> problems_;
+  Findings& found_;
 };
 
 }  // namespace
@@ -242,24 +357,13 @@ int run_check(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   if (!std::filesystem::is_directory(ctx.tree.root()))
-    throw Refusal{"нет каталога дерева данных «" + ctx.tree.root().string() + "»"};
+    throw Refusal{"нет каталога дерева данных «" + visible(ctx.tree.root().string()) + "»"};
 
-  const std::vector<Problem> problems = Checker(ctx).run();
-  std::string out;
-  if (format == Format::Json) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Problem& p : problems)
-      list.push_back(
-          {{"path", p.path}, {"line", p.line}, {"kind", p.kind}, {"message", p.message}});
-    out = nlohmann::ordered_json{{"problems", list}, {"count", problems.size()}}.dump(2) + "\n";
-  } else {
-    for (const Problem& p : problems)
-      out += p.path + (p.line > 0 ? ":" + std::to_string(p.line) : "") + ": " + p.message + "\n";
-    out += problems.empty() ? "Проблем не найдено.\n"
-                            : "Найдено проблем: " + std::to_string(problems.size()) + ".\n";
-  }
-  std::fwrite(out.data(), 1, out.size(), ctx.out);
-  return problems.empty() ? 0 : 1;
+  Output out(ctx, args);
+  Findings findings(out, format == Format::Json, args.has("--notes"));
+  Checker(ctx, findings).run();
+  findings.finish();
+  return findings.damage() == 0 ? 0 : 1;
 }
 
 }  // namespace classbook::tree

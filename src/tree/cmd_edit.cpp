@@ -11,6 +11,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -87,11 +88,43 @@ std::optional<std::string> for_file(std::string_view edited, Kind kind) {
   return out;
 }
 
-std::string read_whole(const std::string& path) {
+// The editor's copy as it left it, at most one byte more than a data file may hold; none
+// when the editor took it away.
+std::optional<std::string> read_copy(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+  if (!in) return std::nullopt;
+  std::string text(kLargestDataFile + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+// Why the edited text can't become the file, so that a slip of the editor never costs a
+// sheet: nothing left, a control character the register never writes (a line end aside), or
+// a sheet whose first line no longer names its student. None when it may be written.
+std::optional<std::string> refusal_of(std::string_view edited, Kind kind,
+                                      std::string_view name_line) {
+  if (edited.size() > kLargestDataFile)
+    return "правка больше " + std::to_string(kLargestDataFile >> 20) + " МиБ";
+  if (edited.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return std::string("правка пуста");
+  int line = 1;
+  for (const char c : edited) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n') ++line;
+    if ((b < 32 && c != '\n' && c != '\r') || b == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", b);
+      return "в строке " + std::to_string(line) + " управляющий знак " + code;
+    }
+  }
+  if (kind == Kind::Sheet) {
+    const std::string first = trimmed(raw_lines(edited).lines.front());
+    const auto in_cp866 = cp866::from_utf8(first);
+    if (!in_cp866 || trimmed(*in_cp866) != trimmed(name_line))
+      return "первая строка листа должна быть именем ученика «" + visible(utf8(name_line)) + "»";
+  }
+  return std::nullopt;
 }
 
 std::string temporary_copy(const std::string& text) {
@@ -138,8 +171,15 @@ int run_edit(Context& ctx, const Arguments& args) {
   if (!system::run_editor(copy))
     throw Refusal{"редактор завершился с ошибкой; " + shown + " не изменён, правка осталась в " +
                   copy};
-  const std::string edited = read_whole(copy);
-  const auto bytes = for_file(edited, kind);
+  const std::optional<std::string> edited = read_copy(copy);
+  if (!edited)
+    throw Refusal{"редактор удалил файл правки " + visible(copy) + "; " + visible(shown) +
+                  " не изменён"};
+  const std::vector<std::string> lines_before = raw_lines(before->bytes).lines;
+  if (const auto why =
+          refusal_of(*edited, kind, lines_before.empty() ? std::string() : lines_before.front()))
+    throw Refusal{*why + "; " + visible(shown) + " не изменён, правка осталась в " + visible(copy)};
+  const auto bytes = for_file(*edited, kind);
   if (!bytes)
     throw Refusal{"в тексте есть знаки, которых нет в кодовой странице 866; " + shown +
                   " не изменён, правка осталась в " + copy};

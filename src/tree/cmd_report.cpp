@@ -5,12 +5,53 @@
 
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
 
+namespace {
+// Every class of the tree in one run, in Russian alphabetical order, each with all its
+// subjects: one after another (JSON: a list of the reports), each written as soon as it is
+// made. A directory without a class list is no class.
+int report_every_class(Context& ctx, const Arguments& args, Format format) {
+  const Listing root(ctx.tree, "");
+  Output out(ctx, args);
+  const bool json = format == Format::Json;
+  if (json) out.write("[\n");
+  std::size_t written = 0;
+  const std::vector<const Entry*> classes = class_entries(root);
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    progress(ctx, "Готово классов", i, classes.size());
+    const ClassDir klass = list_class(ctx.tree, *classes[i]);
+    const Entry* list = klass.class_list();
+    if (!list) continue;
+    const ClassReport report =
+        build_class_report(ctx.tree, klass, klass.subjects(),
+                           class_list_names(data_bytes_or_refuse(ctx.tree, *list)), ctx.date);
+    std::string text = format_report(report, format);
+    if (json) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      out.write((written ? ",\n" : "") + text);
+    } else {
+      out.write((written && format == Format::Text ? "\n" : "") + text);
+    }
+    ++written;
+  }
+  if (!classes.empty()) progress(ctx, "Готово классов", classes.size(), classes.size());
+  if (json) out.write("\n]\n");
+  out.finish();
+  return 0;
+}
+}  // namespace
+
 int run_report(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
+  if (args.has("--all")) {
+    if (!args.positional.empty())
+      throw UsageError{"с --all класс не указывают: «" + args.positional[0] + "» лишний"};
+    return report_every_class(ctx, args, format);
+  }
   if (args.positional.empty()) throw UsageError{"не указан класс"};
   const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
 

@@ -104,13 +104,20 @@ struct RawLines {
 };
 RawLines raw_lines(std::string_view bytes);
 
-// What makes bytes no code page 866 text: control bytes other than CR, LF and Tab (a
+// What makes bytes no code page 866 text: control bytes other than CR and LF, DEL (a
 // Ctrl-Z ends the text), or Cyrillic written as UTF-8. The line of the first such byte.
 struct TextFault {
   std::string message;  // UTF-8
   int line = 0;
 };
 std::optional<TextFault> text_fault(std::string_view bytes);
+
+// ---- Text for a terminal.
+
+// A UTF-8 text as it may be shown on a terminal: control characters (DEL among them) as the
+// glyphs code page 866 has for them, as the register's screen shows them; C1 controls and
+// bytes that are no UTF-8 as "?". With `keep_line_ends`, LF and CR LF stay line ends.
+std::string visible(std::string_view utf8_text, bool keep_line_ends = false);
 
 // ---- Helpers the formatters share.
 

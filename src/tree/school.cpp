@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// Reading the school for the reports and the export.
+// Reading the school for the reports and the export: each directory listed once, each
+// record found in its directory's listing by the register's path rule and read by its host
+// path.
 #include "tree/school.hpp"
 
 #include <algorithm>
@@ -8,49 +10,146 @@
 
 #include "platform/system/system.hpp"
 #include "register/register.hpp"
+#include "tree/cli.hpp"
 
 namespace classbook::tree {
 
 namespace {
-std::vector<std::string> directories_in(DataTree& tree, std::string_view path) {
+constexpr std::size_t kLongestLine = 255;  // what the register reads of a line
+constexpr char kCtrlZ = 26;
+
+bool blank_line(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The lines as the register's reading gives them: a line ends at CR or LF, and every byte up
+// to 32 after it (the line end, blanks, empty lines) is skipped before the next; at least one
+// line, so an empty file gives one empty line; a Ctrl-Z ends the file. The first line keeps
+// `first_cut` characters, the others `rest_cut`.
+std::vector<std::string> lines_as_read(std::string_view bytes, std::size_t first_cut,
+                                       std::size_t rest_cut) {
+  const std::string_view text = bytes.substr(0, bytes.find(kCtrlZ));
   std::vector<std::string> out;
-  for (const Entry& e : reg::entries_of(tree, path))
-    if (e.kind == Entry::Kind::Directory && e.findable()) out.push_back(*e.name);
-  std::sort(out.begin(), out.end(), russian_less);
+  std::size_t i = 0;
+  do {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    out.emplace_back(text.substr(start, std::min(i - start, out.empty() ? first_cut : rest_cut)));
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  } while (i < text.size());
+  return out;
+}
+
+// The last key of a record path when it names a record `depth` directories down, as the
+// register's file operations cut it.
+std::optional<std::string> record_key(std::string_view path, std::size_t depth) {
+  auto keys = reg::record_path_keys(path);
+  if (!keys || keys->size() != depth + 1) return std::nullopt;
+  return std::move(keys->back());
+}
+
+ClassDir class_named(DataTree& tree, std::string_view class_name) {
+  ClassDir c;
+  c.name = class_name;
+  if (const auto host = reg::host_path_of(tree, class_name);
+      host && reg::dir_exists(tree, class_name))
+    c.listing = Listing(tree, *host);
+  return c;
+}
+
+std::vector<const Entry*> subjects_named(const ClassDir& klass,
+                                         const std::vector<std::string>& subjects) {
+  std::vector<const Entry*> out;
+  for (const std::string& s : subjects) {
+    const auto key = reg::name_key(s);
+    const Entry* e = key ? klass.listing.find_key(*key) : nullptr;
+    out.push_back(e && e->kind == Entry::Kind::Directory ? e : nullptr);
+  }
   return out;
 }
 }  // namespace
 
-std::vector<std::string> classes_of(DataTree& tree) {
-  std::vector<std::string> out = directories_in(tree, "");
-  std::erase_if(out, [](const std::string& name) { return reg::is_teacher_top(name); });
+Listing::Listing(DataTree& tree, std::string_view host_dir)
+    : entries_(reg::tree_entries(tree, host_dir)) {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].findable()) by_key_.emplace(*reg::name_key(*entries_[i].name), i);
+}
+
+const Entry* Listing::find_key(std::string_view key) const {
+  const auto it = by_key_.find(std::string(key));
+  return it == by_key_.end() ? nullptr : &entries_[it->second];
+}
+
+std::vector<const Entry*> Listing::directories() const {
+  std::vector<const Entry*> out;
+  for (const Entry& e : entries_)
+    if (e.kind == Entry::Kind::Directory && e.findable()) out.push_back(&e);
+  std::sort(out.begin(), out.end(),
+            [](const Entry* a, const Entry* b) { return russian_less(*a->name, *b->name); });
   return out;
 }
 
-std::vector<std::string> subjects_of(DataTree& tree, std::string_view class_name) {
-  return directories_in(tree, class_name);
+const Entry* record_in(const Listing& dir, std::string_view record_path, std::size_t depth) {
+  const auto key = record_key(record_path, depth);
+  return key ? dir.find_key(*key) : nullptr;
 }
 
-std::vector<std::string> class_list(DataTree& tree, std::string_view class_name) {
-  std::vector<std::string> names =
-      reg::read_class_list(tree, class_name).value_or(std::vector<std::string>{});
-  std::erase_if(names,
-                [](const std::string& n) { return n.find_first_not_of(' ') == std::string::npos; });
+std::vector<std::string> sheet_keys(std::string_view class_name, std::string_view subject,
+                                    std::string_view student) {
+  std::vector<std::string> keys;
+  auto add = [&keys](std::optional<std::string> key) {
+    if (key && std::find(keys.begin(), keys.end(), *key) == keys.end())
+      keys.push_back(std::move(*key));
+  };
+  add(record_key(reg::subject_sheet_path(class_name, subject, student), 2));
+  const std::string full = std::string(student) + ".txt";
+  for (const std::size_t cut : {full.size() - 1, full.size() - 2, full.size() - 4})
+    add(reg::name_key(std::string_view(full).substr(0, cut)));
+  return keys;
+}
+
+const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,
+                      std::string_view subject, std::string_view student) {
+  for (const std::string& key : sheet_keys(class_name, subject, student))
+    if (const Entry* e = subject_dir.find_key(key); e && e->kind == Entry::Kind::Regular) return e;
+  return nullptr;
+}
+
+std::optional<std::string> data_bytes(DataTree& tree, const Entry& file) {
+  std::string bytes = reg::record_bytes_start(tree, file.host_path, kLargestDataFile + 1);
+  if (bytes.size() > kLargestDataFile) return std::nullopt;
+  return bytes;
+}
+
+std::string data_bytes_or_refuse(DataTree& tree, const Entry& file) {
+  auto bytes = data_bytes(tree, file);
+  if (!bytes)
+    throw Refusal{"файл " + visible(file.host_path) + " больше " +
+                  std::to_string(kLargestDataFile >> 20) +
+                  " МиБ: это не запись журнала (classbook-tree check покажет, что с ним)"};
+  return std::move(*bytes);
+}
+
+std::vector<std::string> class_list_names(std::string_view bytes) {
+  std::vector<std::string> names = lines_as_read(bytes, kLongestLine, kLongestLine);
+  std::erase_if(names, [](const std::string& n) { return blank_line(n); });
   return names;
 }
 
-std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir) {
+std::vector<std::string> sheet_lines(std::string_view bytes) {
+  return lines_as_read(bytes, kLongestLine, std::string_view::npos);
+}
+
+std::vector<std::string> teacher_records(std::string_view bytes) {
   std::string all;
-  for (const std::string& line :
-       reg::read_teacher_list(tree, subject_dir).value_or(std::vector<std::string>{}))
-    all += line;
+  for (const std::string& line : lines_as_read(bytes, kLongestLine, kLongestLine)) all += line;
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start < all.size()) {
     const std::size_t end = all.find("   ", start);
     std::string name =
         all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (name.find_first_not_of(' ') != std::string::npos) names.push_back(name);
+    if (!blank_line(name)) names.push_back(name);
     if (end == std::string::npos) break;
     start = all.find_first_not_of(' ', end);
     if (start == std::string::npos) break;
@@ -58,32 +157,95 @@ std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_
   return names;
 }
 
+const Entry* ClassDir::class_list() const {
+  const Entry* e = record_in(listing, reg::class_list_path(name), 1);
+  return e && e->kind == Entry::Kind::Regular ? e : nullptr;
+}
+
+ClassDir list_class(DataTree& tree, const Entry& class_entry) {
+  ClassDir c;
+  c.name = *class_entry.name;
+  c.entry = &class_entry;
+  c.listing = Listing(tree, class_entry.host_path);
+  return c;
+}
+
+std::vector<const Entry*> class_entries(const Listing& root) {
+  std::vector<const Entry*> out = root.directories();
+  std::erase_if(out, [](const Entry* e) { return reg::is_teacher_top(*e->name); });
+  return out;
+}
+
+std::vector<std::string> classes_of(DataTree& tree) {
+  const Listing root(tree, "");
+  std::vector<std::string> out;
+  for (const Entry* e : class_entries(root)) out.push_back(*e->name);
+  return out;
+}
+
+std::vector<std::string> subjects_of(DataTree& tree, std::string_view class_name) {
+  std::vector<std::string> out;
+  const ClassDir klass = class_named(tree, class_name);
+  for (const Entry* e : klass.subjects()) out.push_back(*e->name);
+  return out;
+}
+
+std::vector<std::string> class_list(DataTree& tree, std::string_view class_name) {
+  const ClassDir c = class_named(tree, class_name);
+  const Entry* list = c.class_list();
+  return list ? class_list_names(data_bytes_or_refuse(tree, *list)) : std::vector<std::string>{};
+}
+
+std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir) {
+  const std::string dir = reg::teacher_dir_path(subject_dir);
+  const auto host = reg::host_path_of(tree, dir);
+  if (!host || !reg::dir_exists(tree, dir)) return {};
+  const Listing listing(tree, *host);
+  const Entry* list = record_in(listing, reg::teacher_list_path(subject_dir), 2);
+  if (!list || list->kind != Entry::Kind::Regular) return {};
+  return teacher_records(data_bytes_or_refuse(tree, *list));
+}
+
 std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
                                 std::string_view subject, std::string_view student) {
-  const auto lines = reg::read_sheet(tree, class_name, subject, student);
-  if (!lines) return std::nullopt;
-  return parse_sheet(*lines);
+  const std::string dir = reg::subject_dir_path(class_name, subject);
+  const auto host = reg::host_path_of(tree, dir);
+  if (!host || !reg::dir_exists(tree, dir)) return std::nullopt;
+  const Listing listing(tree, *host);
+  const Entry* e = sheet_in(listing, class_name, subject, student);
+  if (!e) return std::nullopt;
+  return parse_sheet(sheet_lines(data_bytes_or_refuse(tree, *e)));
 }
 
 ClassReport build_class_report(DataTree& tree, std::string_view class_name,
                                const std::vector<std::string>& subjects,
                                const std::vector<std::string>& students, std::string date) {
-  ClassReport r;
-  r.class_name = class_name;
-  r.date = std::move(date);
+  const ClassDir klass = class_named(tree, class_name);
+  ClassReport r =
+      build_class_report(tree, klass, subjects_named(klass, subjects), students, std::move(date));
   r.subjects = subjects;
-  for (const std::string& student : students) {
-    StudentRow row;
-    row.name = student;
-    for (const std::string& subject : subjects) {
+  return r;
+}
+
+ClassReport build_class_report(DataTree& tree, const ClassDir& klass,
+                               const std::vector<const Entry*>& subjects,
+                               const std::vector<std::string>& students, std::string date) {
+  ClassReport r;
+  r.class_name = klass.name;
+  r.date = std::move(date);
+  for (const Entry* s : subjects) r.subjects.push_back(s ? *s->name : std::string());
+  for (const std::string& student : students) r.rows.push_back({student, {}, std::nullopt});
+  // Subject by subject, so that one listing is held at a time.
+  for (std::size_t j = 0; j < subjects.size(); ++j) {
+    const Listing listing = subjects[j] ? Listing(tree, subjects[j]->host_path) : Listing();
+    for (StudentRow& row : r.rows) {
       Cell c;
-      if (auto sheet = read_sheet(tree, class_name, subject, student)) {
+      if (const Entry* e = sheet_in(listing, klass.name, r.subjects[j], row.name)) {
         c.has_sheet = true;
-        c.sheet = std::move(*sheet);
+        c.sheet = parse_sheet(sheet_lines(data_bytes_or_refuse(tree, *e)));
       }
       row.cells.push_back(std::move(c));
     }
-    r.rows.push_back(std::move(row));
   }
   compute_means(r);
   return r;

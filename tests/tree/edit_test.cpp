@@ -110,11 +110,6 @@ TEST_F(Edit, TextComesBackInTheRecordsForm) {
        "Иванов\r\n 5 4",
        "printf 'Иванов\\n 5 4\\n3\\n\\n 2 \\n' > \"$1\"",
        "Иванов\r\n 5 4 3 2"},
-      // A Tab reaches the editor as a Tab and comes back as one.
-      {{"5А", "алгебра", "Иванов"},
-       "Иванов\r\n\t5",
-       "sed -i 's/\t5/\t5 4/' \"$1\"",
-       "Иванов\r\n\t5 4"},
       // A class list keeps no empty line and ends its last one.
       {{"--class-list", "5А"},
        "Иванов\r\n",
@@ -155,6 +150,19 @@ TEST_F(Edit, RefusalsLeaveTheSheetAndKeepTheEdit) {
        "изменился, пока шла правка", "Иванов\r\n 5 4 н 3 4+ 2"},
       {"EditorFails", "printf 'Иванов\\n 5\\n' > \"$1\"; exit 3", "редактор завершился с ошибкой",
        "Иванов\r\n 5 4 н 3 4+"},
+      // Slips of an editor or a hand that would cost the sheet or put control bytes in it.
+      {"Emptied", ": > \"$1\"", "правка пуста", "Иванов\r\n 5 4 н 3 4+"},
+      {"OnlyBlankLines", "printf '\\n  \\n' > \"$1\"", "правка пуста", "Иванов\r\n 5 4 н 3 4+"},
+      {"NameLineGone", "printf ' 5 4 н 3\\n' > \"$1\"", "первая строка листа должна быть именем",
+       "Иванов\r\n 5 4 н 3 4+"},
+      {"AnotherName", "printf 'Петров\\n 5\\n' > \"$1\"", "первая строка листа должна быть именем",
+       "Иванов\r\n 5 4 н 3 4+"},
+      {"Escape", "printf 'Иванов\\n 5 \\033[31m4\\n' > \"$1\"", "в строке 2 управляющий знак 0x1B",
+       "Иванов\r\n 5 4 н 3 4+"},
+      {"Nul", "printf 'Иванов\\n 5\\000 4\\n' > \"$1\"", "управляющий знак 0x00",
+       "Иванов\r\n 5 4 н 3 4+"},
+      {"Tab", "printf 'Иванов\\n\\t5\\n' > \"$1\"", "управляющий знак 0x09",
+       "Иванов\r\n 5 4 н 3 4+"},
   };
   for (const auto& c : cases) {
     t.file(sheet, cp("Иванов\r\n 5 4 н 3 4+"));
@@ -167,6 +175,26 @@ TEST_F(Edit, RefusalsLeaveTheSheetAndKeepTheEdit) {
     EXPECT_TRUE(std::filesystem::exists(kept)) << c.name << ": the edit is kept in " << kept;
     EXPECT_EQ(temporaries(), std::vector<std::string>{}) << c.name;
   }
+}
+
+TEST_F(Edit, AnEditorThatDeletesItsFileLeavesTheSheet) {
+  const std::string before = t.raw(sheet);
+  const ToolRun run = edit({"5А", "алгебра", "Иванов"}, editor("e", "rm \"$1\""));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("редактор удалил файл правки"), std::string::npos) << run.err;
+  EXPECT_EQ(t.raw(sheet), before);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// The register cuts a sheet's path at 79 characters: a long name's sheet has no ".txt", and
+// edit finds the same file the register writes.
+TEST_F(Edit, FindsTheSheetOfALongNameAsTheRegisterDoes) {
+  const std::string name(126, 'x');
+  t.file("5А/алгебра/xxxxxxxx", cp(name + "\r\n 5"));
+  const ToolRun run =
+      edit({"5А", "алгебра", name}, editor("e", "printf '" + name + "\\n 5 4\\n' > \"$1\""));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(t.raw("5А/алгебра/xxxxxxxx"), cp(name + "\r\n 5 4"));
 }
 
 TEST_F(Edit, AFileThatCannotBeWrittenKeepsItsBytesAndTheEdit) {

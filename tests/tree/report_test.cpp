@@ -4,6 +4,8 @@
 // line's errors and help.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "fixture.hpp"
 #include "tool.hpp"
 #include "tree/core.hpp"
@@ -141,6 +143,56 @@ TEST(Tree, GivenByTreeOptionInsteadOfTheCurrentDirectory) {
   const ToolRun run = run_tool("/", {"--tree", t.host("").string(), "report", "5А"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   expect_golden("report.txt", without_date(run.out));
+}
+
+}  // namespace
+}  // namespace classbook::testing
+
+namespace classbook::testing {
+namespace {
+
+// The register cuts a sheet's path at 79 characters: the sheet of a 126-character name has
+// no ".txt", and every command reads it as the register wrote it. A year of saves makes a
+// grade line longer than the 255 characters the register's view shows; every mark counts.
+TEST(Records, FoundAndReadAsTheRegisterWritesThem) {
+  TempTree t;
+  const std::string name = "Александров" + std::string(115, 'a');
+  std::string year;
+  for (int i = 0; i < 150; ++i) year += i < 149 ? " 5" : " 2";
+  t.file("5А/ученик.txt", cp("Иванов\r\n" + name + "\r\n"));
+  t.file("5А/физика/Александ", cp(name + "\r\n 4 4"));
+  t.file("5А/физика/Иванов.txt", cp("Иванов\r\n" + year));
+
+  const ToolRun json = run_tool(t.host(""), {"report", "5А", "--format", "json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const auto students = nlohmann::json::parse(json.out)["students"];
+  EXPECT_EQ(students[0]["sheets"][0]["marks"].size(), 150u);
+  EXPECT_EQ(students[0]["sheets"][0]["mean"], 4.98);
+  EXPECT_EQ(students[1]["sheets"][0]["marks"], nlohmann::json::parse("[4, 4]"));
+
+  const ToolRun student = run_tool(t.host(""), {"student", "5А", name, "--format", "json"});
+  EXPECT_EQ(nlohmann::json::parse(student.out)["student"]["mean"], 4.0) << student.err;
+  const ToolRun exported = run_tool(t.host(""), {"export"});
+  EXPECT_NE(exported.out.find("\"file\": \"Александ\""), std::string::npos) << exported.out;
+  const ToolRun check = run_tool(t.host(""), {"check"});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+}
+
+// --all: every class in one run, each as its own report.
+TEST(Records, ReportOfEveryClass) {
+  TempTree t;
+  make_small_class(t);
+  t.file("6Б/ученик.txt", cp("Орлов\r\n"));
+  t.file("6Б/физика/Орлов.txt", cp("Орлов\r\n 3"));
+  t.dir("Пустой");  // no class list: no class
+  const ToolRun run = run_tool(t.host(""), {"report", "--all", "--format", "json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto reports = nlohmann::json::parse(run.out);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0]["class"], "5А");
+  EXPECT_EQ(reports[1]["class_mean"], 3.0);
+  const ToolRun alone = run_tool(t.host(""), {"report", "5А", "--format", "json"});
+  EXPECT_EQ(reports[0], nlohmann::json::parse(alone.out));
 }
 
 }  // namespace

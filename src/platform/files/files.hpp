@@ -188,6 +188,10 @@ std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
 
 // The whole content of a regular file.
 std::string read_file(DataTree& tree, std::string_view host_path, Where where = Where::current());
+// At most the first `max_bytes` bytes of a regular file, so that a file of absurd size costs
+// no more than that to look at.
+std::string read_file_start(DataTree& tree, std::string_view host_path, std::size_t max_bytes,
+                            Where where = Where::current());
 
 // The writers' lock of one directory, held for as long as this lives: while it is held no
 // other writer of the tree (classbook, blankdata, another tool) writes a file there. Several
@@ -224,5 +228,12 @@ std::optional<std::string> dos_name(std::string_view component);
 // The host path of the existing entry a code page 866 tree path names (paths of up to 255
 // characters), by the DOS-name rules; nullopt when it names nothing there.
 std::optional<std::string> host_path(const DataTree& tree, std::string_view path);
+// The same for the regular file a file operation (opening, creating, appending) finds at the
+// path, the path cut first as those operations cut it.
+std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path);
+// The DOS names of the components a file operation (opening, creating, appending) finds for
+// a code page 866 tree path, the path cut first as those operations cut it; nullopt when a
+// component names nothing. Touches nothing on disk.
+std::optional<std::vector<std::string>> file_path_names(std::string_view path);
 
 }  // namespace classbook::files

@@ -14,4 +14,14 @@ std::optional<std::string> host_path(const DataTree& tree, std::string_view path
   return resolve(tree, path, Lookup::Existing, kLongestPath).path;
 }
 
+std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path) {
+  return resolve(tree, path, Lookup::Existing).path;
+}
+
+std::optional<std::vector<std::string>> file_path_names(std::string_view path) {
+  Spelled spelled = spell(path);
+  if (spelled.error != 0) return std::nullopt;
+  return std::move(spelled.names);
+}
+
 }  // namespace classbook::files

@@ -58,17 +58,24 @@ std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, 
 }
 
 std::string read_file(DataTree& tree, std::string_view host_path, Where where) {
+  return read_file_start(tree, host_path, std::string::npos, where);
+}
+
+std::string read_file_start(DataTree& tree, std::string_view host_path, std::size_t max_bytes,
+                            Where where) {
   const host::Native root = checked_root(tree, host_path, where);
   host::Handle file;
   detail::stop_on(host::open_for_reading(root, std::string(host_path), file), where);
   std::string content;
   char chunk[16 * 1024];
-  for (;;) {
+  while (content.size() < max_bytes) {
     std::size_t got = 0;
-    detail::stop_on(host::read(file.get(), chunk, sizeof chunk, got), where);
-    if (got == 0) return content;
+    const std::size_t want = std::min(sizeof chunk, max_bytes - content.size());
+    detail::stop_on(host::read(file.get(), chunk, want, got), where);
+    if (got == 0) break;
     content.append(chunk, got);
   }
+  return content;
 }
 
 DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where) {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// Where a command's output goes, piece by piece: the file --output names, or standard output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tree/cli.hpp"
+
+namespace classbook::tree {
+
+// Whether text written to the stream reaches a terminal, where nothing the data holds may
+// go out as a control character (see visible()).
+bool is_terminal(std::FILE* stream);
+// Text written to the stream, by the terminal rule when it is a terminal.
+void write_text(std::FILE* stream, std::string_view utf8_text);
+
+// A command's output as it is made, so that a large one is never held whole: to --output
+// FILE, else to standard output. A file is made afresh; a failed write is a refusal.
+class Output {
+ public:
+  Output(const Context& ctx, const Arguments& args);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void write(std::string_view utf8_text);
+  // Everything written out; a refusal when some of it could not be.
+  void finish();
+
+ private:
+  std::FILE* stream_;
+  std::string file_;  // empty: standard output
+  bool terminal_ = false;
+};
+
+}  // namespace classbook::tree
