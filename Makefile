@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Ninja where it is installed: it compiles every room at once instead of room after room.
 GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),-G Ninja)
 
-.PHONY: all test run configure clean package fuzz bench sanitize
+.PHONY: all test run configure clean package fuzz bench bench-district sanitize
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -97,6 +97,11 @@ fuzz:
 # pseudo-terminal; prints its table and writes it to $(BUILD)/bench.md. Not part of make test.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# classbook-tree on a district of 100 000 students (1.5 million sheets, a few GB of disk in
+# /tmp): the same table as make bench's for the tree, in $(BUILD)/bench-district.md.
+bench-district: configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_district
 
 # The Windows console programs, cross-compiled with mingw-w64 into $(WINDOWS_BUILD)/, their
 # tests run under wine in a private prefix, and their zip and installer.

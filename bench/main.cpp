@@ -296,7 +296,7 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
 // The first-frame floor: a static program that starts as a terminal program must and writes
 // the very first frame classbook wrote. The time from its start to that frame, and its memory.
 struct FirstFrameFloor {
-  double ms = 0;
+  double ms = 0, cpu_us = 0;
   long peak_kib = 0, private_kib = 0;
 };
 
@@ -307,7 +307,8 @@ FirstFrameFloor run_first_frame_floor(const Programs& programs, const std::strin
   PtyChild child({programs.floor.string(), "--first-frame", frame}, place, kColumns, kRows);
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error("the first-frame floor failed");
-  FirstFrameFloor result{ms_between(child.started(), answered), child.peak_kib(),
+  FirstFrameFloor result{ms_between(child.started(), answered),
+                         static_cast<double>(child.cpu_ns()) / 1e3, child.peak_kib(),
                          child.private_kib()};
   child.send(" ");
   int status = 0;
@@ -620,6 +621,13 @@ int main(int argc, char** argv) {
     const auto first_floor = spread_of(all, [](const Round& r) { return r.first_frame_floor.ms; });
     const auto first_ratio = spread_of(
         all, [](const Round& r) { return r.day.first_frame_ms / r.first_frame_floor.ms; });
+    const auto start_cpu =
+        spread_of(all, [](const Round& r) { return r.day.steps.front().cpu_ns / 1e3; });
+    const auto start_cpu_floor =
+        spread_of(all, [](const Round& r) { return r.first_frame_floor.cpu_us; });
+    const auto start_cpu_ratio = spread_of(all, [](const Round& r) {
+      return r.day.steps.front().cpu_ns / 1e3 / r.first_frame_floor.cpu_us;
+    });
     const auto private_day =
         spread_of(all, [](const Round& r) { return double(r.day.peak_private_kib); });
     const auto rss_day = spread_of(all, [](const Round& r) { return r.day.peak_kib / 1024.0; });
@@ -633,6 +641,9 @@ int main(int argc, char** argv) {
           << shown(first_frame, 2, "ms")
           << " | a static program writing the same frame: " << shown(first_floor, 2, "ms")
           << " | ≤ 1.3 × floor | " << judged(first_ratio, 1.3) << " |\n"
+          << "| CPU to the first frame (exec, start-up, the frame) | " << shown(start_cpu, 0, "µs")
+          << " | the same static program " << shown(start_cpu_floor, 0, "µs")
+          << " | ≤ 1.3 × floor | " << judged(start_cpu_ratio, 1.3) << " |\n"
           << "| peak private memory over the day (anonymous pages, at the key waits; " << all.size()
           << " rounds) | " << shown(private_day, 0, "KiB") << " | static floor program "
           << shown(private_floor, 0, "KiB") << " (first frame alone " << shown(private_ff, 0, "KiB")

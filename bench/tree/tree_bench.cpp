@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// classbook-tree's benchmark: report of a class of 40 students x 15 subjects, and check and
-// export of a school of 1 000 students x 15 subjects (25 such classes), on a tree built here
-// in the temporary directory. Each command runs a few times; the table gives the median wall
-// time and the peak memory (the largest resident set) of the runs.
+// classbook-tree's benchmark: check, export and the report of every class on a school of
+// STUDENTS students (classes of 40, 15 subjects each, a sheet per student and subject), beside
+// the floor: a plain program that walks the same tree and reads every file. Every command
+// and the floor run once in each round, in the same order; a ratio is taken within its round,
+// so a machine slowing down between rounds does not move it. Each figure is given as min /
+// median / max of the rounds. The school is sound by check (absences and «4+» among the marks
+// are notes, not damage), as a real one is; a small school with every kind of damage times
+// check's damage path.
 //
-//   tree_bench CLASSBOOK_TREE REPORT.md
+//   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,10 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kClasses = 25;
-constexpr int kStudents = 40;  // a class
+constexpr int kStudentsPerClass = 40;
 constexpr int kSubjects = 15;
-constexpr int kRuns = 5;
+constexpr int kGrades = 20;
 
 // UTF-8 to code page 866 for the Cyrillic the tree is written with (А-я, no Ё).
 std::string cp866(const std::string& utf8) {
@@ -48,130 +54,243 @@ std::string cp866(const std::string& utf8) {
   return out;
 }
 
+// A class's subject directories keep 8 letters of a subject; its teachers' directory is
+// named by the first 7.
 const std::vector<std::string> kSubjectNames = {
     "алгебра", "биология", "география", "геометри", "изо",    "информат", "история", "литерат",
     "музыка",  "обществ",  "русский",   "технолог", "физика", "физкульт", "химия"};
 
-// Names of 8 characters at most, so that no two students of a class share a sheet.
-std::string student(int c, int s) {
+std::string first_letters(const std::string& utf8, std::size_t letters) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < letters && at < utf8.size(); ++n)
+    at += static_cast<unsigned char>(utf8[at]) < 0x80 ? 1 : 2;
+  return utf8.substr(0, at);
+}
+
+// Names of 7 characters, so that no two students of a class share a sheet.
+std::string student(int s) {
   static const char* names[] = {"Иван", "Петр", "Сидо", "Кузн", "Орло"};
-  char number[8];
-  std::snprintf(number, sizeof number, "%04d", c * 100 + s);
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", s);
   return std::string(names[s % 5]) + number;
 }
 
-void write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
+std::string class_name(int c) {
+  return std::to_string(5 + c % 7) + "А" + std::to_string(c);
 }
 
-// The school: teachers of every subject, 25 classes of 40 students each with a sheet in every
-// subject holding twenty grades, an absence among them.
-void build_school(const fs::path& root) {
+void write(const fs::path& p, const std::string& bytes) {
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("cannot write " + p.string());
+  ::close(fd);
+}
+
+// The school: teachers of every subject, classes of 40 students each with a sheet in every
+// subject holding twenty grades, an absence and a «4+» among them.
+void build_school(const fs::path& root, int students) {
   for (const auto& s : kSubjectNames) {
-    const fs::path dir = root / "Учителя" / s.substr(0, s.find_first_of(' '));
+    const fs::path dir = root / "Учителя" / first_letters(s, 7);
     fs::create_directories(dir);
     write(dir / "учитель.txt", cp866("Петрова   Сидоров   "));
   }
-  for (int c = 0; c < kClasses; ++c) {
-    const fs::path cdir = root / (std::to_string(5 + c / 5) + "А" + std::to_string(c % 5));
+  const int classes = (students + kStudentsPerClass - 1) / kStudentsPerClass;
+  for (int c = 0; c < classes; ++c) {
+    const fs::path cdir = root / class_name(c);
     fs::create_directories(cdir);
+    const int in_class = std::min(kStudentsPerClass, students - c * kStudentsPerClass);
     std::string list;
-    for (int s = 0; s < kStudents; ++s) list += cp866(student(c, s)) + "\r\n";
+    for (int s = 0; s < in_class; ++s) list += cp866(student(s)) + "\r\n";
     write(cdir / "ученик.txt", list);
     for (int j = 0; j < kSubjects; ++j) {
       const fs::path sdir = cdir / kSubjectNames[j];
       fs::create_directory(sdir);
-      for (int s = 0; s < kStudents; ++s) {
-        std::string sheet = cp866(student(c, s)) + "\r\n";
-        for (int g = 0; g < 20; ++g)
-          sheet += g == 7 ? cp866(" н") : " " + std::to_string(2 + (s + g * j) % 4);
-        write(sdir / (student(c, s) + ".txt"), sheet);
+      for (int s = 0; s < in_class; ++s) {
+        std::string sheet = cp866(student(s)) + "\r\n";
+        for (int g = 0; g < kGrades; ++g)
+          sheet += g == 7    ? cp866(" н")
+                   : g == 11 ? " 4+"
+                             : " " + std::to_string(2 + (s + g * j + c) % 4);
+        write(sdir / (student(s) + ".txt"), sheet);
       }
     }
   }
 }
 
-struct Measure {
-  double median_ms;
-  long peak_kib;
+// A small school with one of every kind of damage check tells.
+void build_damaged_school(const fs::path& root) {
+  build_school(root, 2 * kStudentsPerClass);
+  const fs::path c = root / class_name(0), physics = c / "физика";
+  write(physics / "Орлов.txt", cp866("Орлов\r\n 4"));                    // nobody listed
+  write(physics / (student(1) + ".txt"), "Петр001\r\n 5\x1b[31m");       // a control byte
+  write(physics / (student(2) + ".txt"), "Сидо002\r\n 5 4");             // UTF-8, no CP866
+  write(physics / (student(3) + ".txt"), "");                            // no name line
+  write(physics / (student(4) + ".txt"), cp866("Орло004\r\n 5\r\n 4"));  // two grade lines
+  write(physics / ".classbook-Ab12Cd.tmp", "half a save");
+  ::mkfifo((physics / "труба.txt").c_str(), 0644);
+  fs::create_symlink("/etc/hostname", physics / "ссылка.txt");
+  std::string list;
+  for (int s = 0; s < kStudentsPerClass; ++s) list += cp866(student(s)) + "\r\n";
+  write(c / "ученик.txt", list + "\r\n" + cp866(student(0)) + "\r\n" + cp866("Иван000а"));
+  write(root / "Учителя" / "физика" / "учитель.txt", cp866("Петрова"));
+  fs::create_directories(root / "Учителя" / "математи");
+  write(root / "Учителя" / "математи" / "учитель.txt", "");
+  fs::create_directories(root / "6Б");
+}
+
+struct Run {
+  double ms;
+  double peak_mib;
   int exit_code;
 };
 
-Measure run(const std::string& tool, const fs::path& tree, const std::vector<std::string>& args) {
-  std::vector<double> times;
-  long peak = 0;
-  int code = -1;
-  for (int r = 0; r < kRuns; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>("--tree"),
-                                 const_cast<char*>(tree.c_str())};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(tool.c_str(), argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-    peak = std::max(peak, usage.ru_maxrss);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+Run run(const std::vector<std::string>& argv_strings) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen("/dev/null", "w", stdout)) ::_exit(126);
+    std::vector<char*> argv;
+    for (const auto& a : argv_strings) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], peak, code};
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {ms, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
+
+// What check prints on the school, which must be nothing: it is sound.
+std::string check_output(const std::string& tool, const fs::path& tree) {
+  const std::string command = "'" + tool + "' --tree '" + tree.string() + "' check";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    if (::pclose(p) != 0) out += "(exit code not 0)";
+  }
+  return out;
+}
+
+struct Spread {
+  double min, median, max;
+};
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+std::string shown(const Spread& s, const char* format) {
+  char text[128];
+  std::string f = std::string(format) + " / " + format + " / " + format;
+  std::snprintf(text, sizeof text, f.c_str(), s.min, s.median, s.max);
+  return text;
+}
+
+struct Row {
+  std::string what;
+  std::vector<std::string> args;
+  double ratio_target;  // 0: none
+  int expected_exit;
+  bool damaged_school = false;
+  std::vector<Run> runs = {};
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tree_bench CLASSBOOK_TREE REPORT.md\n");
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr,
+                 "usage: tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]\n");
     return 2;
   }
   const std::string tool = fs::absolute(argv[1]).string();
+  const std::string floor = fs::absolute(argv[2]).string();
+  const int students = argc > 4 ? std::atoi(argv[4]) : 10000;
+  const int rounds = argc > 5 ? std::atoi(argv[5]) : 3;
   char name[] = "/tmp/classbook-tree-bench-XXXXXX";
   if (!::mkdtemp(name)) return 1;
-  const fs::path root = name;
-  std::fprintf(stderr, "Building the school: %d students x %d subjects...\n", kClasses * kStudents,
-               kSubjects);
-  build_school(root);
+  const fs::path top = name, school = top / "school", damaged = top / "damaged";
+  fs::create_directories(school);
+  fs::create_directories(damaged);
+  std::fprintf(stderr, "Building the school: %d students x %d subjects...\n", students, kSubjects);
+  build_school(school, students);
+  build_damaged_school(damaged);
+  if (const std::string out = check_output(tool, school); !out.empty()) {
+    std::fprintf(stderr, "the benchmark's school is not sound by check:\n%s\n", out.c_str());
+    fs::remove_all(top);
+    return 1;
+  }
 
-  struct Row {
-    std::string what;
-    std::vector<std::string> args;
-    std::string target;
+  const std::string sheets = std::to_string(students * kSubjects);
+  const std::string size = std::to_string(students) + " students, " + sheets + " sheets";
+  std::vector<Row> rows = {
+      {"check, " + size, {"check"}, 1.5, 0, false},
+      {"export json, " + size, {"export"}, 2, 0, false},
+      {"export csv, " + size, {"export", "--format", "csv"}, 2, 0, false},
+      {"report of every class (text), " + size, {"report", "--all"}, 2, 0, false},
+      {"report of every class (json), " + size,
+       {"report", "--all", "--format", "json"},
+       2,
+       0,
+       false},
+      {"report, one class of 40 x 15 (text)", {"report", class_name(0)}, 0, 0, false},
+      {"check, a school of 80 with every kind of damage", {"check", "--notes"}, 0, 1, true},
   };
-  const std::string klass = "5А0";
-  const std::vector<Row> rows = {
-      {"report, class of 40 x 15, text", {"report", klass}, ""},
-      {"report, class of 40 x 15, csv", {"report", klass, "--format", "csv"}, ""},
-      {"report, class of 40 x 15, html", {"report", klass, "--format", "html"}, ""},
-      {"report, class of 40 x 15, json", {"report", klass, "--format", "json"}, ""},
-      {"check, school of 1000 x 15", {"check"}, "< 1 s"},
-      {"export json, school of 1000 x 15", {"export"}, ""},
-      {"export csv, school of 1000 x 15", {"export", "--format", "csv"}, ""},
-  };
+  std::vector<Run> floors;
+  for (int r = 0; r < rounds; ++r) {
+    std::fprintf(stderr, "Round %d of %d...\n", r + 1, rounds);
+    floors.push_back(run({floor, school.string()}));
+    for (Row& row : rows) {
+      std::vector<std::string> args = {tool, "--tree",
+                                       (row.damaged_school ? damaged : school).string()};
+      args.insert(args.end(), row.args.begin(), row.args.end());
+      row.runs.push_back(run(args));
+      if (row.runs.back().exit_code != row.expected_exit)
+        std::fprintf(stderr, "%s ended with %d\n", row.what.c_str(), row.runs.back().exit_code);
+    }
+  }
+
+  std::vector<double> floor_ms, floor_mib;
+  for (const Run& f : floors) {
+    floor_ms.push_back(f.ms);
+    floor_mib.push_back(f.peak_mib);
+  }
   std::string table =
-      "| classbook-tree (median of 5 runs) | wall time | peak memory (max RSS) | target |\n"
-      "|---|---:|---:|---|\n";
+      "classbook-tree beside the floor (a plain program that walks the tree and "
+      "reads every file), " +
+      std::to_string(rounds) +
+      " rounds; min / median / max, ratios within each round.\n\n"
+      "| command | wall time, ms | × floor | peak RSS, MiB | target |\n"
+      "|---|---:|---:|---:|---|\n";
+  table += "| floor: walk and read, " + size + " | " + shown(spread(floor_ms), "%.0f") + " | 1 | " +
+           shown(spread(floor_mib), "%.1f") + " | |\n";
   for (const Row& row : rows) {
-    const Measure m = run(tool, root, row.args);
-    char line[256];
-    std::snprintf(line, sizeof line, "| %s | %.1f ms | %.1f MiB | %s%s |\n", row.what.c_str(),
-                  m.median_ms, m.peak_kib / 1024.0, row.target.c_str(),
-                  row.target.empty() ? "" : (m.median_ms < 1000 ? " — met" : " — **missed**"));
-    table += line;
-    // check finds the absences of every sheet: exit 1 is its answer, not a failure.
-    if (m.exit_code != 0 && !(row.args[0] == "check" && m.exit_code == 1))
-      std::fprintf(stderr, "%s ended with %d\n", row.what.c_str(), m.exit_code);
+    std::vector<double> ms, ratio, mib;
+    for (std::size_t r = 0; r < row.runs.size(); ++r) {
+      ms.push_back(row.runs[r].ms);
+      ratio.push_back(row.runs[r].ms / floors[r].ms);
+      mib.push_back(row.runs[r].peak_mib);
+    }
+    const Spread t = spread(ms), x = spread(ratio), m = spread(mib);
+    std::string target;
+    if (row.ratio_target > 0) {
+      char text[96];
+      const bool met = x.median <= row.ratio_target && m.max <= 64;
+      std::snprintf(text, sizeof text, "≤ %.1f ×, ≤ 64 MiB — %s", row.ratio_target,
+                    met ? "met" : "**missed**");
+      target = text;
+    }
+    table += "| " + row.what + " | " + shown(t, "%.0f") + " | " +
+             (row.ratio_target > 0 ? shown(x, "%.2f") : std::string("—")) + " | " +
+             shown(m, "%.1f") + " | " + target + " |\n";
   }
   std::fputs(table.c_str(), stdout);
-  std::ofstream(argv[2]) << table;
-  fs::remove_all(root);
+  std::ofstream(argv[3]) << table;
+  fs::remove_all(top);
   return 0;
 }

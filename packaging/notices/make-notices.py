@@ -94,6 +94,15 @@ def windows():
     return "\n\n".join(out)
 
 
+def libgcrypt_licence():
+    """libgcrypt's copyright file is free text: its licence paragraphs, up to the excerpt's end."""
+    text = read("libgcrypt20")
+    start = text.index("Most of the package is licensed")
+    end = text.index("that these additional notices are distributed.", start) + len(
+        "that these additional notices are distributed.")
+    return "\n".join(line.rstrip() for line in text[start:end].split("\n"))
+
+
 def linux():
     out = [
         "classbook-tree uses the following libraries beside the C and C++ libraries.\n"
@@ -102,6 +111,11 @@ def linux():
             "libarchive (linked as a shared library)",
             "Copyright: " + copyright_of("libarchive13", "*") + " and others\n\n" +
             licence_text("libarchive13", "BSD-2-clause")),
+        section(
+            "Libgcrypt (linked as a shared library)",
+            "Copyright (C) Free Software Foundation, Inc. and the Libgcrypt authors\n\n" +
+            libgcrypt_licence() + "\n\nOn Debian systems the GNU Lesser General Public License, "
+            "version 2.1, is in /usr/share/common-licenses/LGPL-2.1."),
         section(
             "JSON for Modern C++ (nlohmann-json, compiled in)",
             "Copyright: " + copyright_of("nlohmann-json3-dev", "*") + "\n\n" +

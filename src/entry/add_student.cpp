@@ -43,7 +43,7 @@ void add_student(Console& con, DataTree& tree) {
   }
 
   if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
-    menus::notice(con, slip_message(*missing));
+    menus::tell(con, *missing);
   } else {
     reg::enrol_student(tree, class_name, student, subjects);
   }

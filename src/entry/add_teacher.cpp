@@ -25,7 +25,7 @@ void add_teacher(Console& con, DataTree& tree) {
   const std::string subject = con.read_line();
 
   if (const auto missing = reg::missing_for_teacher(tree, teacher, subject))
-    menus::notice(con, slip_message(*missing));
+    menus::tell(con, *missing);
   else
     reg::append_teacher(tree, teacher, subject);
 

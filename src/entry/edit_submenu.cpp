@@ -26,7 +26,7 @@ void edit_submenu(Console& con, DataTree& tree) {
   const auto save = [&] {
     if (const auto missing =
             reg::missing_for_grades(tree, fields.class_name, fields.subject, fields.student))
-      menus::notice(con, slip_message(*missing));
+      menus::tell(con, *missing);
     else
       reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
   };

@@ -30,9 +30,6 @@ inline constexpr console::Window kEditMenu{8, 2, 30, 6};       // the Edit subme
 inline constexpr std::string_view kCreateLabel = "Создать"_cp;   // the File submenu's second
 inline constexpr std::string_view kTeacherLabel = "Учителя"_cp;  // the Create submenu's first
 
-// The one-line message telling what the typed names lack in the tree, naming them as typed.
-std::string slip_message(const reg::Missing& missing);
-
 // The grade entry being prepared in one opening of the Edit submenu. Each field starts as a
 // single blank, the same as after "Удалить изменения".
 struct EditFields {

@@ -22,9 +22,11 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/console/console.hpp"
+#include "register/register.hpp"
 
 namespace classbook::menus {
 
@@ -110,5 +112,11 @@ void run_until_esc(Menu& menu, const Step& begin_pass);
 // that it moves nothing behind the notice. Then the row, the window, the cursor and the
 // attribute are put back as they were, so the caller goes on as if nothing had been shown.
 void notice(Console& con, std::string_view line);
+
+// The one-line message telling what the typed names lack in the tree, naming them as typed
+// (cut so that the longest message fits on the row).
+std::string slip_message(const reg::Missing& missing);
+// Tells it in the notice.
+void tell(Console& con, const reg::Missing& missing);
 
 }  // namespace classbook::menus

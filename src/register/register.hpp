@@ -17,10 +17,12 @@
 // what the readers' nullopt and the missing_for_* checks tell.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/files/files.hpp"
@@ -105,6 +107,11 @@ struct Missing {
     SubjectName,       // a subject names no directory: name = subject
     SubjectDirectory,  // the class has no such subject: name = subject, within = class
     Sheet,             // the student has no sheet in the subject: name = student, within = subject
+    // What a look-up finds but can't show:
+    Unreadable,           // something stands at the path but is no file to read: name = path
+    TeacherListTooLarge,  // name = subject
+    ClassListTooLong,     // name = class
+    SheetTooLarge,        // name = student, within = subject
   };
   What what;
   std::string name;    // the text as typed
@@ -127,6 +134,34 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
 std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class_name,
                                           std::string_view subject, std::string_view student,
                                           Where where = Where::current());
+
+// ---- Looking records up, as classbook's views show them.
+//
+// A look-up reads no more of a file than a view shows or steps through, so that no file,
+// however big, makes a key slow or the program large: of a teacher list or a sheet only the
+// lines its gathered text takes are read, and a class list is read whole. Past
+// kMostRecordBytes bytes (or kMostListed lines of a class list) the record is refused as
+// too large: no school's record comes near that. What can't be shown is told as a Missing:
+// the place the tree lacks, as typed, or the record refused. Nothing here stops the
+// program, but a failure of the environment while reading (an I/O error).
+
+inline constexpr std::uint64_t kMostRecordBytes = 1 << 20;
+inline constexpr std::size_t kMostListed = 20000;
+
+// The record, or why there is none to show.
+template <class Record>
+using LookUp = std::variant<Record, Missing>;
+
+// The subject's teacher list, gathered.
+LookUp<std::string> look_up_teachers(DataTree& tree, std::string_view subject,
+                                     Where where = Where::current());
+// The class list, one student a line.
+LookUp<std::vector<std::string>> look_up_class_list(DataTree& tree, std::string_view class_name,
+                                                    Where where = Where::current());
+// The student's sheet in the subject, gathered.
+LookUp<std::string> look_up_sheet(DataTree& tree, std::string_view class_name,
+                                  std::string_view subject, std::string_view student,
+                                  Where where = Where::current());
 
 // ---- Writing records, each in one write.
 
@@ -193,6 +228,10 @@ std::optional<std::string> name_key(std::string_view name);
 // register's file operations cut it (a sheet of a student with a 126-character name has no
 // ".txt"); none when a component names nothing.
 std::optional<std::vector<std::string>> record_path_keys(std::string_view path);
+// Whether the register's file operations cut the path before its end.
+inline bool record_path_cut(std::string_view path) {
+  return path.size() > files::kLongestFilePath;
+}
 // Whether two names find the same file or directory (neither may name nothing).
 bool same_name(std::string_view a, std::string_view b);
 // Whether a directory at the root is the teachers' top directory (letter case ignored).
@@ -266,5 +305,38 @@ void hold_tree_still(DataTree& tree, const std::function<bool(const TreeEntry&)>
                      const std::function<void(std::size_t directories)>& before_locking,
                      const std::function<void(const std::vector<SnapshotItem>&)>& while_held,
                      Where where = Where::current());
+
+// ---- The tree's journal: a tool's note of every change it makes, kept beside the records.
+//
+// ".classbook.journal" at the root: a name with nothing before its dot, so the register
+// never finds it, and one that no writer's lock or temporary file takes. Its lines are the
+// tool's own; the register keeps them whole and in order: each line is added under the
+// journal's own lock, in one write, synced. A write that describes a record goes while the
+// record's directory is still locked, right after the record is on disk, so that whoever
+// holds the tree still (a backup) sees both or neither.
+
+std::string_view journal_host_name();
+
+// Builds the journal's next line (with its line end) from the last line it holds (empty when
+// none), under the journal's lock.
+using JournalLine = std::function<std::string(std::string_view last_line)>;
+// Adds the line to the journal, making the journal when it is missing.
+void add_to_journal(DataTree& tree, const JournalLine& line, Where where = Where::current());
+// The journal's whole content, read under its lock so that no line is seen half written;
+// none when there is no journal.
+std::optional<std::string> journal_bytes(DataTree& tree, Where where = Where::current());
+
+// append_grades, and once the grades are on disk, `then` while the sheet's directory is
+// still locked.
+void append_grades_then(DataTree& tree, std::string_view class_name, std::string_view subject,
+                        std::string_view student, std::string_view grades,
+                        const std::function<void()>& then, Where where = Where::current());
+// replace_record_file, and once the new content is on disk, `then` under the same lock.
+bool replace_record_file_then(DataTree& tree, const RecordFile& as_read, std::string_view content,
+                              const std::function<void()>& then, Where where = Where::current());
+// `then` under the writers' lock of the directory a tree path names (a class, a subject):
+// for a note about records a routine of its own wrote there just before.
+void under_directory_lock(DataTree& tree, std::string_view dir_path,
+                          const std::function<void()>& then, Where where = Where::current());
 
 }  // namespace classbook::reg

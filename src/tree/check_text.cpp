@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Looking at a data file's bytes: its lines as written, and whether it is code page 866 text.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -49,19 +50,14 @@ bool looks_like_utf8_cyrillic(std::string_view text, std::size_t& first) {
 RawLines raw_lines(std::string_view bytes) {
   const std::string_view text = text_part(bytes);
   RawLines out;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out.lines.push_back(std::move(line));
-      line.clear();
-      continue;
-    }
-    line += c;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    out.lines.emplace_back(text.substr(i, end - i));
+    if (end == text.size()) return out;  // the last line, without its end
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  out.final_line_end = !text.empty() && line.empty();
-  if (!line.empty()) out.lines.push_back(std::move(line));
+  out.final_line_end = !text.empty();
   return out;
 }
 

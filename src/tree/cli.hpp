@@ -66,5 +66,7 @@ int run_import(Context& ctx, const Arguments& args);
 int run_edit(Context& ctx, const Arguments& args);
 int run_backup(Context& ctx, const Arguments& args);
 int run_export(Context& ctx, const Arguments& args);
+int run_marks(Context& ctx, const Arguments& args);
+int run_history(Context& ctx, const Arguments& args);
 
 }  // namespace classbook::tree

@@ -12,6 +12,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 
@@ -116,6 +117,7 @@ class Checker {
   void run() {
     const Listing root(ctx_.tree, "");
     check_entries(root.entries(), /*data_files=*/false);
+    check_journal();
     for (const Entry* e : root.directories())
       if (reg::is_teacher_top(*e->name)) check_teachers(*e);
     const std::vector<const Entry*> classes = class_entries(root);
@@ -163,6 +165,18 @@ class Checker {
         damage(path, 0, "dos-name-clash",
                "то же имя DOS, что у «" + visible(*it->second) +
                    "»: журнал найдёт только одно из них");
+    }
+  }
+
+  // The journal of the companion's changes: whole JSON lines, each chained to the one before.
+  void check_journal() {
+    const std::string path(reg::journal_host_name());
+    try {
+      for (const JournalFault& f : tree_journal(ctx_.tree).faults)
+        damage(path, f.line, f.kind, f.message);
+    } catch (const reg::RuntimeStop& stop) {
+      damage(path, 0, "journal-unreadable",
+             "журнал изменений не читается (" + stop.message() + "): не обычный файл или ссылка");
     }
   }
 
@@ -222,6 +236,7 @@ class Checker {
 
   void check_class(const Entry& entry) {
     const ClassDir klass = list_class(ctx_.tree, entry);
+    owners_.clear();
     check_entries(klass.listing.entries(), false);
     const Entry* list = klass.class_list();
     if (!list) {
@@ -289,18 +304,29 @@ class Checker {
     const Listing listing(ctx_.tree, subject.host_path);
     check_entries(listing.entries(), true);
 
-    // Every name a listed student's sheet may have here, found by the register's path rule.
-    std::unordered_map<std::string, std::size_t> owner;
-    if (students)
+    // Every name a listed student's sheet may have here, found by the register's path rule:
+    // the same in every subject unless the path is long enough to be cut.
+    if (students && owners_.empty())
       for (std::size_t i = 0; i < students->size(); ++i)
-        for (std::string& key : sheet_keys(klass.name, *subject.name, (*students)[i].name))
-          owner.emplace(std::move(key), i);
+        for (std::string& key : sheet_keys(klass.name, "", (*students)[i].name))
+          owners_.emplace(std::move(key), i);
+    std::unordered_map<std::string, std::size_t> cut_owners;
+    const std::unordered_map<std::string, std::size_t>* owner = &owners_;
+    if (students)
+      for (std::size_t i = 0; i < students->size(); ++i) {
+        const std::string& name = (*students)[i].name;
+        if (!sheet_path_cut(klass.name, *subject.name, name)) continue;
+        if (owner == &owners_) cut_owners = owners_;
+        owner = &cut_owners;
+        for (std::string& key : sheet_keys(klass.name, *subject.name, name))
+          cut_owners[std::move(key)] = i;
+      }
     std::vector<bool> has_sheet(students ? students->size() : 0, false);
     for (const Entry& e : listing.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
       if (students) {
-        const auto it = owner.find(*reg::name_key(*e.name));
-        if (it == owner.end())
+        const auto it = owner->find(*reg::name_key(*e.name));
+        if (it == owner->end())
           damage(e.host_path, 0, "unlisted-sheet",
                  "лист ученика, которого нет в списке класса: журнал его не покажет");
         else
@@ -349,6 +375,7 @@ class Checker {
 
   Context& ctx_;
   Findings& found_;
+  std::unordered_map<std::string, std::size_t> owners_;  // of the class being checked
 };
 
 }  // namespace

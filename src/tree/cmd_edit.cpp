@@ -11,6 +11,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 
@@ -139,6 +140,7 @@ int run_edit(Context& ctx, const Arguments& args) {
   const auto& pos = args.positional;
   std::string path;
   Kind kind;
+  std::string klass, subject, student;  // what the file belongs to, for the journal
   if (args.has("--class-list") && args.has("--teachers"))
     throw UsageError{"--class-list и --teachers вместе не бывают"};
   if (args.has("--class-list")) {
@@ -147,9 +149,11 @@ int run_edit(Context& ctx, const Arguments& args) {
     require_class(ctx, class_name);
     path = reg::class_list_path(class_name);
     kind = Kind::ClassList;
+    klass = class_name;
   } else if (args.has("--teachers")) {
     if (pos.size() != 1) throw UsageError{"после --teachers нужен один предмет"};
-    path = reg::teacher_list_path(cp866_argument(pos[0], "Предмет"));
+    subject = cp866_argument(pos[0], "Предмет");
+    path = reg::teacher_list_path(subject);
     kind = Kind::TeacherList;
   } else {
     if (pos.size() > 3)
@@ -158,8 +162,10 @@ int run_edit(Context& ctx, const Arguments& args) {
     if (pos.size() != 3) throw UsageError{"нужны класс, предмет и имя ученика"};
     const std::string class_name = cp866_argument(pos[0], "Класс");
     require_class(ctx, class_name);
-    path = reg::subject_sheet_path(class_name, cp866_argument(pos[1], "Предмет"),
-                                   cp866_argument(pos[2], "Имя"));
+    klass = class_name;
+    subject = cp866_argument(pos[1], "Предмет");
+    student = cp866_argument(pos[2], "Имя");
+    path = reg::subject_sheet_path(class_name, subject, student);
     kind = Kind::Sheet;
   }
   const std::optional<reg::RecordFile> before = reg::read_record_file(ctx.tree, path);
@@ -189,8 +195,16 @@ int run_edit(Context& ctx, const Arguments& args) {
     return 0;
   }
   bool replaced = false;
+  Change change = edit_change(path, before->bytes, *bytes);
+  change.class_name = utf8(klass);
+  change.subject = utf8(subject);
+  change.student = utf8(student);
+  std::optional<std::string> journal_fault;
   try {
-    replaced = reg::replace_record_file(ctx.tree, *before, *bytes);
+    // The journal line goes while the file's lock is still held, right after it.
+    const EndingSignalsHeld held;
+    replaced = reg::replace_record_file_then(
+        ctx.tree, *before, *bytes, [&] { journal_fault = try_note_change(ctx.tree, change); });
   } catch (const reg::RuntimeStop& stop) {
     // A read-only file or a full disk: the file keeps what it held, the edit is not lost.
     throw Refusal{"не удалось записать " + shown + " (" + stop.message() +
@@ -200,6 +214,7 @@ int run_edit(Context& ctx, const Arguments& args) {
     throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
   system::remove_file(copy);
   std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());
+  if (journal_fault) throw Refusal{*journal_fault + "; " + visible(shown) + " записан"};
   return 0;
 }
 

@@ -4,9 +4,12 @@
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 
@@ -99,32 +102,74 @@ std::string teachers_json(const std::vector<TeacherDir>& teachers) {
   return dumped(t);
 }
 
-std::string class_json(const ClassRecords& k) {
-  Json subjects = Json::array();
-  for (const SubjectDir& s : k.subjects) {
-    Json sheets = Json::array();
-    for (const SheetFile& f : s.sheets) {
-      Json marks = Json::array(), others = Json::array();
-      for (const Token& tok : f.sheet.tokens) {
-        if (tok.is_mark)
-          marks.push_back(tok.value);
-        else
-          others.push_back(utf8(tok.text));
-      }
-      const std::vector<std::string> grade_lines(f.lines.begin() + (f.lines.empty() ? 0 : 1),
-                                                 f.lines.end());
-      sheets.push_back({{"file", f.file},
-                        {"name", utf8(f.sheet.name_line)},
-                        {"grade_lines", utf8_list(grade_lines)},
-                        {"marks", marks},
-                        {"others", others}});
+// A JSON string of a UTF-8 text, control characters escaped: written by hand, as a class's
+// thousands of sheets would cost more as a document built and then dumped.
+void add_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
     }
-    subjects.push_back({{"subject", utf8(s.name)}, {"sheets", sheets}});
   }
-  return dumped({{"class", utf8(k.name)},
-                 {"class_list", k.has_list},
-                 {"students", utf8_list(k.students)},
-                 {"subjects", subjects}});
+  out += '"';
+}
+
+void add_cp866_string(std::string& out, std::string_view cp866_text) {
+  add_json_string(out, utf8(cp866_text));
+}
+
+template <typename Each>
+void add_list(std::string& out, std::size_t count, Each each) {
+  out += '[';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += ", ";
+    each(i);
+  }
+  out += ']';
+}
+
+std::string class_json(const ClassRecords& k) {
+  std::string out = "{\"class\": ";
+  add_cp866_string(out, k.name);
+  out += ",\n \"class_list\": ";
+  out += k.has_list ? "true" : "false";
+  out += ",\n \"students\": ";
+  add_list(out, k.students.size(), [&](std::size_t i) { add_cp866_string(out, k.students[i]); });
+  out += ",\n \"subjects\": [";
+  for (std::size_t j = 0; j < k.subjects.size(); ++j) {
+    const SubjectDir& s = k.subjects[j];
+    out += j ? ",\n  {\"subject\": " : "\n  {\"subject\": ";
+    add_cp866_string(out, s.name);
+    out += ", \"sheets\": [";
+    for (std::size_t n = 0; n < s.sheets.size(); ++n) {
+      const SheetFile& f = s.sheets[n];
+      out += n ? ",\n   {\"file\": " : "\n   {\"file\": ";
+      add_json_string(out, f.file);
+      out += ", \"name\": ";
+      add_cp866_string(out, f.sheet.name_line);
+      out += ", \"grade_lines\": ";
+      const std::size_t first = f.lines.empty() ? 0 : 1;
+      add_list(out, f.lines.size() - first,
+               [&](std::size_t i) { add_cp866_string(out, f.lines[first + i]); });
+      std::vector<const Token*> marks, others;
+      for (const Token& t : f.sheet.tokens) (t.is_mark ? marks : others).push_back(&t);
+      out += ", \"marks\": ";
+      add_list(out, marks.size(), [&](std::size_t i) { out += std::to_string(marks[i]->value); });
+      out += ", \"others\": ";
+      add_list(out, others.size(), [&](std::size_t i) { add_cp866_string(out, others[i]->text); });
+      out += '}';
+    }
+    out += "]}";
+  }
+  out += "]}";
+  return out;
 }
 
 // One record a teacher, a student of a class list and a sheet, as the reports' CSV is made.
@@ -183,7 +228,20 @@ int run_export(Context& ctx, const Arguments& args) {
     out.write(json ? (i ? ",\n" : "") + class_json(c) : class_csv(c));
   }
   if (!classes.empty()) progress(ctx, "Прочитано классов", classes.size(), classes.size());
-  if (json) out.write("\n]}\n");
+  // The journal of changes, when asked for: its changes as history gives them.
+  if (args.has("--with-history")) {
+    const JournalRead history = tree_journal(ctx.tree);
+    if (json) {
+      out.write("\n],\n\"history\": " + dumped(Json::parse(changes_json_text(history.changes))) +
+                "\n}\n");
+    } else {
+      for (const Change& c : history.changes)
+        out.write(csv_record(
+            {"изменение", c.class_name, c.subject, c.student, c.file, change_summary(c), "", ""}));
+    }
+  } else if (json) {
+    out.write("\n]}\n");
+  }
   out.finish();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
+#include "tree/lesson.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -170,6 +171,9 @@ int run_import(Context& ctx, const Arguments& args) {
     if (dry_run) continue;
     try {
       reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
+      if (const auto journal_fault = note_enrolment(ctx.tree, class_name, s.name, plan))
+        throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
+                      "» записан, но " + *journal_fault + "; строки ниже не записаны"};
     } catch (const reg::RuntimeStop& stop) {
       // The environment failed (a full disk, a read-only file): say how far it got.
       const std::string told =

@@ -101,15 +101,28 @@ std::vector<std::string> sheet_keys(std::string_view class_name, std::string_vie
     if (key && std::find(keys.begin(), keys.end(), *key) == keys.end())
       keys.push_back(std::move(*key));
   };
-  add(record_key(reg::subject_sheet_path(class_name, subject, student), 2));
   const std::string full = std::string(student) + ".txt";
+  const std::string path = reg::subject_sheet_path(class_name, subject, student);
+  // A path the register keeps whole ends in the sheet's own name.
+  add(reg::record_path_cut(path) ? record_key(path, 2) : reg::name_key(full));
   for (const std::size_t cut : {full.size() - 1, full.size() - 2, full.size() - 4})
     add(reg::name_key(std::string_view(full).substr(0, cut)));
   return keys;
 }
 
+bool sheet_path_cut(std::string_view class_name, std::string_view subject,
+                    std::string_view student) {
+  return reg::record_path_cut(reg::subject_sheet_path(class_name, subject, student));
+}
+
 const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,
                       std::string_view subject, std::string_view student) {
+  // The sheet's own name first: most often it is there, and the other keys need not be made.
+  const std::string path = reg::subject_sheet_path(class_name, subject, student);
+  if (!reg::record_path_cut(path))
+    if (const auto key = reg::name_key(std::string(student) + ".txt"))
+      if (const Entry* e = subject_dir.find_key(*key); e && e->kind == Entry::Kind::Regular)
+        return e;
   for (const std::string& key : sheet_keys(class_name, subject, student))
     if (const Entry* e = subject_dir.find_key(key); e && e->kind == Entry::Kind::Regular) return e;
   return nullptr;

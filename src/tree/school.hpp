@@ -60,6 +60,9 @@ const Entry* record_in(const Listing& dir, std::string_view record_path, std::si
 // cut it (".tx", ".t", no ".txt" at all).
 std::vector<std::string> sheet_keys(std::string_view class_name, std::string_view subject,
                                     std::string_view student);
+// Whether the register cuts the path of that sheet, so that its keys depend on the subject.
+bool sheet_path_cut(std::string_view class_name, std::string_view subject,
+                    std::string_view student);
 // The student's sheet in the subject directory: the first of sheet_keys there as a regular
 // file.
 const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The class list view: the students of a class, revealed line by line.
-#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "menus/menus.hpp"
@@ -16,11 +16,16 @@ using namespace cp866::literals;
 
 // Shows the class's header and its first `shown` students over the work area until Esc; Up
 // shows one student fewer and Down one more, wrapping between 1 and all of them. A class
-// without a list returns at once. Leaves (1,2)-(80,25) light grey.
+// without a list (or with one too long to show) is told in the notice, and returns. Leaves
+// (1,2)-(80,25) light grey.
 void class_list_view(Console& con, DataTree& tree, std::string_view class_name) {
-  const std::optional<std::vector<std::string>> students = reg::read_class_list(tree, class_name);
-  if (!students) return;
-  const int total = static_cast<int>(students->size());
+  const reg::LookUp<std::vector<std::string>> found = reg::look_up_class_list(tree, class_name);
+  if (const auto* missing = std::get_if<reg::Missing>(&found)) {
+    menus::tell(con, *missing);
+    return;
+  }
+  const std::vector<std::string>& students = std::get<std::vector<std::string>>(found);
+  const int total = static_cast<int>(students.size());
 
   con.set_background(15);
   con.set_window(1, 2, 80, 25);
@@ -30,7 +35,7 @@ void class_list_view(Console& con, DataTree& tree, std::string_view class_name) 
     con.clear_window();
     con.write_text(class_name);
     con.write_line(" класс"_cp);
-    for (int i = 0; i < shown; ++i) con.write_line((*students)[i]);
+    for (int i = 0; i < shown; ++i) con.write_line(students[i]);
     key = con.read_key();
     if (key == console::kScanUp) shown = menus::wrap(shown - 1, total);
     if (key == console::kScanDown) shown = menus::wrap(shown + 1, total);

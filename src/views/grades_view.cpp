@@ -3,6 +3,7 @@
 // The grades view: a student's grades in one subject, stepping through the class.
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "menus/menus.hpp"
@@ -14,10 +15,22 @@ namespace classbook::views {
 
 using namespace cp866::literals;
 
-// Asks for a subject (confirmed with Esc) and a student, and returns at once when the
-// student has no sheet in that subject. Otherwise shows the sheet until Esc: Left steps
-// forward through the class list and Right back, and a neighbour without a sheet is shown
-// with his name and no grades. Leaves (1,3)-(80,24) light grey under the last sheet shown.
+namespace {
+// A neighbour without a sheet in the subject is shown with no grades and nothing told: not
+// every student takes every subject. A sheet that is there but can't be shown is told.
+bool told_over_the_view(const reg::Missing& missing) {
+  using What = reg::Missing::What;
+  return missing.what == What::Unreadable || missing.what == What::SheetTooLarge;
+}
+}  // namespace
+
+// Asks for a subject (confirmed with Esc) and a student; when the student has no sheet in
+// that subject, the notice says what the tree lacks and the view returns. Otherwise shows the
+// sheet until Esc: Left steps forward through the class list and Right back, and a neighbour
+// without a sheet is shown with his name and no grades. A record that is there but can't be
+// shown (a class list too long to step through, a neighbour's sheet that can't be read) is
+// told in the notice over the view. Leaves (1,3)-(80,24) light grey under the last sheet
+// shown.
 void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   std::string subject;
 
@@ -32,13 +45,21 @@ void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   con.write_line("Введите ученика"_cp);
   std::string student = con.read_line();
 
-  const std::optional<std::vector<std::string>> sheet =
-      reg::read_sheet(tree, class_name, subject, student);
-  if (!sheet) return;
-  std::string grades = reg::gathered(*sheet);
+  const reg::LookUp<std::string> sheet = reg::look_up_sheet(tree, class_name, subject, student);
+  if (const auto* missing = std::get_if<reg::Missing>(&sheet)) {
+    menus::tell(con, *missing);
+    return;
+  }
+  std::string grades = std::get<std::string>(sheet);
+
   // Without a class list there is nobody to step to, and the screen stays.
-  const std::vector<std::string> students =
-      reg::read_class_list(tree, class_name).value_or(std::vector<std::string>{});
+  std::optional<reg::Missing> untold;
+  std::vector<std::string> students;
+  auto listed = reg::look_up_class_list(tree, class_name);
+  if (auto* list = std::get_if<std::vector<std::string>>(&listed))
+    students = std::move(*list);
+  else if (std::get<reg::Missing>(listed).what == reg::Missing::What::ClassListTooLong)
+    untold = std::get<reg::Missing>(listed);
   const int total = static_cast<int>(students.size());
 
   con.set_window(1, 3, 80, 24);
@@ -52,14 +73,22 @@ void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
     con.write_text(" ученика "_cp);
     con.write_line(student);
     con.write_text(grades);
+    if (untold) {
+      menus::tell(con, *untold);
+      untold.reset();
+    }
     key = con.read_key();
 
     const int step = key == console::kScanLeft ? 1 : key == console::kScanRight ? -1 : 0;
     if (step != 0 && total > 0) {
       position = menus::wrap(position + step, total);
       student = students[position - 1];
-      const auto neighbours = reg::read_sheet(tree, class_name, subject, student);
-      grades = neighbours ? reg::gathered(*neighbours) : std::string();
+      const auto neighbours = reg::look_up_sheet(tree, class_name, subject, student);
+      grades.clear();
+      if (const auto* found = std::get_if<std::string>(&neighbours))
+        grades = *found;
+      else if (told_over_the_view(std::get<reg::Missing>(neighbours)))
+        untold = std::get<reg::Missing>(neighbours);
     }
   } while (key != console::kEsc);
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The teachers view: the teachers of one subject, read from its teacher list.
-#include <optional>
 #include <string>
-#include <vector>
+#include <variant>
 
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "views/view_routines.hpp"
@@ -14,7 +14,8 @@ namespace classbook::views {
 using namespace cp866::literals;
 
 // Asks for a subject until Esc confirms it, then shows the subject's teachers until Esc
-// comes as the second of two keys; a subject without a teacher list shows nothing. Leaves
+// comes as the second of two keys; a subject without a teacher list is told in the notice
+// and shows nothing. Leaves
 // rows 2-24 cleared in the attribute then current (light grey after the list, black when
 // there was none) and the Open submenu's window (10,5)-(20,7) selected.
 void teachers_view(Console& con, DataTree& tree) {
@@ -30,8 +31,11 @@ void teachers_view(Console& con, DataTree& tree) {
   } while (con.read_key() != console::kEsc);
   con.clear_window();
 
-  if (const std::optional<std::vector<std::string>> list = reg::read_teacher_list(tree, subject)) {
-    const std::string teachers = reg::gathered(*list);
+  const reg::LookUp<std::string> found = reg::look_up_teachers(tree, subject);
+  if (const auto* missing = std::get_if<reg::Missing>(&found)) {
+    menus::tell(con, *missing);
+  } else {
+    const std::string& teachers = std::get<std::string>(found);
     con.set_window(1, 2, 80, 24);
     con.set_background(15);
     // Each pass reads two keys and only the second one counts.

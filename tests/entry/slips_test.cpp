@@ -12,17 +12,6 @@
 namespace classbook::testing {
 namespace {
 
-// Every entry of the tree, hidden ones too, with the bytes of its files.
-std::map<std::string, std::string> tree_bytes(const Session& s) {
-  std::map<std::string, std::string> out;
-  for (const std::string& path : s.listing())
-    out[path] = std::filesystem::is_directory(
-                    s.root() / std::filesystem::path(std::u8string(path.begin(), path.end())))
-                    ? "<dir>"
-                    : s.raw(path);
-  return out;
-}
-
 // A school's tree: class 5А with Иванов in физика, and the physics teachers' list.
 void school(Session& s) {
   s.file("5А/ученик.txt", "Иванов\r\n");
@@ -131,7 +120,7 @@ TEST_P(Slips, AreToldWriteNothingAndTheProgramGoesOn) {
   Session s;
   school(s);
   if (slip.spoil) slip.spoil(s);
-  const auto before = tree_bytes(s);
+  const auto before = s.contents();
 
   s.run(slip.keys);
   EXPECT_EQ(s.row(24).substr(0, std::string(slip.message).size() + 1),
@@ -140,13 +129,13 @@ TEST_P(Slips, AreToldWriteNothingAndTheProgramGoesOn) {
   EXPECT_EQ(s.attr(1, 24), 0x4F) << "white on red";
   EXPECT_EQ(s.attr(80, 24), 0x4F);
   EXPECT_FALSE(s.ended()) << s.stop_message();
-  EXPECT_EQ(tree_bytes(s), before);
+  EXPECT_EQ(s.contents(), before);
 
   // A key takes the notice away; the submenu goes on as after the operation's normal end.
   const std::vector<Input> after = keys({slip.keys, {"x"}});
   s.run(after);
   EXPECT_FALSE(s.ended()) << s.stop_message();
-  EXPECT_EQ(tree_bytes(s), before);
+  EXPECT_EQ(s.contents(), before);
   if (slip.mend) {
     const console::Screen told = s.screen();
     Session sound;
@@ -164,7 +153,7 @@ TEST_P(Slips, AreToldWriteNothingAndTheProgramGoesOn) {
 
   s.run(keys({after, slip.in_edit ? leave_from_edit() : leave_from_create()}));
   EXPECT_EQ(s.exit_code(), 0) << s.dump();
-  EXPECT_EQ(tree_bytes(s), before);
+  EXPECT_EQ(s.contents(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entry, Slips, ::testing::ValuesIn(slips()),

@@ -102,5 +102,33 @@ TEST(SkipBlanksAtEnd, TheNextByteStaysUnread) {
   EXPECT_EQ(f.read_line(), "bc");
 }
 
+// A reader with a budget reads the file as ending there, and says whether it held more. The
+// budget spans refills: 70 000 bytes come in two chunks.
+TEST(ReadAtMost, EndsTheFileAtTheBudgetAndTellsWhetherItHeldMore) {
+  TempTree t;
+  const std::string line(69998, 'x');
+  t.file("f.txt", line + "\r\n");
+  for (const std::uint64_t budget : {70000u, 70001u, 1000000u}) {
+    TextFile f(t.tree());
+    f.open_for_reading("f.txt");
+    f.read_at_most(budget);
+    EXPECT_EQ(f.read_line(), line.substr(0, 255));
+    EXPECT_TRUE(f.skip_blanks_at_end());
+    EXPECT_FALSE(f.cut_short()) << budget;
+    EXPECT_TRUE(f.at_line_start()) << budget;
+  }
+  TextFile f(t.tree());
+  f.open_for_reading("f.txt");
+  f.read_at_most(69999);  // the CR is read, the LF is not
+  f.read_line();
+  EXPECT_TRUE(f.skip_blanks_at_end());
+  EXPECT_TRUE(f.cut_short());
+  // Opened again, the file is read whole.
+  f.open_for_reading("f.txt");
+  f.read_line();
+  EXPECT_TRUE(f.skip_blanks_at_end());
+  EXPECT_FALSE(f.cut_short());
+}
+
 }  // namespace
 }  // namespace classbook::testing

@@ -179,6 +179,10 @@ const Pinned kScreens[] = {
      }},
     {"teachers_of_an_empty_list", [] { return teachers_of("математика"); }},
     {"teachers_of_nothing", [] { return teachers_of("история"); }},
+    {"teachers_of_nothing_after_the_notice",
+     [] {
+       return keys({teachers_of("история"), {"x"}});
+     }},
     // The Student submenu and its two views.
     {"student_prompt",
      [] {
@@ -207,6 +211,10 @@ const Pinned kScreens[] = {
        return keys({grades_of("5А", "физика", "Борисов"), {Esc}});
      }},
     {"grades_of_nobody", [] { return grades_of("5А", "физика", "Петров"); }},
+    {"grades_of_nobody_after_the_notice",
+     [] {
+       return keys({grades_of("5А", "физика", "Петров"), {"x"}});
+     }},
     {"class_list_view", [] { return class_list_of("5А"); }},
     {"class_list_view_one",
      [] {
@@ -218,6 +226,10 @@ const Pinned kScreens[] = {
      }},
     {"class_list_of_an_empty_list", [] { return class_list_of("6Б"); }},
     {"class_list_of_nothing", [] { return class_list_of("7В"); }},
+    {"class_list_of_nothing_after_the_notice",
+     [] {
+       return keys({class_list_of("7В"), {"x"}});
+     }},
     // File -> Open -> Ученика, its class list, and everything closed back to the bar.
     {"file_open_student_closed_all",
      [] {

@@ -183,6 +183,80 @@ TEST_F(Tree, RecordsAreReadAsTheirLinesOrNotAtAll) {
   EXPECT_EQ(reg::read_teacher_list(t.tree(), cp("история")), std::nullopt);
 }
 
+// The views' look-ups give what the readers gather, or what the tree lacks, as typed.
+TEST_F(Tree, LookUpsGiveTheGatheredRecordOrWhatIsMissing) {
+  t.file("5А/ученик.txt", cp("Иванов\r\nПетров"));
+  t.file("5А/физика/Иванов.txt", cp("Иванов\r\n 5 4 3"));
+  t.file("Учителя/физ/учитель.txt", cp("Ершов   Кузнецова   "));
+  t.dir("Учителя/химия");
+  using What = reg::Missing::What;
+  const auto missing = [](const auto& found) {
+    const auto* m = std::get_if<reg::Missing>(&found);
+    return m ? std::pair(m->what, u(m->name) + "|" + u(m->within))
+             : std::pair(What::Unreadable, std::string("found"));
+  };
+  EXPECT_EQ(
+      u(std::get<std::string>(reg::look_up_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов")))),
+      " Иванов5 4 3");
+  EXPECT_EQ(std::get<std::vector<std::string>>(reg::look_up_class_list(t.tree(), cp("5а"))),
+            (std::vector<std::string>{cp("Иванов"), cp("Петров")}));
+  EXPECT_EQ(u(std::get<std::string>(reg::look_up_teachers(t.tree(), cp("физ")))),
+            " Ершов   Кузнецова   ");
+
+  EXPECT_EQ(missing(reg::look_up_teachers(t.tree(), cp("история"))),
+            std::pair(What::TeacherDirectory, std::string("история|")));
+  EXPECT_EQ(missing(reg::look_up_teachers(t.tree(), cp("химия"))),
+            std::pair(What::TeacherList, std::string("химия|")));
+  EXPECT_EQ(missing(reg::look_up_class_list(t.tree(), cp("7В"))),
+            std::pair(What::ClassDirectory, std::string("7В|")));
+  EXPECT_EQ(missing(reg::look_up_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов"))),
+            std::pair(What::SubjectDirectory, std::string("химия|5А")));
+  EXPECT_EQ(missing(reg::look_up_sheet(t.tree(), cp("5А"), cp("физика"), cp("Петров"))),
+            std::pair(What::Sheet, std::string("Петров|физика")));
+  EXPECT_EQ(missing(reg::look_up_sheet(t.tree(), cp("5А"), cp(".."), cp("Иванов"))),
+            std::pair(What::SubjectDirectory, std::string("..|5А")));
+  // Something in a record's place that is no file to read.
+  t.dir("5А/физика/Петров.txt");
+  EXPECT_EQ(missing(reg::look_up_sheet(t.tree(), cp("5А"), cp("физика"), cp("Петров"))),
+            std::pair(What::Unreadable,
+                      u(reg::subject_sheet_path(cp("5А"), cp("физика"), cp("Петров"))) + "|"));
+}
+
+// Files of absurd size are read only as far as a view needs, within the bound: a sheet of a
+// gigabyte (sparse, so the test writes almost nothing) is shown when what it shows comes
+// first, and refused when the bound comes first; a class list past the bound in bytes or
+// lines is refused.
+TEST_F(Tree, LookUpsReadAbsurdFilesOnlyWithinTheBound) {
+  const auto sparse = [&](const char* path, const std::string& start) {
+    t.file(path, start);
+    std::filesystem::resize_file(t.host(path), std::uintmax_t{1} << 30);
+  };
+  const std::string marks(300, '5');
+  sparse("5А/физика/Иванов.txt", cp("Иванов\r\n ") + marks);
+  const auto shown = reg::look_up_sheet(t.tree(), cp("5А"), cp("физика"), cp("Иванов"));
+  EXPECT_EQ(std::get<std::string>(shown), " " + cp("Иванов") + marks.substr(0, 255 - 7));
+  // NUL bytes are blanks between lines, but characters within one.
+  sparse("5А/физика/Петров.txt", cp("Петров\r\n 5\r\n"));
+  const auto refused = reg::look_up_sheet(t.tree(), cp("5А"), cp("физика"), cp("Петров"));
+  EXPECT_EQ(std::get<reg::Missing>(refused).what, reg::Missing::What::SheetTooLarge);
+  sparse("Учителя/физ/учитель.txt", cp("Ершов   \r\n"));
+  EXPECT_EQ(std::get<reg::Missing>(reg::look_up_teachers(t.tree(), cp("физ"))).what,
+            reg::Missing::What::TeacherListTooLarge);
+  sparse("5А/ученик.txt", cp("Иванов\r\n"));
+  EXPECT_EQ(std::get<reg::Missing>(reg::look_up_class_list(t.tree(), cp("5А"))).what,
+            reg::Missing::What::ClassListTooLong);
+
+  std::string list;
+  for (std::size_t i = 1; i <= reg::kMostListed; ++i) list += "s" + std::to_string(i) + "\r\n";
+  t.file("5А/ученик.txt", list);
+  const auto whole = reg::look_up_class_list(t.tree(), cp("5А"));
+  ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(whole));
+  EXPECT_EQ(std::get<std::vector<std::string>>(whole).size(), reg::kMostListed);
+  t.file("5А/ученик.txt", list + "one more\r\n");
+  EXPECT_EQ(std::get<reg::Missing>(reg::look_up_class_list(t.tree(), cp("5А"))).what,
+            reg::Missing::What::ClassListTooLong);
+}
+
 TEST_F(Tree, RegisteringAgainKeepsTheSheetAndItsDirectory) {
   reg::ensure_subject_dir(t.tree(), cp("5А"), cp("химия"));
   reg::create_sheet(t.tree(), cp("5А"), cp("химия"), cp("Иванов"));

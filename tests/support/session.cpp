@@ -69,6 +69,16 @@ void Session::file(std::string_view path, std::string_view utf8_content) {
   tree_.file(path, cp866_of(utf8_content));
 }
 
+std::map<std::string, std::string> Session::contents() const {
+  std::map<std::string, std::string> out;
+  for (const std::string& path : listing())
+    out[path] = std::filesystem::is_directory(
+                    root() / std::filesystem::path(std::u8string(path.begin(), path.end())))
+                    ? "<dir>"
+                    : raw(path);
+  return out;
+}
+
 std::optional<std::string> Session::read(std::string_view path) const {
   if (!exists(path)) return std::nullopt;
   return cp866::to_utf8(raw(path));

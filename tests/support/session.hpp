@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ class Session {
   std::string raw(std::string_view path) const { return tree_.raw(path); }
   // Every entry under the root, as sorted UTF-8 paths ("5А", "5А/ученик.txt", ...).
   std::vector<std::string> listing() const { return tree_.listing(); }
+  // Every entry of listing() with the bytes of each file ("<dir>" for a
+  // directory): what a test compares to see that the tree is unchanged.
+  std::map<std::string, std::string> contents() const;
 
   // ---- Running. Each run starts classbook afresh on the same data tree.
   Session& run(const std::vector<Input>& keys);

@@ -64,6 +64,8 @@ TEST_P(ImportLikeClassbook, LeavesTheSameFilesAsRegisteringInClassbook) {
   const ToolRun run = run_tool(t.host(""), args);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::filesystem::remove(t.host("class.txt"));
+  // The companion's journal of the import is no file of the register's.
+  std::filesystem::remove(t.host(".classbook.journal"));
 
   ASSERT_EQ(t.listing(), by_hand.listing());
   for (const std::string& path : t.listing()) {

@@ -147,6 +147,34 @@ TEST(GradesView, WithoutAClassListShowsTheGradesAndDoesNotStep) {
   EXPECT_EQ(s.row(4), " Иванов5 4 3");
 }
 
+// Records that are there but can't be shown are told over the view, which goes on: a class
+// list too long to step through (the view then steps nowhere), and a neighbour's sheet that
+// is no file to read (he is shown with no grades).
+TEST(GradesView, WhatCantBeShownIsToldOverTheView) {
+  Session s;
+  std::string list;
+  for (int i = 0; i <= 20000; ++i) list += "Ученик" + std::to_string(i) + "\r\n";
+  s.file("5А/ученик.txt", list);
+  s.file("5А/физика/Ученик0.txt", "Ученик0\r\n 5");
+  s.run(grades_of("5А", "физика", "Ученик0"));
+  EXPECT_EQ(s.row(3), "Оценки по физика ученика Ученик0") << s.dump();
+  EXPECT_EQ(s.row(24).rfind(" Слишком длинный список учеников класса \"5А\"", 0), 0u);
+  s.run(keys({grades_of("5А", "физика", "Ученик0"), {"x", Left}}));
+  EXPECT_EQ(s.row(3), "Оценки по физика ученика Ученик0") << s.dump();
+  EXPECT_EQ(s.row(4), " Ученик05");
+  EXPECT_EQ(s.row(24), "");
+
+  s.file("5А/ученик.txt", "Ученик0\r\nУченик1\r\n");
+  s.dir("5А/физика/Ученик1.txt");
+  s.run(keys({grades_of("5А", "физика", "Ученик0"), {Right}}));
+  EXPECT_EQ(s.row(3), "Оценки по физика ученика Ученик1") << s.dump();
+  EXPECT_EQ(s.row(4), "");
+  EXPECT_EQ(s.row(24).rfind(" Не читается файл \"5А\\физика\\Ученик1.txt\"", 0), 0u);
+  s.run(keys({grades_of("5А", "физика", "Ученик0"), {Right, "x", Right}}));
+  EXPECT_EQ(s.row(3), "Оценки по физика ученика Ученик0") << s.dump();
+  EXPECT_EQ(s.row(24), "");
+}
+
 TEST(GradesView, ClassOfMoreThanFortyIsSteppedThroughToItsEnd) {
   Session s;
   std::string list;
@@ -167,14 +195,15 @@ struct MissingSheet {
 
 class GradesViewMissingSheet : public ::testing::TestWithParam<MissingSheet> {};
 
-// A subject or student without a sheet returns to the Student submenu, which writes
-// "Список учеников" under the prompts and waits at its navigation read.
+// A subject or student without a sheet is told in the notice; after a key the view returns
+// to the Student submenu, which writes "Список учеников" under the prompts and waits at its
+// navigation read.
 TEST_P(GradesViewMissingSheet, ReturnsToTheSubmenu) {
   Session s;
   s.file("5А/ученик.txt", "Иванов\r\n");
   s.file("5А/физика/Иванов.txt", "Иванов\r\n 5");
   const std::string student = GetParam().student;
-  s.run(grades_of("5А", GetParam().subject, student));
+  s.run(keys({grades_of("5А", GetParam().subject, student), {"x"}}));
   EXPECT_EQ(s.text(10, 5, 15), "Введите ученика") << s.dump();
   EXPECT_EQ(s.text(10, 6, static_cast<int>(student.size() / 2)), student);
   EXPECT_EQ(s.text(10, 7, 15), "Список учеников");
@@ -182,7 +211,7 @@ TEST_P(GradesViewMissingSheet, ReturnsToTheSubmenu) {
   EXPECT_EQ(s.attr(10, 8), kHighOnBlack);
   EXPECT_FALSE(s.ended());
   // One Esc at the navigation read closes the Student submenu, a second the Open submenu.
-  s.run(keys({grades_of("5А", GetParam().subject, student), {Esc, Esc}}));
+  s.run(keys({grades_of("5А", GetParam().subject, student), {"x", Esc, Esc}}));
   EXPECT_EQ(s.row(2), "(В)ыход") << s.dump();
 }
 

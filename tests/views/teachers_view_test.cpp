@@ -75,10 +75,11 @@ TEST(TeachersView, ThePromptRepeatsBelowUntilEscConfirmsTheSubject) {
   EXPECT_EQ(s.row(3), " Ершов");
 }
 
-TEST(TeachersView, ASubjectWithoutTeacherDirectoryShowsNothingAndLeavesTheWorkAreaBlack) {
+TEST(TeachersView, ASubjectWithoutTeacherDirectoryIsToldAndLeavesTheWorkAreaBlack) {
   Session s;
   s.dir("Учителя");
-  s.run(teachers_of("астрономия"));
+  // The notice first; a key takes it away.
+  s.run(keys({teachers_of("астрономия"), {"x"}}));
   // Rows 2-24 cleared black; "Ученика" at column 10 of row 5.
   EXPECT_EQ(s.row(5), std::string(9, ' ') + "Ученика") << s.dump();
   EXPECT_EQ(s.attr(10, 5), kNormal);
@@ -92,7 +93,7 @@ TEST(TeachersView, ASubjectWithoutTeacherDirectoryShowsNothingAndLeavesTheWorkAr
   EXPECT_EQ(s.attr(1, 25), kGreyHigh);
   EXPECT_FALSE(s.ended());
   // The pass waits at its navigation read: one Esc closes the Open submenu.
-  s.run(keys({teachers_of("астрономия"), {Esc}}));
+  s.run(keys({teachers_of("астрономия"), {"x", Esc}}));
   EXPECT_EQ(s.row(2), "(В)ыход") << s.dump();
 }
 

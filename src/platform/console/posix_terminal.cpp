@@ -9,8 +9,10 @@
 // self-pipe; the wait turns them into ProgramEnd, so the program unwinds as on any other way
 // out. Every other signal that would end the process acts at once: its handler writes a
 // pre-built reset string, puts the saved termios back and lets the signal take its default
-// effect. Stop (SIGTSTP) restores the terminal the same way and stops; continuing (SIGCONT)
-// puts raw mode back and asks the key wait for a whole repaint.
+// effect. The stop signals (SIGTSTP, and SIGTTIN and SIGTTOU, which the kernel sends a
+// program that reads or sets the terminal from the background) restore the terminal the
+// same way and stop; continuing (SIGCONT) puts raw mode back and asks the key wait for a
+// whole repaint.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -71,6 +73,9 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
                                  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
                                  SIGIO,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS};
+// The signals that stop the program: a stop asked for (SIGTSTP), and reading from or setting
+// the terminal while in the background (SIGTTIN, SIGTTOU), which anyone may send too.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Faults of the program itself: caught even where the signal was ignored at start.
 constexpr int kProgramFaults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
@@ -140,12 +145,20 @@ extern "C" void on_fatal_signal(int signo) {
   raise_as_before(signo);
 }
 
+// Whether the program's process group is the terminal's foreground group: only then is the
+// terminal the program's to change.
+bool in_the_foreground() {
+  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
 // The terminal as found while the program is stopped. Once it goes on, the handler is put
 // back and so is raw mode: on_continue did that already, unless the stop never happened
-// (the kernel drops a stop signal for a process group no shell controls).
+// (the kernel drops a stop signal for a process group no shell controls). A stop that comes
+// while the program is in the background leaves the terminal alone: it belongs to the
+// foreground job, and the program gave its own mode back when it was stopped before.
 extern "C" void on_stop_signal(int signo) {
   const int saved_errno = errno;
-  emergency_restore();
+  if (in_the_foreground()) emergency_restore();
   struct sigaction ours;
   sigaction(signo, nullptr, &ours);
   raise_as_before(signo);  // stops here until SIGCONT
@@ -384,7 +397,7 @@ struct PosixTerminal::State {
   void install_fatal_and_job_control() {
     for (int signo : kFatalSignals) handle(signo, on_fatal_signal);
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) handle(signo, on_fatal_signal);
-    handle(SIGTSTP, on_stop_signal);
+    for (int signo : kStopSignals) handle(signo, on_stop_signal);
     handle(SIGCONT, on_continue);
 
     struct sigaction ignore {};
@@ -444,8 +457,11 @@ struct PosixTerminal::State {
 
     install_fatal_and_job_control();
 
-    // TCSADRAIN keeps keys typed before the start; they go to the program.
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) fail("tcsetattr");
+    // TCSADRAIN keeps keys typed before the start; they go to the program. Started in the
+    // background, the program stops here until it is brought to the foreground, and the
+    // call is made again.
+    while (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0)
+      if (errno != EINTR) fail("tcsetattr");
     g_raw = 1;
     undo.push_back([found] {
       g_raw = 0;

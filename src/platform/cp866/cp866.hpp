@@ -55,6 +55,9 @@ inline constexpr std::array<char32_t, 256> to_unicode_table = {
 // characters below 32 map to themselves, so that typed Tab, CR and the like keep their codes.
 constexpr std::optional<std::uint8_t> from_unicode(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
+  // The Cyrillic letters А-п and р-я, most of any text, without a search.
+  if (c >= U'А' && c <= U'п') return static_cast<std::uint8_t>(0x80 + (c - U'А'));
+  if (c >= U'р' && c <= U'я') return static_cast<std::uint8_t>(0xE0 + (c - U'р'));
   for (int b = 0x80; b < 0x100; ++b)
     if (to_unicode_table[b] == c) return static_cast<std::uint8_t>(b);
   return std::nullopt;

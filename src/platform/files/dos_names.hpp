@@ -30,7 +30,7 @@ struct Spelled {
   std::vector<std::string> utf8;
   std::string exact;
 };
-Spelled spell(std::string_view path, std::size_t max_length = 79);
+Spelled spell(std::string_view path, std::size_t max_length = kLongestFilePath);
 
 // How a path is to be found on the host.
 enum class Lookup { Existing, ForCreation };
@@ -46,7 +46,7 @@ struct Resolved {
   bool directory = false;  // ... and that is a directory (links followed)
 };
 Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
-                 std::size_t max_length = 79);
+                 std::size_t max_length = kLongestFilePath);
 // What the caller has just seen on the host, so that it is not looked at again: nothing yet,
 // nothing at spelled.exact, or nothing there but the directory it would be in. With
 // OnlyLastMissing, `located` may give that directory as the caller holds it (spelled.exact

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <source_location>
@@ -85,6 +86,11 @@ class TextFile {
   // Reading: true when nothing was consumed yet or the last byte consumed ended a line (CR
   // or LF). Once the end is reached it tells whether the file's last line was ended.
   bool at_line_start() const { return line_start_; }
+  // Reads no more than `bytes` more of the file: past them it reads as ended, and
+  // cut_short() then tells that it held more. A reader that must stay quick and small
+  // whatever the file's size sets this after opening.
+  void read_at_most(std::uint64_t bytes) { budget_ = bytes; }
+  bool cut_short() const { return cut_short_; }
 
   void write_text(std::string_view s);
   void write_char(char c);
@@ -92,6 +98,9 @@ class TextFile {
 
   // Writes what was written (see above) and closes.
   void close_file(Where where = Where::current());
+  // The same, and once the new content is on disk, `then` while the directory's lock is
+  // still held: a note that belongs with the record goes after it before any other writer.
+  void close_file(const std::function<void()>& then, Where where = Where::current());
 
   // The same openings without the stop; true when they succeeded. A file opened for reading
   // stays open, to be read; a created one is closed again. Nothing is open after a failure.
@@ -118,7 +127,8 @@ class TextFile {
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
-  int write_out();               // close_file's work in a writing mode; 0 or the error
+  // close_file's work in a writing mode, `then` under the lock once it is done; 0 or the error
+  int write_out(const std::function<void()>& then = {});
   void close_now();              // closes the file, dropping anything unwritten
   int peek(const Where& where);  // the next byte unread, -1 at the end of the file
   void refill(const Where& where);
@@ -127,8 +137,10 @@ class TextFile {
   std::intptr_t file_ = -1;  // reading: the file host's open file
   std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
-  bool at_end_ = false;     // reading: nothing more comes from the file
-  bool line_start_ = true;  // reading: see at_line_start()
+  bool at_end_ = false;                // reading: nothing more comes from the file
+  bool line_start_ = true;             // reading: see at_line_start()
+  std::uint64_t budget_ = UINT64_MAX;  // reading: the bytes still to be taken from the file
+  bool cut_short_ = false;             // reading: the budget ended it before its end
   // Reading: the bytes read from the file are chunk_[0, filled_), consumed up to position_.
   // The chunk is taken uninitialised at the first read and kept for the next file opened.
   std::unique_ptr<char[]> chunk_;
@@ -216,10 +228,42 @@ void replace_file(DataTree& tree, std::string_view host_path, std::string_view c
 
 // Takes the lock of the file's directory and, if the file still holds `expected` (a missing
 // file holds nothing), makes `content` its whole content at once; false, changing nothing,
-// when it holds something else by then.
+// when it holds something else by then. Once the new content is on disk, `then` runs while
+// the lock is still held.
 bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
                                std::string_view expected, std::string_view content,
                                Where where = Where::current());
+bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
+                               std::string_view expected, std::string_view content,
+                               const std::function<void()>& then, Where where = Where::current());
+
+// A file of lines that only grows, such as a tool's journal beside the records (named so
+// that no DOS name finds it). Opened for as long as this lives, under a lock of its own:
+// for writing (made when missing), so that writers add their lines one after another, or
+// for reading, so that no line is seen half written. A link in its place is refused (5).
+class LogFile {
+ public:
+  enum class Use { Reading, Writing };
+  // Reading a log that is not there: `missing()` tells, and it reads as empty.
+  LogFile(DataTree& tree, std::string_view host_path, Use use, Where where = Where::current());
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  bool missing() const { return file_ == -1; }
+  std::uint64_t size() const { return size_; }
+  // The bytes from `offset` to the end.
+  std::string read_from(std::uint64_t offset, Where where = Where::current());
+  // The last line, without its line end: the bytes after the last LF but one when the log
+  // ends with LF (after the last LF when it does not); empty when the log is.
+  std::string last_line(Where where = Where::current());
+  // Adds the bytes, all at once and synced; on failure the log is as before and the stop.
+  void append(std::string_view bytes, Where where = Where::current());
+
+ private:
+  std::intptr_t file_ = -1;
+  std::uint64_t size_ = 0;
+};
 
 // The DOS name of one path component: trailing blanks dropped, 8 characters before the
 // first dot and 3 after it, a dot with nothing after it dropped; nullopt when it names
@@ -231,6 +275,8 @@ std::optional<std::string> host_path(const DataTree& tree, std::string_view path
 // The same for the regular file a file operation (opening, creating, appending) finds at the
 // path, the path cut first as those operations cut it.
 std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path);
+// A file operation (opening, creating, appending) keeps this many characters of a path.
+inline constexpr std::size_t kLongestFilePath = 79;
 // The DOS names of the components a file operation (opening, creating, appending) finds for
 // a code page 866 tree path, the path cut first as those operations cut it; nullopt when a
 // component names nothing. Touches nothing on disk.

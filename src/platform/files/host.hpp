@@ -129,6 +129,20 @@ int lock_directory(Native dir, Handle& out);
 enum class Commit { Replace, CreateNew };
 int commit(const Target& target, std::string_view content, Commit how);
 
+// A file that only grows by lines, such as a tool's journal beside the records: the
+// target's regular file opened, its own link not followed, and locked for as long as `out`
+// is open — for writing (appending; made when missing, its directory synced then) or for
+// reading (a shared lock; kFileNotFound when missing). Writers of the log serialise on this
+// lock, and a reader holding it never sees a line half written.
+int open_log(const Target& target, bool for_writing, Handle& out);
+// The log's size in bytes.
+int log_size(Native log, std::uint64_t& size);
+// Reads up to `size` bytes from `offset`; `got` is 0 at the end of the file.
+int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got);
+// Adds the bytes at the end of the log, which is `size` bytes long, and syncs it. On any
+// failure the log is cut back to `size`, as it was.
+int append_log(Native log, std::uint64_t size, std::string_view bytes);
+
 // Opens a directory of the tree, links followed.
 int open_directory(Native root, const std::string& path, Handle& out);
 

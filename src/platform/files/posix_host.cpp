@@ -324,6 +324,24 @@ int read_entries(int fd, Take take) {
   }
 }
 
+// Locks the whole of the open file (from the start, however long it gets), waiting while
+// another holds a lock that conflicts; false with errno on failure.
+bool lock_whole(int fd, short type) {
+  struct flock whole {};
+  whole.l_type = type;
+  whole.l_whence = SEEK_SET;  // l_len 0: to the end, however long
+  int done;
+  do done = ::fcntl(fd, F_OFD_SETLKW, &whole);
+  while (done != 0 && errno == EINTR);
+  if (done != 0 && errno == EINVAL) {
+    // No open-file-description locks: the process's own, which do as well while a process
+    // holds one lock file open once.
+    do done = ::fcntl(fd, F_SETLKW, &whole);
+    while (done != 0 && errno == EINTR);
+  }
+  return done == 0;
+}
+
 }  // namespace
 
 void close(Native native) {
@@ -463,21 +481,61 @@ int lock_directory(Native dir, Handle& out) {
   }
   if (fd < 0) return last_error();
   Handle lock(fd);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;  // from the start, to the end however long (l_len 0)
-  int done;
-  do done = ::fcntl(fd, F_OFD_SETLKW, &whole);
-  while (done != 0 && errno == EINTR);
-  if (done != 0 && errno == EINVAL) {
-    // No open-file-description locks: the process's own, which do as well while a process
-    // holds one lock file open once.
-    do done = ::fcntl(fd, F_SETLKW, &whole);
-    while (done != 0 && errno == EINTR);
-  }
-  if (done != 0) return last_error();
+  if (!lock_whole(fd, F_WRLCK)) return last_error();
   out = std::move(lock);
   return 0;
+}
+
+int open_log(const Target& target, bool for_writing, Handle& out) {
+  ignore_file_size_signal();
+  const int dir = static_cast<int>(target.dir.get());
+  const int flags =
+      (for_writing ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::openat(dir, target.name.c_str(), flags);
+  bool made = false;
+  if (fd < 0 && errno == ENOENT && for_writing) {
+    fd = ::openat(dir, target.name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::openat(dir, target.name.c_str(), flags);
+  }
+  if (fd < 0) return last_error();
+  Handle log(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return last_error();
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (!lock_whole(fd, for_writing ? F_WRLCK : F_RDLCK)) return last_error();
+  // The new name on disk, so that a line synced into the log is found after a power cut.
+  if (made && ::fsync(dir) != 0 && errno != EINVAL) return last_error();
+  out = std::move(log);
+  return 0;
+}
+
+int log_size(Native log, std::uint64_t& size) {
+  struct stat st;
+  if (::fstat(static_cast<int>(log), &st) != 0) return last_error();
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                std::size_t& got) {
+  ssize_t n;
+  do n = ::pread(static_cast<int>(log), buffer, size, static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return last_error();
+  got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int append_log(Native log, std::uint64_t size, std::string_view bytes) {
+  const int fd = static_cast<int>(log);
+  if (write_all(fd, bytes) && ::fsync(fd) == 0) return 0;
+  const int error = last_error();
+  // A part of the line must not stay behind to be taken for a line.
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno == EINTR) {
+  }
+  ::fsync(fd);
+  return error;
 }
 
 int commit(const Target& target, std::string_view content, Commit how) {

@@ -56,6 +56,8 @@ int TextFile::open_as(Mode mode, std::string_view path) {
   mode_ = mode;
   at_end_ = false;
   line_start_ = true;
+  budget_ = UINT64_MAX;
+  cut_short_ = false;
   filled_ = 0;
   position_ = 0;
   pending_.clear();
@@ -111,7 +113,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   return 0;
 }
 
-int TextFile::write_out() {
+int TextFile::write_out(const std::function<void()>& then) {
   const host::Target& target = writer_->target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
@@ -125,7 +127,9 @@ int TextFile::write_out() {
     if (const int error = host::read_for_update(target, content)) return error;
     remove_ctrl_z_at_end(content);
     content += pending_;
-    return host::commit(target, content, host::Commit::Replace);
+    const int error = host::commit(target, content, host::Commit::Replace);
+    if (error == 0 && then) then();
+    return error;
   }
   if (mode_ == Mode::CreatingNew) {
     const int error = host::commit(target, pending_, host::Commit::CreateNew);
@@ -135,7 +139,9 @@ int TextFile::write_out() {
   }
   host::Kind kind;
   if (const int error = host::check_writable(target, kind)) return error;
-  return host::commit(target, pending_, host::Commit::Replace);
+  const int error = host::commit(target, pending_, host::Commit::Replace);
+  if (error == 0 && then) then();
+  return error;
 }
 
 void TextFile::open_for_reading(std::string_view path, Where where) {
@@ -205,10 +211,17 @@ void TextFile::refill(const Where& where) {
   if (!chunk_) chunk_.reset(new char[kChunk]);
   position_ = 0;
   filled_ = 0;
+  // One byte past the budget tells whether the file holds more than it lets be read.
+  const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
-  if (const int error = host::read(file_, chunk_.get(), kChunk, got)) detail::stop(error, where);
+  if (const int error = host::read(file_, chunk_.get(), wanted, got)) detail::stop(error, where);
   filled_ = got;
   if (got == 0) at_end_ = true;
+  if (got > budget_) {
+    filled_ = static_cast<std::size_t>(budget_);
+    at_end_ = cut_short_ = true;
+  }
+  budget_ -= filled_;
 }
 
 int TextFile::peek(const Where& where) {
@@ -258,8 +271,12 @@ void TextFile::write_line(std::string_view s) {
 }
 
 void TextFile::close_file(Where where) {
+  close_file({}, where);
+}
+
+void TextFile::close_file(const std::function<void()>& then, Where where) {
   if (!is_open()) return;
-  const int error = mode_ == Mode::Reading ? 0 : write_out();
+  const int error = mode_ == Mode::Reading ? 0 : write_out(then);
   close_now();
   detail::stop_on(error, where);
 }

@@ -100,6 +100,12 @@ void replace_file(DataTree& tree, std::string_view host_path, std::string_view c
 
 bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
                                std::string_view expected, std::string_view content, Where where) {
+  return replace_file_if_unchanged(tree, host_path, expected, content, {}, where);
+}
+
+bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
+                               std::string_view expected, std::string_view content,
+                               const std::function<void()>& then, Where where) {
   const host::Native root = checked_root(tree, host_path, where);
   host::Target target;
   detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
@@ -110,6 +116,7 @@ bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
     detail::stop_on(host::read_for_update(target, now), where);
   if (now != expected) return false;
   write_under_lock(target, content, where);
+  if (then) then();
   return true;
 }
 

@@ -407,6 +407,66 @@ int lock_directory(Native dir, Handle& out) {
   return 0;
 }
 
+int open_log(const Target& target, bool for_writing, Handle& out) {
+  const DWORD access = for_writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  const HANDLE h = CreateFileW(target_path(target).c_str(), access, kShareAll, nullptr,
+                               for_writing ? OPEN_ALWAYS : OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  Handle log(as_native(h));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      GetFileType(h) != FILE_TYPE_DISK)
+    return kAccessDenied;
+  if (for_writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return kAccessDenied;
+  // One byte far past any end the log reaches, so that the lock keeps no reader from its
+  // lines (Windows locks are mandatory for the bytes they cover).
+  OVERLAPPED far_end{};
+  far_end.Offset = 0xFFFFFFFE;
+  far_end.OffsetHigh = 0x7FFFFFFF;
+  if (!LockFileEx(h, for_writing ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &far_end))
+    return last_error();
+  out = std::move(log);
+  return 0;
+}
+
+int log_size(Native log, std::uint64_t& size) {
+  LARGE_INTEGER n{};
+  if (!GetFileSizeEx(as_handle(log), &n)) return last_error();
+  size = static_cast<std::uint64_t>(n.QuadPart);
+  return 0;
+}
+
+int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                std::size_t& got) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  if (!ReadFile(as_handle(log), buffer, static_cast<DWORD>(std::min(size, kChunk)), &n, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF)
+      n = 0;
+    else
+      return last_error();
+  }
+  got = n;
+  return 0;
+}
+
+int append_log(Native log, std::uint64_t size, std::string_view bytes) {
+  const HANDLE h = as_handle(log);
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && write_all(h, bytes) && FlushFileBuffers(h))
+    return 0;
+  const int error = write_error();
+  // A part of the line must not stay behind to be taken for a line.
+  if (SetFilePointerEx(h, end, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+  FlushFileBuffers(h);
+  return error;
+}
+
 int commit(const Target& target, std::string_view content, Commit how) {
   const std::wstring dir = final_path(as_handle(target.dir.get()));
   if (dir.empty()) return last_error();

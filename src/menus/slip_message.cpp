@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The one-line messages that tell a user what his typing names that the tree lacks.
-#include "entry/entry_routines.hpp"
+#include "menus/menus.hpp"
 #include "platform/cp866/cp866.hpp"
 
-namespace classbook::entry {
+namespace classbook::menus {
 
 using namespace cp866::literals;
 
 namespace {
 
-// Typed names are shown in quotes and cut so that the longest message fits on one row.
-constexpr std::size_t kShownName = 16;
+// Typed names are shown in quotes and cut so that the longest message fits on one row; a
+// path stands alone in its message and may take more of it.
+constexpr std::size_t kShownName = 16, kShownPath = 56;
 
-std::string in_quotes(std::string_view name) {
+std::string in_quotes(std::string_view name, std::size_t room = kShownName) {
   std::string out = "\"";
-  out += name.substr(0, kShownName);
-  if (name.size() > kShownName) out += "..";
+  out += name.substr(0, room);
+  if (name.size() > room) out += "..";
   return out + "\"";
 }
 
@@ -51,8 +52,21 @@ std::string slip_message(const reg::Missing& missing) {
       return std::string("В классе "_cp) + within + std::string(" нет предмета "_cp) + name;
     case What::Sheet:
       return std::string("Ученик "_cp) + name + std::string(" не записан на предмет "_cp) + within;
+    case What::Unreadable:
+      return std::string("Не читается файл "_cp) + in_quotes(missing.name, kShownPath);
+    case What::TeacherListTooLarge:
+      return std::string("Слишком велик список учителей предмета "_cp) + name;
+    case What::ClassListTooLong:
+      return std::string("Слишком длинный список учеников класса "_cp) + name;
+    case What::SheetTooLarge:
+      return std::string("Слишком велик лист "_cp) + name + std::string(" по предмету "_cp) +
+             within;
   }
   return {};
 }
 
-}  // namespace classbook::entry
+void tell(Console& con, const reg::Missing& missing) {
+  notice(con, slip_message(missing));
+}
+
+}  // namespace classbook::menus
