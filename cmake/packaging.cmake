@@ -11,8 +11,9 @@ set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/classbook)
 # time stamp inside, so that two builds give the same bytes.
 find_program(CLASSBOOK_GZIP gzip REQUIRED)
 function(classbook_gzip source packed)
+  get_filename_component(packed_dir ${packed} DIRECTORY)
   add_custom_command(OUTPUT ${packed}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${packed_dir}
                      COMMAND ${CLASSBOOK_GZIP} -9nc ${source} > ${packed}
                      DEPENDS ${source} VERBATIM)
 endfunction()
@@ -89,29 +90,59 @@ file(WRITE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog "${rpm_changelog}")
 
 set(installed_docs ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 classbook_gzip(${CMAKE_BINARY_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-# The page in man/ of every program this build makes (classbook-tree is left out without its
-# libraries).
-file(GLOB man_pages CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/man ${CMAKE_SOURCE_DIR}/man/*.1)
-set(installed_pages)
-foreach(page IN LISTS man_pages)
-  string(REGEX REPLACE "\\.1$" "" program ${page})
-  if(NOT TARGET ${program})
-    continue()
-  endif()
-  set(packed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
-  classbook_gzip(${CMAKE_SOURCE_DIR}/man/${page} ${packed})
-  list(APPEND installed_pages ${packed})
-endforeach()
+# The page of every program this build makes (classbook-tree is left out without its
+# libraries): the English one in man/, and the Russian one in man/ru/man1, installed where
+# man looks under a Russian locale (share/man/ru/man1).
+function(classbook_man_pages source_dir packed_dir destination)
+  file(GLOB pages CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*.1)
+  set(packed_pages)
+  foreach(page IN LISTS pages)
+    string(REGEX REPLACE "\\.1$" "" program ${page})
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    set(packed ${packed_dir}/${page}.gz)
+    classbook_gzip(${source_dir}/${page} ${packed})
+    list(APPEND packed_pages ${packed})
+  endforeach()
+  install(FILES ${packed_pages} DESTINATION ${destination})
+  set_property(GLOBAL APPEND PROPERTY classbook_packed_pages ${packed_pages})
+endfunction()
+classbook_man_pages(${CMAKE_SOURCE_DIR}/man ${CMAKE_BINARY_DIR}/packaging
+                    ${CMAKE_INSTALL_MANDIR}/man1)
+classbook_man_pages(${CMAKE_SOURCE_DIR}/man/ru/man1 ${CMAKE_BINARY_DIR}/packaging/ru
+                    ${CMAKE_INSTALL_MANDIR}/ru/man1)
+get_property(installed_pages GLOBAL PROPERTY classbook_packed_pages)
 add_custom_target(man_pages ALL DEPENDS ${installed_pages} ${installed_docs})
 
-install(FILES ${installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${installed_docs} DESTINATION ${doc_dir})
+# A distribution's own packaging (debian/rules) makes the copyright file and the changelogs
+# itself, and turns these off.
+option(CLASSBOOK_INSTALL_PACKAGE_DOCS
+       "Install the licence as copyright, the changelog made from NEWS, and NEWS" ON)
+if(CLASSBOOK_INSTALL_PACKAGE_DOCS)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${installed_docs} DESTINATION ${doc_dir})
+  install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir} RENAME README)
 install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
 # The licences of the libraries classbook-tree uses beside the C and C++ libraries.
 if(TARGET classbook-tree)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/notices/linux.txt DESTINATION ${doc_dir}
           RENAME NOTICES)
+endif()
+
+# classbook-tree's shell completion, where each shell looks for it: bash-completion loads
+# completions/<command> when the command is first completed, zsh finds _<command> on its
+# function path (Debian's zsh reads share/zsh/vendor-completions instead).
+if(TARGET classbook-tree)
+  set(CLASSBOOK_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+      CACHE STRING "Where bash-completion looks for completions")
+  set(CLASSBOOK_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions
+      CACHE STRING "Where zsh looks for completion functions")
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/classbook-tree.bash
+          DESTINATION ${CLASSBOOK_BASH_COMPLETION_DIR} RENAME classbook-tree)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/_classbook-tree
+          DESTINATION ${CLASSBOOK_ZSH_COMPLETION_DIR})
 endif()
 
 # ---- The packages
@@ -165,19 +196,20 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog)
 # The directories every system has belong to its filesystem package, not to this one.
-list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+     /usr/share/man/ru /usr/share/man/ru/man1
+     /usr/share/bash-completion /usr/share/bash-completion/completions /usr/share/zsh
+     /usr/share/zsh/site-functions)
 # The binaries are stripped already: no debuginfo package, and no /usr/lib/.build-id links
 # to the debug files it would hold.
 set(CPACK_RPM_SPEC_MORE_DEFINE
     "%define debug_package %{nil}\n%define _build_id_links none\n%define packager ${CLASSBOOK_MAINTAINER}")
 
-# Both packages where rpmbuild is there; the .deb alone, and a word why, where it is not.
-find_program(CLASSBOOK_RPMBUILD rpmbuild)
-if(CLASSBOOK_RPMBUILD)
-  set(CPACK_GENERATOR DEB RPM)
-else()
-  set(CPACK_GENERATOR DEB)
-  message(STATUS "rpmbuild not found: make package builds the .deb only (apt-get install rpm)")
-endif()
+# The .rpm beside the .deb wherever rpmbuild is there when the packages are made: cpack
+# decides that itself, in cmake/cpack_generators.cmake, so a build configured before rpm was
+# installed makes the .rpm too.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PROPERTIES_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_generators.cmake)
+set(CPACK_CLASSBOOK_BINARY_DIR ${CMAKE_BINARY_DIR})
 
 include(CPack)

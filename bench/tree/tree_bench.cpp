@@ -241,6 +241,10 @@ int main(int argc, char** argv) {
       {"report, one class of 40 x 15 (text)", {"report", class_name(0)}, 0, 0, false},
       {"check, a school of 80 with every kind of damage", {"check", "--notes"}, 0, 1, true},
   };
+  // The school was just written: one walk first, uncounted, so that no round meets the
+  // writing-back of its pages.
+  ::sync();
+  run({floor, school.string()});
   std::vector<Run> floors;
   for (int r = 0; r < rounds; ++r) {
     std::fprintf(stderr, "Round %d of %d...\n", r + 1, rounds);

@@ -24,7 +24,7 @@ constexpr std::string_view kEndOfSubjects = "1";
 // is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.clear_window();
 
   con.write_line("Введите класс"_cp);
@@ -48,10 +48,10 @@ void add_student(Console& con, DataTree& tree) {
     reg::enrol_student(tree, class_name, student, subjects);
   }
 
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   con.set_window(kCreateMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.write_line(kTeacherLabel);
 }
 

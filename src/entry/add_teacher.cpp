@@ -15,7 +15,7 @@ using namespace cp866::literals;
 // and a missing one is told in a notice, with nothing written.
 void add_teacher(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.clear_window();
 
   con.write_line("Введите имя учителя:"_cp);
@@ -30,10 +30,10 @@ void add_teacher(Console& con, DataTree& tree) {
     reg::append_teacher(tree, teacher, subject);
 
   // The prompt window turns light grey; the submenu's pass goes on in its own window.
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   con.set_window(kCreateMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
 }
 
 }  // namespace classbook::entry

@@ -21,14 +21,14 @@ void create_submenu(Console& con, DataTree& tree) {
   menus::Menu menu(con, entries,
                    {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
   con.set_window(kCreateMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   menus::run_until_esc(menu, [&] { con.clear_window(); });
 
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   // The File submenu's pass goes on after "Найти" / "Создать".
   con.set_window(kFileMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.write_line("Найти"_cp);
   con.write_line(kCreateLabel);
 }

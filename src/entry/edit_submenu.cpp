@@ -40,7 +40,7 @@ void edit_submenu(Console& con, DataTree& tree) {
   con.set_window(kEditMenu);
   menus::run_until_esc(menu, [&] { con.clear_window(); });
 
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   con.set_window(kLeaves);
 }

@@ -42,7 +42,7 @@ void file_submenu(Console& con, DataTree& tree) {
   // 100 light-grey blanks fill the 50-cell window twice over and scroll it all grey; after
   // the Open submenu they cover only the first 100 cells of the work area.
   con.clear_window();
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   for (int i = 0; i < 100; ++i) con.write_char(' ');
   con.set_window(kLeaves);
 }

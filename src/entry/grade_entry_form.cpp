@@ -21,17 +21,17 @@ void grade_entry_form(Console& con, EditFields& fields) {
     con.clear_window();
   };
 
-  con.set_background(0);
+  con.set_background(console::kBlack);
   do {
     con.clear_window();
     con.high_video();
     con.write_text("Внести оценки в классный журнал"_cp);
     key = con.read_key();
     if (key == console::kSpace) {
-      con.set_background(15);
+      con.set_background(console::kLightGrey);
       con.clear_window();
       con.set_window(4, 4, 10, 20);
-      con.set_background(0);
+      con.set_background(console::kBlack);
       con.clear_window();
       ask("Введите класс"_cp, fields.class_name);
       ask("Введите имя ученика"_cp, fields.student);
@@ -40,10 +40,10 @@ void grade_entry_form(Console& con, EditFields& fields) {
     }
   } while (key != console::kSpace && key != console::kEsc);
 
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
   con.set_window(kEditMenu);
-  con.set_background(0);
+  con.set_background(console::kBlack);
 }
 
 }  // namespace classbook::entry

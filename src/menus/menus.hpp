@@ -32,6 +32,11 @@ namespace classbook::menus {
 
 using console::Console;
 
+// The work area: every row between the menu bar and the bottom of the screen, the bottom
+// bar's row included, light grey between the menus. Most views keep off its last row.
+inline constexpr console::Window kWorkArea{1, 2, 80, 25};
+inline constexpr console::Window kWorkAreaButLastRow{1, 2, 80, 24};
+
 // The selection step after the navigation key: one entry back or forward, then the wrap.
 // The wrap applies whatever the key was, which turns the main loop's index 0 (nothing
 // current yet) into its last entry on the first key.

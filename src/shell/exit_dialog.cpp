@@ -15,8 +15,8 @@ using namespace cp866::literals;
 // the window (1,2)-(80,24) with a light-grey blank at its top-left.
 bool exit_dialog(Console& con) {
   con.set_window(20, 15, 52, 16);
-  con.set_background(6);
-  con.set_foreground(0);
+  con.set_background(console::kBrown);
+  con.set_foreground(console::kBlack);
   con.write_line("Вы действительно хотите выйти ?"_cp);
 
   bool confirmed = false;
@@ -38,8 +38,8 @@ bool exit_dialog(Console& con) {
       dialog, [&] { con.clear_window(); }, [](std::uint8_t key) { return key == console::kSpace; });
 
   con.write_text("Нажмите на какуюнибудь клавишу"_cp);
-  con.set_window(1, 2, 80, 24);
-  con.set_background(15);
+  con.set_window(menus::kWorkAreaButLastRow);
+  con.set_background(console::kLightGrey);
   con.write_char(' ');
   return confirmed;
 }

@@ -43,11 +43,11 @@ void main_loop(Console& con, DataTree& tree) {
   menus::Menu bar(con, entries,
                   {menus::Activation::Deferred, menus::Labels::Along, menus::kLeftRight}, 0);
   const auto begin_pass = [&] {
-    con.set_window(1, 2, 80, 25);
-    con.set_background(15);
+    con.set_window(menus::kWorkArea);
+    con.set_background(console::kLightGrey);
     con.clear_window();
     con.set_window(1, 1, 80, 2);
-    con.set_background(0);
+    con.set_background(console::kBlack);
   };
   menus::run(bar, begin_pass, [&](std::uint8_t) { return confirmed; });
 }

@@ -20,11 +20,11 @@ void producer_screen(Console& con) {
   con.read_key();  // any key closes the screen; an arrow's scan code is left for the caller
 
   con.set_window(1, 3, 80, 24);
-  con.set_background(15);
+  con.set_background(console::kLightGrey);
   con.clear_window();
 
   con.set_window(1, 1, 80, 2);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.write_text("(Ф)айл (П)равка П(р)оизводитель "_cp);
 }
 

@@ -8,6 +8,7 @@
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
 #include "tree/lesson.hpp"
+#include "tree/output.hpp"
 
 namespace classbook::tree {
 
@@ -109,11 +110,11 @@ int run_history(Context& ctx, const Arguments& args) {
     out +=
         shown.empty() ? "Изменений нет.\n" : "Изменений: " + std::to_string(shown.size()) + ".\n";
   }
-  std::fwrite(out.data(), 1, out.size(), ctx.out);
+  write_text(ctx.out, out);
   // A damaged journal still shows what it holds, and says so.
   for (const JournalFault& f : journal.faults)
-    std::fprintf(ctx.err, "classbook-tree: %s:%d: %s\n",
-                 std::string(reg::journal_host_name()).c_str(), f.line, f.message.c_str());
+    write_text(ctx.err, "classbook-tree: " + std::string(reg::journal_host_name()) + ":" +
+                            std::to_string(f.line) + ": " + f.message + "\n");
   return journal.faults.empty() ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
 #include "tree/lesson.hpp"
+#include "tree/output.hpp"
 #include "tree/school.hpp"
 
 namespace classbook::tree {
@@ -103,7 +104,7 @@ std::string student_line(Context& ctx, std::size_t number, std::size_t count,
 }
 
 void put(Context& ctx, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), ctx.out);
+  write_text(ctx.out, text);
   std::fflush(ctx.out);
 }
 
@@ -258,7 +259,7 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
   const std::vector<FileEntry> entries = checked_file(ctx, file, klass, subject, faults);
   if (!faults.empty()) {
     for (std::size_t i = 0; i + 1 < faults.size(); ++i)
-      std::fprintf(ctx.err, "classbook-tree: %s\n", faults[i].c_str());
+      write_text(ctx.err, "classbook-tree: " + faults[i] + "\n");
     throw Refusal{faults.back() + std::string(say::kRefused)};
   }
   int given = 0;

@@ -27,8 +27,8 @@ void class_list_view(Console& con, DataTree& tree, std::string_view class_name) 
   const std::vector<std::string>& students = std::get<std::vector<std::string>>(found);
   const int total = static_cast<int>(students.size());
 
-  con.set_background(15);
-  con.set_window(1, 2, 80, 25);
+  con.set_background(console::kLightGrey);
+  con.set_window(menus::kWorkArea);
   int shown = total;
   std::uint8_t key = 0;
   do {

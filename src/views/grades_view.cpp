@@ -66,7 +66,7 @@ void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   int position = 0;  // not yet in the class list: the first Left shows its first student
   std::uint8_t key = 0;
   do {
-    con.set_background(15);
+    con.set_background(console::kLightGrey);
     con.clear_window();
     con.write_text("Оценки по "_cp);
     con.write_text(subject);

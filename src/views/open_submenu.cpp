@@ -11,14 +11,9 @@ namespace classbook::views {
 
 using namespace cp866::literals;
 
-namespace {
-// Where the caller goes on: the work area's top-left, where the main loop draws "(В)ыход"
-// and the File submenu "Создать".
-constexpr console::Window kLeaves{1, 2, 80, 25};
-}  // namespace
-
 // Runs the two-entry menu with immediate activation until Esc at its navigation read, then
-// leaves the work area light grey with the window (1,2)-(80,25).
+// leaves the work area light grey and selected: its caller goes on at its top-left, where
+// the main loop draws "(В)ыход" and the File submenu "Создать".
 void open_submenu(Console& con, DataTree& tree) {
   const menus::Entry entries[] = {
       // The teachers view leaves this menu's window.
@@ -37,17 +32,17 @@ void open_submenu(Console& con, DataTree& tree) {
   menus::Menu menu(con, entries,
                    {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
   const auto begin_pass = [&] {
-    con.set_window(kLeaves);
-    con.set_background(15);
+    con.set_window(menus::kWorkArea);
+    con.set_background(console::kLightGrey);
     con.clear_window();
     con.set_window(kOpenMenu);
-    con.set_background(0);
+    con.set_background(console::kBlack);
     con.clear_window();
   };
   menus::run_until_esc(menu, begin_pass);
 
-  con.set_background(15);
-  con.set_window(kLeaves);
+  con.set_background(console::kLightGrey);
+  con.set_window(menus::kWorkArea);
   con.clear_window();
 }
 

@@ -19,7 +19,7 @@ void student_submenu(Console& con, DataTree& tree) {
 
   con.clear_window();
   con.set_window(kAskWindow);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   do {
     con.write_line("Введите класс "_cp);
     class_name = con.read_line();

@@ -22,7 +22,7 @@ void teachers_view(Console& con, DataTree& tree) {
   std::string subject;
 
   con.set_window(kAskWindow);
-  con.set_background(0);
+  con.set_background(console::kBlack);
   con.clear_window();
   // Any key but Esc after the subject asks again, below, without clearing.
   do {
@@ -36,8 +36,8 @@ void teachers_view(Console& con, DataTree& tree) {
     menus::tell(con, *missing);
   } else {
     const std::string& teachers = std::get<std::string>(found);
-    con.set_window(1, 2, 80, 24);
-    con.set_background(15);
+    con.set_window(menus::kWorkAreaButLastRow);
+    con.set_background(console::kLightGrey);
     // Each pass reads two keys and only the second one counts.
     do {
       con.clear_window();
@@ -48,7 +48,7 @@ void teachers_view(Console& con, DataTree& tree) {
     } while (con.read_key() != console::kEsc);
   }
 
-  con.set_window(1, 2, 80, 24);
+  con.set_window(menus::kWorkAreaButLastRow);
   con.clear_window();
   con.set_window(kOpenMenu);
 }

@@ -3,7 +3,7 @@
 // The Create submenu: registering teachers and students in the data tree.
 #include <gtest/gtest.h>
 
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -3,7 +3,7 @@
 // The Edit submenu and its grade entry form: grades appended to a student's sheet.
 #include <gtest/gtest.h>
 
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -3,7 +3,7 @@
 // The File submenu: two key reads a pass, and what each of them does with a key.
 #include <gtest/gtest.h>
 
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

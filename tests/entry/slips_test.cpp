@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "fault_tree.hpp"
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

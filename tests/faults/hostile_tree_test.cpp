@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "fault_tree.hpp"
-#include "menu_paths.hpp"
 #include "roads.hpp"
 #include "socket_file.hpp"
 

@@ -57,14 +57,17 @@ cleanup() {
 trap cleanup EXIT
 
 installed_files=(/usr/bin/classbook /usr/bin/blankdata /usr/share/man/man1/classbook.1.gz
-  /usr/share/man/man1/blankdata.1.gz /usr/share/doc/classbook/copyright
+  /usr/share/man/man1/blankdata.1.gz /usr/share/man/ru/man1/classbook.1.gz
+  /usr/share/man/ru/man1/blankdata.1.gz /usr/share/doc/classbook/copyright
   /usr/share/doc/classbook/changelog.gz /usr/share/doc/classbook/README)
 # classbook-tree is in the packages wherever the build made it.
 with_tree=
 if [ -x "$build/classbook-tree" ]; then
   with_tree=yes
   installed_files+=(/usr/bin/classbook-tree /usr/share/man/man1/classbook-tree.1.gz
-    /usr/share/doc/classbook/NOTICES)
+    /usr/share/doc/classbook/NOTICES
+    /usr/share/man/ru/man1/classbook-tree.1.gz
+    /usr/share/bash-completion/completions/classbook-tree /usr/share/zsh/site-functions/_classbook-tree)
   dpkg-deb -f "$deb" Description | grep -q classbook-tree ||
     fail "deb: the description does not name classbook-tree"
 fi
@@ -78,6 +81,9 @@ check_installed() {
   if command -v man >/dev/null; then
     for f in classbook blankdata ${with_tree:+classbook-tree}; do
       man -w $f >/dev/null 2>&1 || fail "$how: man does not find $f(1)"
+      # A Russian locale gets the Russian page.
+      [ "$(man -L ru -w $f 2>/dev/null)" = /usr/share/man/ru/man1/$f.1.gz ] ||
+        fail "$how: man -L ru does not find the Russian $f(1)"
     done
   fi
   gzip -dc /usr/share/doc/classbook/changelog.gz | head -n 1 | grep -q '^classbook (' ||

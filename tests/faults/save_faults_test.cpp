@@ -8,7 +8,6 @@
 
 #include "fault_tree.hpp"
 #include "file_size_limit.hpp"
-#include "menu_paths.hpp"
 #include "roads.hpp"
 
 namespace classbook::testing {

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "menu_paths.hpp"
 #include "roads.hpp"
 
 namespace classbook::testing {

@@ -6,7 +6,7 @@
 
 #include "fixture.hpp"
 #include "immutable.hpp"
-#include "menu_paths.hpp"
+#include "roads.hpp"
 #include "tool.hpp"
 
 namespace classbook::testing {

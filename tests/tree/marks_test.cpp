@@ -9,7 +9,7 @@
 
 #include "fixture.hpp"
 #include "lesson_run.hpp"
-#include "menu_paths.hpp"
+#include "roads.hpp"
 
 namespace classbook::testing {
 namespace {

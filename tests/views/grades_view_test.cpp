@@ -208,7 +208,7 @@ TEST_P(GradesViewMissingSheet, ReturnsToTheSubmenu) {
   EXPECT_EQ(s.text(10, 6, static_cast<int>(student.size() / 2)), student);
   EXPECT_EQ(s.text(10, 7, 15), "Список учеников");
   EXPECT_EQ(s.attr(10, 7), kNormal);
-  EXPECT_EQ(s.attr(10, 8), kHighOnBlack);
+  EXPECT_EQ(s.attr(10, 8), kHigh);
   EXPECT_FALSE(s.ended());
   // One Esc at the navigation read closes the Student submenu, a second the Open submenu.
   s.run(keys({grades_of("5А", GetParam().subject, student), {"x", Esc, Esc}}));

@@ -30,7 +30,7 @@ void teachers_view_went_back(const Session& s) {
     if (y != 5) {
       EXPECT_EQ(s.row(y), "") << "row " << y << "\n" << s.dump();
     }
-    EXPECT_EQ(s.attr(1, y), kHighOnBlack) << "row " << y;
+    EXPECT_EQ(s.attr(1, y), kHigh) << "row " << y;
   }
 }
 void grades_view_went_back(const Session& s) {

@@ -20,9 +20,9 @@ int background(console::Attribute a) {
 // pass ended with, so only their backgrounds are fixed.
 void expect_open_submenu(const Session& s, int current) {
   EXPECT_EQ(s.row(5), kColumn10 + "Учителя") << s.dump();
-  EXPECT_EQ(s.attr(10, 5), current == 1 ? kHighOnBlack : kNormal);
+  EXPECT_EQ(s.attr(10, 5), current == 1 ? kHigh : kNormal);
   EXPECT_EQ(s.row(6), kColumn10 + "Ученика");
-  EXPECT_EQ(s.attr(10, 6), current == 2 ? kHighOnBlack : kNormal);
+  EXPECT_EQ(s.attr(10, 6), current == 2 ? kHigh : kNormal);
   EXPECT_EQ(background(s.attr(20, 7)), 0);
   EXPECT_EQ(background(s.attr(21, 5)), 7);
   EXPECT_EQ(background(s.attr(9, 7)), 7);
@@ -35,11 +35,11 @@ TEST(OpenSubmenu, OpensFromTheBottomBar) {
   // At the activation read of "Учителя": "Ученика" is not drawn yet.
   s.run(open_from_bottom_bar());
   EXPECT_EQ(s.row(5), kColumn10 + "Учителя") << s.dump();
-  EXPECT_EQ(s.attr(10, 5), kHighOnBlack);
+  EXPECT_EQ(s.attr(10, 5), kHigh);
   EXPECT_EQ(s.row(6), "");
   EXPECT_EQ(s.row(25), "");
   // The first pass clears in the attribute of the bottom bar's highlighted label.
-  EXPECT_EQ(s.attr(20, 7), kHighOnBlack);
+  EXPECT_EQ(s.attr(20, 7), kHigh);
   EXPECT_EQ(s.attr(1, 2), kGreyHigh);
   EXPECT_EQ(s.attr(80, 25), kGreyHigh);
   // A key there is discarded and the pass draws "Ученика".
@@ -112,15 +112,15 @@ TEST(StudentSubmenu, ThePromptRepeatsUntilEscAndTheEntriesFollowIt) {
   // The entries' first pass clears the window (10,5)-(50,20) and waits after "Оценки".
   s.run(keys({student_submenu_of("5А")}));
   EXPECT_EQ(s.text(10, 5, 6), "Оценки") << s.dump();
-  EXPECT_EQ(s.attr(10, 5), kHighOnBlack);
+  EXPECT_EQ(s.attr(10, 5), kHigh);
   EXPECT_EQ(s.text(10, 6, 15), "               ");
-  EXPECT_EQ(s.attr(50, 20), kHighOnBlack);
+  EXPECT_EQ(s.attr(50, 20), kHigh);
   EXPECT_EQ(s.attr(51, 20), kGrey);
   s.run(keys({student_submenu_of("5А"), {Down, "x"}}));
   EXPECT_EQ(s.text(10, 5, 6), "Оценки") << s.dump();
   EXPECT_EQ(s.attr(10, 5), kNormal);
   EXPECT_EQ(s.text(10, 6, 15), "Список учеников");
-  EXPECT_EQ(s.attr(10, 6), kHighOnBlack);
+  EXPECT_EQ(s.attr(10, 6), kHigh);
 }
 
 }  // namespace

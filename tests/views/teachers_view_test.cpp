@@ -66,8 +66,8 @@ TEST(TeachersView, ThePromptRepeatsBelowUntilEscConfirmsTheSubject) {
   EXPECT_EQ(s.text(10, 6, 5), "химия");
   EXPECT_EQ(s.text(10, 7, 15), "Введите предмет");
   EXPECT_EQ(s.text(10, 8, 6), "физика");
-  EXPECT_EQ(s.attr(10, 5), kHighOnBlack);
-  EXPECT_EQ(s.attr(50, 20), kHighOnBlack);
+  EXPECT_EQ(s.attr(10, 5), kHigh);
+  EXPECT_EQ(s.attr(50, 20), kHigh);
   EXPECT_EQ(s.attr(51, 20), kGreyHigh);
   // The subject is the one typed last.
   s.run(keys({open_from_bottom_bar(), {Space, "химия", Enter, "x", "физика", Enter, Esc}}));
@@ -87,8 +87,8 @@ TEST(TeachersView, ASubjectWithoutTeacherDirectoryIsToldAndLeavesTheWorkAreaBlac
     if (y != 5) {
       EXPECT_EQ(s.row(y), "") << "row " << y;
     }
-    EXPECT_EQ(s.attr(1, y), kHighOnBlack) << "row " << y;
-    EXPECT_EQ(s.attr(80, y), kHighOnBlack) << "row " << y;
+    EXPECT_EQ(s.attr(1, y), kHigh) << "row " << y;
+    EXPECT_EQ(s.attr(80, y), kHigh) << "row " << y;
   }
   EXPECT_EQ(s.attr(1, 25), kGreyHigh);
   EXPECT_FALSE(s.ended());

@@ -117,6 +117,11 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// The colours the register paints with, by the numbers set_background and set_foreground
+// take. set_background keeps the low three bits, so kLightGrey gives the light-grey
+// background (7); as a foreground it would be white.
+inline constexpr int kBlack = 0, kBrown = 6, kLightGrey = 15;
+
 // Scan codes of the two-code keys the program uses.
 inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr std::uint8_t kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;

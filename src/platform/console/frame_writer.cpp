@@ -36,8 +36,10 @@ constexpr bool is_blank(std::uint8_t ch) {
   return ch == ' ' || ch == 0 || ch == 0xFF;
 }
 
-// Whether a terminal cell that shows `shown` already looks as `wanted` should.
-bool looks_same(const Cell& shown, const Cell& wanted) {
+// Whether a terminal cell that shows `shown` already looks as `wanted` should. The record
+// holds model cells, so a cell left as it was is the same value: that is asked first.
+inline bool looks_same(const Cell& shown, const Cell& wanted) {
+  if (shown == wanted) return true;
   if (!wanted.known) return true;  // never written: the terminal keeps what it had
   if (!shown.known) return false;
   if (is_blank(wanted.ch))
@@ -126,6 +128,7 @@ FrameWriter::FrameWriter(Terminal terminal, Charset charset)
 
 void FrameWriter::invalidate() {
   shown_.fill(Cell{});
+  other_look_valid_ = 0;
   rows_unsent_ = ~0u;
   x_ = y_ = 0;
   sgr_known_ = false;
@@ -353,8 +356,16 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
 
 void FrameWriter::write_row(const Screen& screen, int y) {
   const Cell* row = &screen.cell(1, y);
-  // A row drawn again as it was is the usual case: one comparison of its bytes skips it.
-  if (std::memcmp(row, &shown(1, y), sizeof(Cell) * Screen::kWidth) == 0) return;
+  constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
+  Cell* record = &shown(1, y);
+  Cell* other = &other_look_[static_cast<std::size_t>((y - 1) * Screen::kWidth)];
+  const std::uint32_t bit = 1u << (y - 1);
+  // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
+  // main loop clears the work area in the colours the last entry left, which alternate from
+  // key to key: the other spelling of the same look is kept too, and skipped as well.
+  if (std::memcmp(row, record, kRowBytes) == 0) return;
+  if ((other_look_valid_ & bit) && std::memcmp(row, other, kRowBytes) == 0) return;
+  const std::size_t sent_before = out_.size();
   for (int x = 1; x <= Screen::kWidth;) {
     const Cell& cell = row[x - 1];
     if (looks_same(shown(x, y), cell)) {
@@ -367,8 +378,15 @@ void FrameWriter::write_row(const Screen& screen, int y) {
       ++x;
     }
   }
+  // Nothing sent: the row as it was recorded and the model's row look alike.
+  if (out_.size() == sent_before) {
+    std::memcpy(other, record, kRowBytes);
+    other_look_valid_ |= bit;
+  } else {
+    other_look_valid_ &= ~bit;
+  }
   // Every cell of the row now looks as the model's: the record takes the model's row.
-  std::memcpy(&shown(1, y), row, sizeof(Cell) * Screen::kWidth);
+  std::memcpy(record, row, kRowBytes);
 }
 
 std::string_view FrameWriter::frame(const Screen& screen) {

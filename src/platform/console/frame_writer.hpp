@@ -64,6 +64,9 @@ class FrameWriter {
   Charset charset_;
   // What each cell shows, as the model cell it was brought up to (see frame_writer.cpp).
   std::array<Cell, Screen::kWidth * Screen::kHeight> shown_{};
+  // For the rows whose bit is set: another model row that looks exactly as the record's.
+  std::array<Cell, Screen::kWidth * Screen::kHeight> other_look_{};
+  std::uint32_t other_look_valid_ = 0;
   // The row versions of the model as last sent; a row whose bit is set in rows_unsent_ is
   // looked at whatever its version (after invalidate()).
   std::array<std::uint32_t, Screen::kHeight> rows_sent_{};
