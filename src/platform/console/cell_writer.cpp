@@ -31,7 +31,7 @@ int index_of(int x, int y) {
 }
 
 // The foreground the console host sends as a reset of all colours.
-constexpr int kLightGrey = 7;
+constexpr int kResetForeground = 7;
 
 int foreground(std::uint16_t attributes) {
   return attributes & 0x0F;
@@ -55,7 +55,7 @@ bool is_blank(const ConsoleCell& cell) {
 std::uint16_t blank_attributes(std::optional<std::uint16_t> sent, std::uint16_t blank,
                                const ConsoleCell* next) {
   const int unchanged = sent ? foreground(*sent) : 0;
-  for (const int fg : {unchanged, kLightGrey, 0}) {
+  for (const int fg : {unchanged, kResetForeground, 0}) {
     const std::uint16_t candidate = with_foreground(blank, fg);
     if (shows_right_after(sent, candidate) &&
         (!next || shows_right_after(candidate, next->attributes)))
@@ -74,9 +74,9 @@ ConsoleCell console_cell(const Cell& cell) {
 }
 
 bool shows_right_after(std::optional<std::uint16_t> sent, std::uint16_t next) {
-  if (foreground(next) != kLightGrey) return true;
+  if (foreground(next) != kResetForeground) return true;
   if (!sent) return false;
-  if (foreground(*sent) != kLightGrey)  // the reset leaves the terminal's default background
+  if (foreground(*sent) != kResetForeground)  // the reset leaves the terminal's default background
     return background(next) == 0 || background(next) != background(*sent);
   return background(next) == background(*sent) || background(next) != 0;
 }
@@ -93,7 +93,7 @@ std::optional<CellRun> CellWriter::primer_for(std::uint16_t next) const {
       if (!shown.known) continue;
       ConsoleCell cell = console_cell(shown);
       const bool blank = is_blank(cell);
-      for (const int fg : {kLightGrey, 0}) {
+      for (const int fg : {kResetForeground, 0}) {
         if (blank) cell.attributes = with_foreground(cell.attributes, fg);
         if (shows_right_after(sent_, cell.attributes) && shows_right_after(cell.attributes, next))
           return CellRun{x, y, {cell}};
