@@ -188,6 +188,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
 endif()
 
+# The C library's own messages (the reason below a run-time stop) in the user's language,
+# and the locales that ask for it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libc-l10n, locales")
+
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Electronic class register for an 80x25 text terminal")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
@@ -199,7 +203,8 @@ set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/packaging/rpm-changelog)
 list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
      /usr/share/man/ru /usr/share/man/ru/man1
      /usr/share/bash-completion /usr/share/bash-completion/completions /usr/share/zsh
-     /usr/share/zsh/site-functions)
+     /usr/share/zsh/site-functions
+     /usr/share/locale /usr/share/locale/ru /usr/share/locale/ru/LC_MESSAGES)
 # The binaries are stripped already: no debuginfo package, and no /usr/lib/.build-id links
 # to the debug files it would hold.
 set(CPACK_RPM_SPEC_MORE_DEFINE

@@ -20,8 +20,8 @@ constexpr std::string_view kEndOfSubjects = "1";
 // Asks for the class, the student and the subjects, then gives the student a sheet in each
 // subject and a line in the class list. Registering a student again is how a subject is
 // added to him: sheets that exist keep their grades, and the class list keeps one line.
-// Everything is checked before anything is made: a class, class list or name the tree lacks
-// is told in a notice and nothing is written.
+// Everything is checked before anything is made: a class, class list or name the tree lacks,
+// or another student listed with his sheet, is told in a notice and nothing is written.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
   con.set_background(console::kBlack);
@@ -42,11 +42,10 @@ void add_student(Console& con, DataTree& tree) {
     if (!reg::blank(subject)) subjects.push_back(std::move(subject));
   }
 
-  if (const auto missing = reg::missing_for_student(tree, class_name, student, subjects)) {
+  // The checks are made under the class's lock, with the writing: what they find then is
+  // what is told, another program's registration of the moment included.
+  if (const auto missing = reg::enrol_student(tree, class_name, student, subjects))
     menus::tell(con, *missing);
-  } else {
-    reg::enrol_student(tree, class_name, student, subjects);
-  }
 
   con.set_background(console::kLightGrey);
   con.clear_window();

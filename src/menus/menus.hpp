@@ -19,6 +19,7 @@
 // left the window and cursor: each action leaves the window its menu's next label needs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -118,6 +119,23 @@ void run_until_esc(Menu& menu, const Step& begin_pass);
 // attribute are put back as they were, so the caller goes on as if nothing had been shown.
 void notice(Console& con, std::string_view line);
 
+// The same notice while something takes its time, waiting for no key: on the row for as
+// long as this lives (the caller shows the screen to get it on the terminal at once); then
+// the row, the window, the cursor and the attribute are as they were.
+class StandingNotice {
+ public:
+  StandingNotice(Console& con, std::string_view line);
+  ~StandingNotice();
+  StandingNotice(const StandingNotice&) = delete;
+  StandingNotice& operator=(const StandingNotice&) = delete;
+
+ private:
+  Console& con_;
+  console::Window window_;
+  int x_, y_;
+  console::Attribute attribute_;
+  std::array<console::Cell, console::Screen::kWidth> row_;
+};
 // The one-line message telling what the typed names lack in the tree, naming them as typed
 // (cut so that the longest message fits on the row).
 std::string slip_message(const reg::Missing& missing);

@@ -31,33 +31,40 @@ void use_attribute(Console& con, Attribute a) {
 
 }  // namespace
 
-void notice(Console& con, std::string_view line) {
-  const console::Window window = con.window();
-  const int x = con.where_x(), y = con.where_y();
-  const Attribute attribute = con.attribute();
-  std::array<Cell, Screen::kWidth> row;
-  for (int column = 1; column <= Screen::kWidth; ++column) row[column - 1] = con.cell(column, kRow);
-
+StandingNotice::StandingNotice(Console& con, std::string_view line)
+    : con_(con),
+      window_(con.window()),
+      x_(con.where_x()),
+      y_(con.where_y()),
+      attribute_(con.attribute()) {
+  for (int column = 1; column <= Screen::kWidth; ++column)
+    row_[column - 1] = con.cell(column, kRow);
   con.set_window(1, kRow, Screen::kWidth, kRow);
   use_attribute(con, kNoticeColours);
   con.clear_window();
   con.write_char(' ');
   con.write_text(line.substr(0, kRoom));
+}
+
+StandingNotice::~StandingNotice() {
+  // Two rows, so that writing the row's last cell moves the cursor on instead of scrolling.
+  con_.set_window(1, kRow, Screen::kWidth, kRow + 1);
+  for (const Cell& cell : row_) {
+    use_attribute(con_, cell.attr);
+    con_.write_char(cell.ch);
+  }
+  con_.set_window(window_);
+  con_.goto_xy(x_, y_);
+  use_attribute(con_, attribute_);
+}
+
+void notice(Console& con, std::string_view line) {
+  const StandingNotice shown(con, line);
   if (line.size() + 2 + kHint.size() <= kRoom) {
     con.goto_xy(static_cast<int>(Screen::kWidth - kHint.size()), 1);
     con.write_text(kHint);
   }
   if (con.read_key() == 0) con.read_key();  // the scan code of a two-code key
-
-  // Two rows, so that writing the row's last cell moves the cursor on instead of scrolling.
-  con.set_window(1, kRow, Screen::kWidth, kRow + 1);
-  for (const Cell& cell : row) {
-    use_attribute(con, cell.attr);
-    con.write_char(cell.ch);
-  }
-  con.set_window(window);
-  con.goto_xy(x, y);
-  use_attribute(con, attribute);
 }
 
 }  // namespace classbook::menus

@@ -52,6 +52,9 @@ std::string slip_message(const reg::Missing& missing) {
       return std::string("В классе "_cp) + within + std::string(" нет предмета "_cp) + name;
     case What::Sheet:
       return std::string("Ученик "_cp) + name + std::string(" не записан на предмет "_cp) + within;
+    case What::SameSheet:
+      return std::string("Ученики "_cp) + name + std::string(" и "_cp) + within +
+             std::string(": первые 8 букв одинаковы"_cp);
     case What::Unreadable:
       return std::string("Не читается файл "_cp) + in_quotes(missing.name, kShownPath);
     case What::TeacherListTooLarge:

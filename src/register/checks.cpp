@@ -77,12 +77,17 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
     return Missing{What::StudentName, std::string(student), {}};
   for (const std::string& subject : subjects)
     if (!files::names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
+  // Another student with his sheet: registering him would put his grades on the other's.
+  const auto listed = read_class_list(tree, class_name, where);
+  const auto names_him = [&](const std::string& line) { return same_sheet(line, student); };
+  if (listed)
+    for (const std::string& line : *listed)
+      if (names_him(line) && !same_student(line, student))
+        return Missing{What::SameSheet, std::string(student), line};
   for (const std::string& subject : subjects)
     check_places_to_make(tree, class_name, subject, student, where);
   // The class-list line is the registration's last write: a list that can't take it (a
   // read-only file) would leave him with sheets and no line, so it is refused first.
-  const auto listed = read_class_list(tree, class_name, where);
-  const auto names_him = [&](const std::string& line) { return same_sheet(line, student); };
   if (listed && std::none_of(listed->begin(), listed->end(), names_him))
     files::TextFile(tree).would_open_for_append(class_list_path(class_name), where);
   return std::nullopt;

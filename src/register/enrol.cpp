@@ -3,12 +3,26 @@
 // Registering a student in his class and subjects: the one way both programs do it.
 #include <algorithm>
 
+#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
 
 bool same_sheet(std::string_view student, std::string_view other) {
   return files::same_file_name(std::string(student) + ".txt", std::string(other) + ".txt");
+}
+
+bool same_student(std::string_view student, std::string_view other) {
+  const auto trimmed = [](std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  student = trimmed(student);
+  other = trimmed(other);
+  return std::equal(student.begin(), student.end(), other.begin(), other.end(), [](char a, char b) {
+    return cp866::to_upper(static_cast<std::uint8_t>(a)) ==
+           cp866::to_upper(static_cast<std::uint8_t>(b));
+  });
 }
 
 Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
@@ -32,12 +46,24 @@ Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::strin
   return plan;
 }
 
-void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
-                   const std::vector<std::string>& subjects, Where where) {
+std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name,
+                                     std::string_view student,
+                                     const std::vector<std::string>& subjects, Where where) {
+  // No class to lock: the checks tell what is missing.
+  const auto class_dir = host_path_of(tree, class_name);
+  if (!class_dir || !dir_exists(tree, class_name))
+    return missing_for_student(tree, class_name, student, subjects, where);
+  // Every registration in the class takes this lock first and keeps it to the end, so the
+  // class list it checks is the one it appends to, and the subject directories and sheets
+  // it finds missing are still missing when it makes them.
+  const files::DirectoryLock held(tree, *class_dir, where);
+  if (auto missing = missing_for_student(tree, class_name, student, subjects, where))
+    return missing;
   for (const std::string& subject : subjects) ensure_subject_dir(tree, class_name, subject, where);
   for (const std::string& subject : subjects)
     create_sheet(tree, class_name, subject, student, where);
   append_student(tree, class_name, student, where);
+  return std::nullopt;
 }
 
 }  // namespace classbook::reg

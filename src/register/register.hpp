@@ -107,6 +107,8 @@ struct Missing {
     SubjectName,       // a subject names no directory: name = subject
     SubjectDirectory,  // the class has no such subject: name = subject, within = class
     Sheet,             // the student has no sheet in the subject: name = student, within = subject
+    SameSheet,         // another student on the class list has the student's sheet (their
+                       // first 8 letters agree): name = student, within = the other, as listed
     // What a look-up finds but can't show:
     Unreadable,           // something stands at the path but is no file to read: name = path
     TeacherListTooLarge,  // name = subject
@@ -126,6 +128,8 @@ std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teac
 // directories and sheets that do not exist yet are made by the registration, so only their
 // names must be possible (and what stands in their places a directory and a regular file),
 // and a class list that is to take his line must take it (a read-only one is the stop 5).
+// A different student listed with the same sheet is a slip too (SameSheet): the two would
+// share one sheet's grades.
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
                                            const std::vector<std::string>& subjects,
@@ -170,7 +174,8 @@ void append_teacher(DataTree& tree, std::string_view teacher, std::string_view s
                     Where where = Where::current());
 // Appends the student's line to the class's ClassList unless a line of it names the same
 // sheet already (the DOS name: letter case, trailing blanks and characters past the eighth
-// do not count). A last line without a line end is ended first, so no two names share one.
+// do not count), looking and appending under the class directory's lock. A last line
+// without a line end is ended first, so no two names share one.
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where = Where::current());
 // Makes the subject directory in the class unless it exists.
@@ -186,11 +191,22 @@ void append_grades(DataTree& tree, std::string_view class_name, std::string_view
                    std::string_view student, std::string_view grades,
                    Where where = Where::current());
 
+// ---- blankdata's files.
+
+// Makes, in the tree's root, "q.txt" holding "0" and an empty TeacherList and ClassList
+// (emptying them when they are there). All three are checked before any is written: one that
+// can't be used stops the program with every file as it was.
+void make_blank_files(DataTree& tree, Where where = Where::current());
+
 // ---- Registering a student, as the Create submenu and classbook-tree's import both do.
 
 // Whether two students' names name the same sheet: their sheets' DOS names agree (letter
 // case, trailing blanks and characters past the eighth do not count).
 bool same_sheet(std::string_view student, std::string_view other);
+// Whether two names are the same student: the same text, letter case and trailing blanks
+// ignored. Two names with the same sheet that are not the same student are two students the
+// register can't keep apart (a class list holding such a pair is damaged).
+bool same_student(std::string_view student, std::string_view other);
 
 // What registering the student in the subjects makes: the subject directories and sheets
 // that are missing, and whether the class list gains his line. Looks without writing.
@@ -201,12 +217,17 @@ struct Enrolment {
 };
 Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
                          const std::vector<std::string>& subjects);
-// Gives the student a sheet in each subject and a line in the class list, once
-// missing_for_student found nothing missing: first every missing subject directory, then
-// every missing sheet with its name line (sheets that exist keep their grades), then his
-// class-list line unless it is there already.
-void enrol_student(DataTree& tree, std::string_view class_name, std::string_view student,
-                   const std::vector<std::string>& subjects, Where where = Where::current());
+// Gives the student a sheet in each subject and a line in the class list: first every
+// missing subject directory, then every missing sheet with its name line (sheets that exist
+// keep their grades), then his class-list line unless it is there already. All of it is
+// decided and done under the writers' lock of the class directory, the checks of
+// missing_for_student first: what they find (a racing registration may have listed another
+// student with his sheet meanwhile) is returned, and then nothing is written. Any number of
+// programs registering one student at once give one class-list line and one sheet a subject.
+std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name,
+                                     std::string_view student,
+                                     const std::vector<std::string>& subjects,
+                                     Where where = Where::current());
 
 // ---- The whole tree, for a tool that looks after it (classbook-tree's check, export,
 // edit and backup). Its entries are told by the host's own names (UTF-8); a host path runs

@@ -6,29 +6,30 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/console/console.hpp"
 #include "platform/files/files.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "shell/shell.hpp"
 
 namespace {
 
 const classbook::command_line::Program kProgram = {
     .name = "classbook",
-    .summary =
-        "The electronic class register: a full-screen program for an 80 x 25 terminal\n"
-        "over the data tree in the current directory.",
-    .details =
-        "Started without arguments, it runs on the terminal it was started in: both\n"
-        "standard input and standard output must be that terminal, at least 80 x 25.\n"
-        "Its character set is the locale's: UTF-8, KOI8-R, KOI8-U, CP1251, CP866 or\n"
-        "ISO-8859-5.\n",
+    .summary = N_("The electronic class register: a full-screen program for an 80 x 25 terminal\n"
+                  "over the data tree in the current directory."),
+    .details = N_("Started without arguments, it runs on the terminal it was started in: both\n"
+                  "standard input and standard output must be that terminal, at least 80 x 25.\n"
+                  "Its character set is the locale's: UTF-8, KOI8-R, KOI8-U, CP1251, CP866 or\n"
+                  "ISO-8859-5.\n"),
 };
 
 // One line on standard error, for the ways out that are not the register's own.
-void complain(const char* what) {
-  std::fprintf(stderr, "classbook: %s\n", what);
+void complain(std::string_view what) {
+  const std::string line = classbook::console::in_locale_charset("classbook: " + std::string(what));
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   if (const auto end = command_line::take_no_arguments(argc, argv, kProgram)) return *end;
   // Drawing into a pipe or waiting on a file for keys helps nobody.
   if (!console::on_a_terminal()) {
-    complain("needs a terminal (standard input and output must be a terminal)");
+    complain(_("needs a terminal (standard input and output must be a terminal)"));
     return 1;
   }
   try {
@@ -46,17 +47,22 @@ int main(int argc, char** argv) {
     std::unique_ptr<console::Terminal> terminal = console::open_terminal();
     const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
     terminal.reset();  // the terminal back as it was found, before the stop's line
-    command_line::print_stop_line(outcome.message);
+    command_line::print_stop(outcome.message,
+                             outcome.explanation.empty()
+                                 ? command_line::stop_explanation(outcome.exit_code)
+                                 : outcome.explanation);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
   } catch (const files::RuntimeStop& stop) {
-    command_line::print_stop_line(stop.message());
+    const std::string known = stop.explanation();
+    command_line::print_stop(stop.message(),
+                             known.empty() ? command_line::stop_explanation(stop.code) : known);
     return stop.code;
   } catch (const std::exception& error) {
     complain(error.what());
   } catch (...) {
-    complain("unexpected error");
+    complain(_("unexpected error"));
   }
   return 1;
 }

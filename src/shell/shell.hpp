@@ -16,7 +16,8 @@ using files::DataTree;
 // What ended a run of the register.
 struct Outcome {
   int exit_code = 0;
-  std::string message;  // the run-time stop's line, without line end; empty otherwise
+  std::string message;      // the run-time stop's line, without line end; empty otherwise
+  std::string explanation;  // the words below it (UTF-8), where the stop has them
 };
 
 // Runs the register on the terminal and the data tree until it ends: through the exit

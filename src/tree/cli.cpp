@@ -7,8 +7,11 @@
 #include <variant>
 
 #include "platform/command_line/command_line.hpp"
+#include "platform/console/console.hpp"
 #include "platform/cp866/cp866.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "platform/system/system.hpp"
+#include "tree/core.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
 #include "tree/tree.hpp"
@@ -19,45 +22,26 @@ namespace {
 
 constexpr std::string_view kProgram = "classbook-tree";
 
-constexpr command_line::Words kRussian = {
-    .usage = "Использование: ",
-    .commands = "Команды:",
-    .options = "Параметры:",
-    .help_option = "эта справка",
-    .version_option = "версия программы",
-    .try_help = "Подробнее: %s",
-    .manual = "Руководство: man %s",
-    .unknown_option = "неизвестный параметр «%s»",
-    .unexpected_argument = "лишний аргумент «%s»",
-    .option_twice = "параметр «%s» указан дважды",
-    .option_needs_value = "после «%s» нужно значение",
-    .option_takes_no_value = "параметр «%s» без значения",
-    .no_command = "не указана команда",
-    .unknown_command = "неизвестная команда «%s»",
-    .command_operand = "КОМАНДА [АРГУМЕНТЫ…]",
-    .command_help = "эта справка; «%s КОМАНДА --help» — справка по команде",
-};
-
-void print(std::FILE* f, std::string_view text) {
-  write_text(f, text);
+void print(std::FILE* f, std::string_view text, bool terminal) {
+  write_text(f, text, terminal);
 }
 
 // What a run-time stop's code means, for the teacher reading it.
 std::string stop_meaning(int code) {
   switch (code) {
     case reg::kFileNotFound:
-      return "файл не найден";
+      return std::string(_("file not found"));
     case reg::kPathNotFound:
-      return "путь не найден";
+      return std::string(_("path not found"));
     case reg::kTooManyOpenFiles:
-      return "слишком много открытых файлов";
+      return std::string(_("too many open files"));
     case reg::kAccessDenied:
-      return "доступ запрещён (файл только для чтения, не обычный файл или ссылка за пределы "
-             "дерева)";
+      return std::string(
+          _("access denied (a read-only file, not a regular file or a link out of the tree)"));
     case reg::kWriteFailed:
-      return "запись не удалась (диск полон или файл слишком велик)";
+      return std::string(_("the write failed (the disk is full or the file too large)"));
     default:
-      return "ошибка " + std::to_string(code);
+      return command_line::fill(_("error %s"), std::to_string(code));
   }
 }
 
@@ -67,15 +51,13 @@ const command_line::Program& program() {
   static const command_line::Program tool = [] {
     command_line::Program p{
         .name = kProgram,
-        .summary =
-            "Спутник классного журнала classbook: работает с деревом данных в текущем "
-            "каталоге\n(или в КАТАЛОГЕ после --tree).",
+        .summary = N_("The companion of the classbook register: it works on the data tree in the\n"
+                      "current directory (or in DIRECTORY after --tree)."),
         .details = "",
-        .options = {{"--tree", "КАТАЛОГ", "дерево данных в КАТАЛОГЕ, а не в текущем"}},
-        .epilogue =
-            "Коды выхода: 0 — готово, 1 — найдена проблема или операция отклонена,\n"
-            "2 — ошибка в аргументах.\n",
-        .words = &kRussian,
+        .options = {{"--tree", N_("DIRECTORY"),
+                     N_("the data tree in DIRECTORY, not in the current one")}},
+        .epilogue = N_("Exit codes: 0 done, 1 a problem found or an operation refused,\n"
+                       "2 a usage error.\n"),
     };
     for (const Command& c : commands()) p.commands.push_back(&c.line);
     return p;
@@ -83,23 +65,28 @@ const command_line::Program& program() {
   return tool;
 }
 
-std::string cp866_argument(std::string_view utf8, std::string_view what) {
-  auto text = cp866::from_utf8(utf8);
+std::string cp866_argument(std::string_view typed, std::string_view what) {
+  // A name is typed in the terminal's set; the tree holds code page 866.
+  const auto utf8 = console::utf8_from_locale(typed);
+  auto text = utf8 ? cp866::from_utf8(*utf8) : std::nullopt;
   if (!text)
-    throw UsageError{std::string(what) + " «" + std::string(utf8) +
-                     "» содержит символы, которых нет в кодовой странице 866"};
+    throw UsageError{command_line::fill(
+        command_line::fill(_("%s \"%s\" holds characters code page 866 lacks"), _(what)),
+        utf8 ? *utf8 : std::string(typed))};
   return *text;
 }
 
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total) {
-  if (!system::is_terminal(ctx.err)) return;
-  std::fprintf(ctx.err, "\r%.*s: %zu из %zu", static_cast<int>(what.size()), what.data(), done,
-               total);
+  if (!ctx.err_is_terminal) return;
+  const std::string counted = command_line::fill(
+      command_line::fill(_("%s of %s"), std::to_string(done)), std::to_string(total));
+  std::fprintf(ctx.err, "\r%.*s: %s", static_cast<int>(what.size()), what.data(), counted.c_str());
   if (done == total) std::fputs("\n", ctx.err);
   std::fflush(ctx.err);
 }
 
 int run_tree_tool(int argc, char** argv) {
+  i18n::use_the_users_language();
   // A full disk or a file-size limit must fail the write, not kill the program.
   system::fail_writes_beyond_size_limit();
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -109,29 +96,36 @@ int run_tree_tool(int argc, char** argv) {
   const Command* command = nullptr;
   for (const Command& c : commands())
     if (&c.line == invocation.command) command = &c;
+  // What the commands write for people reaches the terminal or the pipe in its set.
+  const console::LocaleStream out(stdout), err(stderr);
+  const bool out_terminal = is_terminal(stdout), err_terminal = is_terminal(stderr);
+  const auto told = [&](std::string_view text) {
+    std::fflush(out.get());
+    std::fflush(stdout);
+    print(err.get(), std::string(kProgram) + ": " + std::string(text) + "\n", err_terminal);
+    std::fflush(err.get());
+    return 1;
+  };
   try {
     reg::DataTree tree(invocation.program_options.value("--tree").value_or("."));
-    Context ctx{tree, stdout, stderr, today()};
+    Context ctx{tree, out.get(), err.get(), today(), stdout, out_terminal, err_terminal};
     const int code = command->run(ctx, invocation.arguments);
     // A report that did not reach standard output (a full disk, a closed pipe) is no report.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      throw Refusal{"не удалось вывести результат на стандартный вывод"};
+    const bool sent = std::fflush(out.get()) == 0 && !std::ferror(out.get());
+    if (!sent || std::fflush(stdout) != 0 || std::ferror(stdout))
+      throw Refusal{std::string(_("could not write the result to standard output"))};
+    std::fflush(err.get());
     return code;
   } catch (const UsageError& e) {
+    std::fflush(out.get());
     return command_line::usage_error(program(), invocation.command, e.message);
   } catch (const Refusal& e) {
-    std::fflush(stdout);
-    print(stderr, std::string(kProgram) + ": " + e.message + "\n");
-    return 1;
+    return told(e.message);
   } catch (const reg::RuntimeStop& stop) {
-    std::fflush(stdout);
-    print(stderr, std::string(kProgram) + ": ошибка файла — " + stop_meaning(stop.code) + " (" +
-                      stop.message() + ")\n");
-    return 1;
+    return told(command_line::fill(
+        command_line::fill(_("file error: %s (%s)"), stop_meaning(stop.code)), stop.message()));
   } catch (const std::exception& e) {
-    std::fflush(stdout);
-    print(stderr, std::string(kProgram) + ": " + e.what() + "\n");
-    return 1;
+    return told(e.what());
   }
 }
 

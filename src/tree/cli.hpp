@@ -27,15 +27,20 @@ using Arguments = command_line::Arguments;
 
 struct Context {
   reg::DataTree& tree;
-  std::FILE* out;
+  std::FILE* out;  // for people: what is written here reaches them in the terminal's set
   std::FILE* err;
   std::string date;
+  std::FILE* bytes_out;  // standard output as it is, for the formats that keep UTF-8
+  bool out_is_terminal;  // whether standard output, and standard error, are terminals
+  bool err_is_terminal;
 };
 
-// The code page 866 form of an argument; a usage error when it has none.
-std::string cp866_argument(std::string_view utf8, std::string_view what);
-// Writes the text to --output FILE or to standard output.
-void emit(const Context& ctx, const Arguments& args, const std::string& text);
+// The code page 866 form of a name typed on the command line (in the terminal's set); a usage
+// error when it has none. `what` names it in the message ("Class").
+std::string cp866_argument(std::string_view typed, std::string_view what);
+enum class Format;
+// Writes the text, made in the format, to --output FILE or to standard output.
+void emit(const Context& ctx, const Arguments& args, const std::string& text, Format format);
 // Shows progress on standard error when it is a terminal.
 void progress(const Context& ctx, std::string_view what, std::size_t done, std::size_t total);
 
@@ -45,7 +50,6 @@ std::string require_class(Context& ctx, std::string_view class_name);
 // The subject directory of the class a given subject names (its name as on the host).
 std::string require_subject(Context& ctx, std::string_view class_name, std::string_view subject);
 // The --format of a command, out of those it offers.
-enum class Format;
 Format format_option(const Arguments& args, std::string_view fallback,
                      const std::vector<std::string_view>& offered);
 

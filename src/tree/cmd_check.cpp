@@ -386,7 +386,7 @@ int run_check(Context& ctx, const Arguments& args) {
   if (!std::filesystem::is_directory(ctx.tree.root()))
     throw Refusal{"нет каталога дерева данных «" + visible(ctx.tree.root().string()) + "»"};
 
-  Output out(ctx, args);
+  Output out(ctx, args, format);
   Findings findings(out, format == Format::Json, args.has("--notes"));
   Checker(ctx, findings).run();
   findings.finish();

@@ -216,7 +216,7 @@ int run_export(Context& ctx, const Arguments& args) {
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   const bool json = format == Format::Json;
   const Listing root(ctx.tree, "");
-  Output out(ctx, args);
+  Output out(ctx, args, format);
   const std::vector<TeacherDir> teachers = read_teachers(ctx, root);
   out.write(json ? "{\n\"teachers\": " + teachers_json(teachers) + ",\n\"classes\": [\n"
                  : teachers_csv(teachers));

@@ -110,11 +110,13 @@ int run_history(Context& ctx, const Arguments& args) {
     out +=
         shown.empty() ? "Изменений нет.\n" : "Изменений: " + std::to_string(shown.size()) + ".\n";
   }
-  write_text(ctx.out, out);
+  write_text(ctx.out, out, ctx.out_is_terminal);
   // A damaged journal still shows what it holds, and says so.
   for (const JournalFault& f : journal.faults)
-    write_text(ctx.err, "classbook-tree: " + std::string(reg::journal_host_name()) + ":" +
-                            std::to_string(f.line) + ": " + f.message + "\n");
+    write_text(ctx.err,
+               "classbook-tree: " + std::string(reg::journal_host_name()) + ":" +
+                   std::to_string(f.line) + ": " + f.message + "\n",
+               ctx.err_is_terminal);
   return journal.faults.empty() ? 0 : 1;
 }
 

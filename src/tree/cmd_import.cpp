@@ -115,6 +115,24 @@ void require_usable(const std::string& file, const Student& s) {
                     "» не может быть названием предмета; ничего не записано"};
 }
 
+// Two students whose names agree in their first 8 letters would share one sheet: such a
+// pair, in the file or beside the class list, is refused before anything is written.
+void require_own_sheets(Context& ctx, const std::string& class_name, const std::string& file,
+                        const std::vector<Student>& students) {
+  std::vector<std::string> names =
+      reg::read_class_list(ctx.tree, class_name).value_or(std::vector<std::string>{});
+  for (const Student& s : students) {
+    const auto other = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+      return reg::same_sheet(n, s.name) && !reg::same_student(n, s.name);
+    });
+    if (other != names.end())
+      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) + "» и «" +
+                    utf8(*other) +
+                    "» совпадают в первых 8 буквах: у них был бы один лист; ничего не записано"};
+    names.push_back(s.name);
+  }
+}
+
 }  // namespace
 
 int run_import(Context& ctx, const Arguments& args) {
@@ -139,6 +157,7 @@ int run_import(Context& ctx, const Arguments& args) {
     students.push_back(std::move(s));
   }
   require_class(ctx, class_name);
+  require_own_sheets(ctx, class_name, file, students);
 
   std::set<std::string> planned_dirs, planned_sheets;
   std::string out;
@@ -164,13 +183,23 @@ int run_import(Context& ctx, const Arguments& args) {
     if (same == listed.end()) {
       out += "  строка  «" + utf8(s.name) + "» в списке класса\n";
       added.push_back(s.name);
-    } else if (*same != s.name) {
-      out += "  внимание: «" + utf8(s.name) + "» и «" + utf8(*same) +
-             "» совпадают в первых 8 буквах: у них один лист и одна строка в списке класса\n";
     }
     if (dry_run) continue;
     try {
-      reg::enrol_student(ctx.tree, class_name, s.name, s.subjects);
+      // Checked again under the class's lock: another program may have listed a student
+      // with his sheet since.
+      if (const auto missing = reg::enrol_student(ctx.tree, class_name, s.name, s.subjects)) {
+        const std::string told =
+            "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);
+        std::fwrite(told.data(), 1, told.size(), ctx.out);
+        const std::string why = missing->what == reg::Missing::What::SameSheet
+                                    ? "«" + utf8(missing->within) +
+                                          "», записанный только что, совпадает с ним в первых "
+                                          "8 буквах"
+                                    : "дерево изменилось во время записи";
+        throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
+                      "» не записан: " + why + "; ученики строк выше записаны, строк ниже — нет"};
+      }
       if (const auto journal_fault = note_enrolment(ctx.tree, class_name, s.name, plan))
         throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
                       "» записан, но " + *journal_fault + "; строки ниже не записаны"};

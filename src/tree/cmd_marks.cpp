@@ -104,7 +104,7 @@ std::string student_line(Context& ctx, std::size_t number, std::size_t count,
 }
 
 void put(Context& ctx, std::string_view text) {
-  write_text(ctx.out, text);
+  write_text(ctx.out, text, ctx.out_is_terminal);
   std::fflush(ctx.out);
 }
 
@@ -259,7 +259,7 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
   const std::vector<FileEntry> entries = checked_file(ctx, file, klass, subject, faults);
   if (!faults.empty()) {
     for (std::size_t i = 0; i + 1 < faults.size(); ++i)
-      write_text(ctx.err, "classbook-tree: " + faults[i] + "\n");
+      write_text(ctx.err, "classbook-tree: " + faults[i] + "\n", ctx.err_is_terminal);
     throw Refusal{faults.back() + std::string(say::kRefused)};
   }
   int given = 0;

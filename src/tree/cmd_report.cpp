@@ -16,7 +16,7 @@ namespace {
 // made. A directory without a class list is no class.
 int report_every_class(Context& ctx, const Arguments& args, Format format) {
   const Listing root(ctx.tree, "");
-  Output out(ctx, args);
+  Output out(ctx, args, format);
   const bool json = format == Format::Json;
   if (json) out.write("[\n");
   std::size_t written = 0;
@@ -67,7 +67,7 @@ int run_report(Context& ctx, const Arguments& args) {
 
   const ClassReport report = build_class_report(ctx.tree, class_name, subjects,
                                                 class_list(ctx.tree, class_name), ctx.date);
-  emit(ctx, args, format_report(report, format));
+  emit(ctx, args, format_report(report, format), format);
   return 0;
 }
 

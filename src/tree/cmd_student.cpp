@@ -35,7 +35,7 @@ int run_student(Context& ctx, const Arguments& args) {
     throw Refusal{"в списке класса «" + utf8(class_name) + "» нет ученика «" + utf8(student) + "»"};
   const ClassReport report = build_class_report(
       ctx.tree, class_name, subjects_of(ctx.tree, class_name), {*name}, ctx.date);
-  emit(ctx, args, format_student(report, format));
+  emit(ctx, args, format_student(report, format), format);
   return 0;
 }
 

@@ -8,160 +8,146 @@ namespace classbook::tree {
 
 namespace {
 
-const command_line::Option kOutput = {"--output", N_("ФАЙЛ"),
-                                      N_("записать в ФАЙЛ, а не на стандартный вывод")};
+const command_line::Option kOutput = {"--output", N_("FILE"),
+                                      N_("write to FILE instead of standard output")};
 
 const command_line::Option kReportFormat = {
     "--format", "text|csv|html|json",
-    N_("text — таблица для терминала (по умолчанию);\n"
-       "csv — для электронной таблицы: UTF-8 с BOM, «;», десятичная запятая;\n"
-       "html — одна страница для печати (A4);\n"
-       "json — для других программ")};
+    N_("text: a table for the terminal (the default);\n"
+       "csv: for a spreadsheet: UTF-8 with a BOM, \";\", a decimal comma;\n"
+       "html: one page for printing (A4);\n"
+       "json: for other programs")};
 
 }  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {{.name = "report",
-        .operands = N_("КЛАСС [ПРЕДМЕТ…]"),
-        .summary = N_("оценки и средние баллы класса по предметам"),
-        .details =
-            N_("Ученики класса (в порядке списка класса) по предметам (все каталоги предметов "
-               "класса\n"
-               "по алфавиту, или названные ПРЕДМЕТЫ): оценки каждого листа, число отметок, прочие\n"
-               "записи (н, зач, 4+ — показываются и считаются отдельно, в средний не входят) и "
-               "средний\n"
-               "балл; средний ученика по предметам и средний класса по каждому предмету.\n"
-               "Средние — до сотых, половина вверх (4,125 → 4,13).\n"),
+        .operands = N_("CLASS [SUBJECT...]"),
+        .summary = N_("a class's grades and means by subject"),
+        .details = N_("The class's students (in the order of the class list) by subject (every\n"
+                      "subject directory of the class in alphabetical order, or the SUBJECTs\n"
+                      "named): each sheet's grades, the number of marks, the other entries (н,\n"
+                      "зач, 4+: shown and counted apart, not in the mean) and the mean; each\n"
+                      "student's mean across subjects and the class's mean in each subject.\n"
+                      "Means to hundredths, halves rounded up (4.125 -> 4.13).\n"),
         .options = {kReportFormat,
                     kOutput,
                     {"--all", "",
-                     N_("все классы дерева по очереди, без КЛАССА (JSON: список "
-                        "отчётов)")}}},
+                     N_("every class of the tree in turn, without CLASS (JSON: a list of "
+                        "reports)")}}},
        run_report},
       {{.name = "student",
-        .operands = N_("КЛАСС ИМЯ"),
-        .summary = N_("один ученик по всем предметам его класса"),
-        .details =
-            N_("Один ученик по всем предметам своего класса: оценки, число отметок, прочие записи "
-               "и\n"
-               "средний балл по каждому предмету и средний по предметам. Ученик ищется в списке\n"
-               "класса; имена различаются по первым 8 буквам, регистр не важен.\n"),
+        .operands = N_("CLASS NAME"),
+        .summary = N_("one student across all subjects of his class"),
+        .details = N_("One student across all subjects of his class: the grades, the number of\n"
+                      "marks, the other entries and the mean in each subject, and the mean\n"
+                      "across subjects. The student is looked up in the class list; names differ\n"
+                      "by their first 8 letters, letter case ignored.\n"),
         .options = {kReportFormat, kOutput}},
        run_student},
       {{.name = "check",
         .operands = "",
-        .summary = N_("проверить всё дерево данных, ничего не меняя"),
-        .details = N_(
-            "Читает всё дерево данных и сообщает о каждом повреждении с путём и строкой: байты,\n"
-            "не похожие на текст CP866; список класса без конца последней строки и запись\n"
-            "учителей без трёх пробелов в конце; пустые и повторные строки списка класса; листы\n"
-            "учеников, которых нет в списке, и два ученика на одном листе (совпадают первые\n"
-            "8 букв); лист без строки с именем; каталоги учителей, чьё имя не может быть\n"
-            "7-буквенным началом предмета; временные файлы, оставшиеся после сбоя; всё, что не\n"
-            "обычный файл и не каталог, и ссылки за пределы дерева; файлы больше 1 МиБ;\n"
-            "журнал изменений classbook-tree с оборванной строкой, строкой не JSON или\n"
-            "разорванной цепочкой хешей.\n"
-            "Ничего не меняет.\n"
-            "\n"
-            "Замечания — записи в строке оценок, не являющиеся отметками (н, нб, зач, 4+, 5-…),\n"
-            "прочие слова там же, ученик без листа по предмету класса — не повреждения: они\n"
-            "выводятся только с --notes (в JSON — всегда, с полем severity).\n"
-            "\n"
-            "Исправное дерево: ничего не выводится, код выхода 0; есть повреждения — 1.\n"),
-        .options = {{"--notes", "", N_("перечислить и замечания")},
+        .summary = N_("check the whole data tree, changing nothing"),
+        .details = N_("Reads the whole data tree and tells every damage with its path and line:\n"
+                      "bytes that do not look like CP866 text; a class list without the end of\n"
+                      "its last line and a teacher record without its three trailing blanks;\n"
+                      "empty and repeated lines of a class list; sheets of students the list\n"
+                      "lacks, and two students on one sheet (the same first 8 letters); a sheet\n"
+                      "without its name line; teacher directories whose name cannot be the first\n"
+                      "7 letters of a subject; temporary files left by a failure; everything that\n"
+                      "is neither a regular file nor a directory, and links out of the tree;\n"
+                      "files larger than 1 MiB; a classbook-tree journal of changes with a cut\n"
+                      "line, a line that is no JSON or a broken chain of hashes.\n"
+                      "Changes nothing.\n"
+                      "\n"
+                      "Notes (entries in a grades line that are no marks: н, нб, зач, 4+, 5-...;\n"
+                      "other words there; a student without a sheet in a subject of the class)\n"
+                      "are no damage: they are listed only with --notes (in JSON always, with a\n"
+                      "severity field).\n"
+                      "\n"
+                      "A sound tree: nothing is printed, exit code 0; damage found: 1.\n"),
+        .options = {{"--notes", "", N_("list the notes too")},
                     {"--format", "text|json",
-                     N_("text — список для терминала (по умолчанию); json — для других "
-                        "программ")}}},
+                     N_("text: a list for the terminal (the default); json: for other "
+                        "programs")}}},
        run_check},
       {{.name = "import",
-        .operands = N_("КЛАСС ФАЙЛ"),
-        .summary = N_("записать в класс учеников из файла"),
-        .details =
-            N_("Записывает в класс учеников из текстового или CSV-файла (UTF-8 или CP866): один\n"
-               "ученик в строке, за именем — его предметы через «;», «,» или табуляцию; предметы "
-               "из\n"
-               "--subjects добавляются каждому. Делает ровно то же, что запись ученика в "
-               "classbook:\n"
-               "каталоги предметов, листы с именем (существующие листы сохраняют оценки), одна\n"
-               "строка в списке класса. Каталог класса и список класса должны существовать — "
-               "иначе\n"
-               "ничего не записывается.\n"),
-        .options = {{"--subjects", N_("П1,П2…"), N_("предметы для каждого ученика")},
-                    {"--dry-run", "", N_("только перечислить, что было бы сделано")}}},
+        .operands = N_("CLASS FILE"),
+        .summary = N_("register the students of a file in a class"),
+        .details = N_("Registers in the class the students of a text or CSV file (UTF-8 or\n"
+                      "CP866): one student a line, his name followed by his subjects, separated\n"
+                      "by \";\", \",\" or a tab; the subjects of --subjects are added to each.\n"
+                      "Does exactly what registering a student in classbook does: the subject\n"
+                      "directories, the sheets with the name (sheets that exist keep their\n"
+                      "grades), one line in the class list. The class directory and its class\n"
+                      "list must exist, else nothing is written.\n"),
+        .options = {{"--subjects", N_("S1,S2..."), N_("subjects for every student")},
+                    {"--dry-run", "", N_("only list what would be done")}}},
        run_import},
       {{.name = "edit",
-        .operands = N_("КЛАСС ПРЕДМЕТ ИМЯ"),
-        .summary = N_("исправить лист ученика в редакторе"),
-        .details = N_(
-            "Открывает лист ученика (или список класса, или список учителей предмета) в "
-            "редакторе\n"
-            "из $VISUAL или $EDITOR (иначе vi) как текст UTF-8 со строками через LF. Если "
-            "редактор\n"
-            "завершился успешно и текст изменился, записывает его обратно в CP866 со строками "
-            "через\n"
-            "CR LF — целиком и под той же блокировкой, что и сохранения classbook. Отказывается\n"
-            "(оставляя правку в названном файле), если в тексте есть символы, которых нет в "
-            "CP866,\n"
-            "или если файл изменился, пока шла правка.\n"),
-        .options = {{"--class-list", "", N_("править список класса КЛАСС")},
-                    {"--teachers", "", N_("править список учителей предмета ПРЕДМЕТ")}},
-        .usage = N_("КЛАСС ПРЕДМЕТ ИМЯ\n"
-                    "--class-list КЛАСС\n"
-                    "--teachers ПРЕДМЕТ\n")},
+        .operands = N_("CLASS SUBJECT NAME"),
+        .summary = N_("correct a student's sheet in an editor"),
+        .details = N_("Opens the student's sheet (or the class list, or the subject's teacher\n"
+                      "list) in the editor of $VISUAL or $EDITOR (else vi), as UTF-8 text with\n"
+                      "LF line ends. When the editor ends well and the text has changed, writes\n"
+                      "it back in CP866 with CR LF line ends, whole and under the same lock as\n"
+                      "classbook's saves. Refuses (keeping the edit in the file it names) when\n"
+                      "the text holds characters CP866 lacks, or when the file changed during\n"
+                      "the edit.\n"),
+        .options = {{"--class-list", "", N_("edit the class list of CLASS")},
+                    {"--teachers", "", N_("edit the teacher list of SUBJECT")}},
+        .usage = N_("CLASS SUBJECT NAME\n"
+                    "--class-list CLASS\n"
+                    "--teachers SUBJECT\n")},
        run_edit},
       {{.name = "backup",
-        .operands = N_("[ФАЙЛ]"),
-        .summary = N_("архив всего дерева (register-ГГГГ-ММ-ДД.tar.gz)"),
-        .details =
-            N_("Всё дерево данных одним архивом: register-ГГГГ-ММ-ДД.tar.gz в текущем каталоге, "
-               "или\n"
-               "ФАЙЛ (.tar.gz, .tgz или .zip — по окончанию имени). Архив снимается под "
-               "блокировками\n"
-               "всех каталогов, так что это целостный снимок, даже когда учителя сохраняют "
-               "оценки.\n"),
+        .operands = N_("[FILE]"),
+        .summary = N_("an archive of the whole tree (register-YYYY-MM-DD.tar.gz)"),
+        .details = N_("The whole data tree in one archive: register-YYYY-MM-DD.tar.gz in the\n"
+                      "current directory, or FILE (.tar.gz, .tgz or .zip, by the end of its\n"
+                      "name). The archive is taken under the locks of all directories, so it is\n"
+                      "a consistent snapshot even while teachers save grades.\n"),
         .options = {}},
        run_backup},
       {{.name = "export",
         .operands = "",
-        .summary = N_("всё дерево в JSON или CSV для другой программы"),
-        .details =
-            N_("Всё дерево для переноса в другую систему: учителя по предметам, классы, ученики,\n"
-               "листы со строками оценок и разобранными отметками. JSON по умолчанию; CSV — в том "
-               "же\n"
-               "виде, что и у report (UTF-8 с BOM, «;»).\n"),
-        .options = {{"--format", "json|csv", N_("json (по умолчанию) или csv")},
+        .summary = N_("the whole tree as JSON or CSV for another program"),
+        .details = N_("The whole tree for moving to another system: teachers by subject,\n"
+                      "classes, students, sheets with their grades lines and their marks read.\n"
+                      "JSON by default; CSV in the same form as report's (UTF-8 with a BOM,\n"
+                      "\";\").\n"),
+        .options = {{"--format", "json|csv", N_("json (the default) or csv")},
                     kOutput,
                     {"--with-history", "",
-                     N_("и журнал изменений, внесённых classbook-tree (см. history)")}}},
+                     N_("the journal of the changes classbook-tree made too (see history)")}}},
        run_export},
       {{.name = "marks",
-        .operands = N_("КЛАСС ПРЕДМЕТ"),
-        .summary = N_("записи урока для всего класса за один проход"),
-        .details =
-            N_("Ученики идут по порядку списка класса; у каждого видны записи его листа. Введите\n"
-               "записи ученика через пробел — отметки 1–5, 4+, 5-, н, нб, б, зач, незач, осв — и\n"
-               "Enter; пустая строка пропускает ученика, Ctrl-D заканчивает урок. Неизвестная\n"
-               "запись спрашивается ещё раз. Записи ученика сохраняются в его лист сразу, так же,\n"
-               "как сохраняет classbook (целиком, под той же блокировкой), и вносятся в журнал\n"
-               "изменений. Ученик без листа по предмету пропускается: лист не создаётся. Строки\n"
-               "можно подать и через канал (для скриптов).\n"),
-        .options = {{"--from", N_("ФАЙЛ"),
-                     N_("записи из файла строк «имя;записи» (или через табуляцию), UTF-8 с BOM\n"
-                        "или без; файл сначала проверяется целиком, и одна плохая строка\n"
-                        "отклоняет весь файл — тогда не записывается ничего")}}},
+        .operands = N_("CLASS SUBJECT"),
+        .summary = N_("a lesson's entries for the whole class in one pass"),
+        .details = N_("The students come in the order of the class list, each with the entries\n"
+                      "of his sheet. Type a student's entries separated by blanks (marks 1-5,\n"
+                      "4+, 5-, н, нб, б, зач, незач, осв) and Enter; an empty line passes the\n"
+                      "student over, Ctrl-D ends the lesson. An unknown entry is asked for\n"
+                      "again. A student's entries are saved to his sheet at once, as classbook\n"
+                      "saves (whole, under the same lock), and go into the journal of changes.\n"
+                      "A student without a sheet in the subject is passed over: no sheet is\n"
+                      "made. The lines may come through a pipe too (for scripts).\n"),
+        .options = {{"--from", N_("FILE"),
+                     N_("the entries from a file of \"name;entries\" lines (or tab-separated),\n"
+                        "UTF-8 with or without a BOM; the file is checked whole first, and one\n"
+                        "bad line refuses the whole file: then nothing is written")}}},
        run_marks},
       {{.name = "history",
-        .operands = N_("[КЛАСС [ИМЯ]]"),
-        .summary = N_("журнал изменений, внесённых classbook-tree"),
-        .details =
-            N_("Изменения, которые classbook-tree внёс в дерево (marks, edit, import), по журналу\n"
-               ".classbook.journal в корне дерева: когда, кто и на какой машине, какая команда,\n"
-               "какой файл и что изменилось — для всего дерева, одного класса или одного ученика,\n"
-               "от старых к новым. Если журнал повреждён, показывает то, что можно прочесть, и\n"
-               "завершается с кодом 1.\n"),
+        .operands = N_("[CLASS [NAME]]"),
+        .summary = N_("the journal of the changes classbook-tree made"),
+        .details = N_("The changes classbook-tree made to the tree (marks, edit, import), from\n"
+                      "the journal .classbook.journal at the tree's root: when, who and on which\n"
+                      "machine, which command, which file and what changed, for the whole tree,\n"
+                      "one class or one student, oldest first. When the journal is damaged, it\n"
+                      "shows what can be read and ends with exit code 1.\n"),
         .options = {{"--format", "text|json",
-                     N_("text — для чтения (по умолчанию); json — для других программ")}}},
+                     N_("text: for reading (the default); json: for other programs")}}},
        run_history},
   };
   return all;

@@ -16,8 +16,8 @@ bool is_terminal(std::FILE* stream) {
   return system::is_terminal(stream);
 }
 
-void write_text(std::FILE* stream, std::string_view text) {
-  if (is_terminal(stream)) {
+void write_text(std::FILE* stream, std::string_view text, bool terminal) {
+  if (terminal) {
     const std::string shown = visible(text, /*keep_line_ends=*/true);
     std::fwrite(shown.data(), 1, shown.size(), stream);
   } else {
@@ -25,14 +25,15 @@ void write_text(std::FILE* stream, std::string_view text) {
   }
 }
 
-Output::Output(const Context& ctx, const Arguments& args) : stream_(ctx.out) {
+Output::Output(const Context& ctx, const Arguments& args, Format format)
+    : stream_(format == Format::Text ? ctx.out : ctx.bytes_out), terminal_(ctx.out_is_terminal) {
   if (const auto file = args.value("--output")) {
     file_ = *file;
     stream_ = std::fopen(file_.c_str(), "wb");
     if (!stream_)
       throw Refusal{"не удалось записать «" + visible(file_) + "»: " + std::strerror(errno)};
+    terminal_ = is_terminal(stream_);
   }
-  terminal_ = is_terminal(stream_);
 }
 
 Output::~Output() {
@@ -57,8 +58,8 @@ void Output::finish() {
     throw Refusal{"не удалось записать «" + visible(file_) + "»: " + std::strerror(errno)};
 }
 
-void emit(const Context& ctx, const Arguments& args, const std::string& text) {
-  Output out(ctx, args);
+void emit(const Context& ctx, const Arguments& args, const std::string& text, Format format) {
+  Output out(ctx, args, format);
   out.write(text);
   out.finish();
 }

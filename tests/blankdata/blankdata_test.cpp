@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "immutable.hpp"
@@ -84,24 +85,64 @@ TEST(Blankdata, EmptiesExistingListsWhateverTheirLetterCase) {
   EXPECT_EQ(t.raw("q.txt"), "0");
 }
 
-// "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF.
+// "Runtime error NNN at src/blankdata/main.cpp:LINE." and CR LF, then one line that says
+// what failed.
 void expect_stop(const Outcome& run, int code) {
   EXPECT_EQ(run.exit_code, code);
   char prefix[64];
   std::snprintf(prefix, sizeof prefix, "Runtime error %03d at src/blankdata/main.cpp:", code);
   std::string_view out = run.output;
+  const std::size_t first_end = out.find("\r\n");
+  ASSERT_NE(first_end, std::string_view::npos) << run.output;
+  const std::string_view explanation = out.substr(first_end + 2);
+  EXPECT_TRUE(explanation.size() > 2 && explanation.ends_with(".\r\n") &&
+              explanation.find("\r\n") == explanation.size() - 2)
+      << run.output;
+  out = out.substr(0, first_end + 2);
   ASSERT_TRUE(out.starts_with(prefix) && out.ends_with(".\r\n")) << run.output;
   out = out.substr(std::strlen(prefix), out.size() - std::strlen(prefix) - 3);
   EXPECT_FALSE(out.empty());
   EXPECT_EQ(out.find_first_not_of("0123456789"), std::string_view::npos) << run.output;
 }
 
-TEST(Blankdata, AStopKeepsWhatEarlierStepsWrote) {
-  TempTree t;
-  t.dir("ученик.txt");
-  expect_stop(run_blankdata(t.host("")), 5);
-  EXPECT_EQ(t.raw("q.txt"), "0");
-  EXPECT_EQ(t.raw("учитель.txt"), "");
+// Every file is checked before any is emptied: whichever of the three can't be used, the
+// other two keep what they held.
+TEST(Blankdata, AFileItCannotUseLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* name;
+    void (*spoil)(TempTree&, const std::string& file);
+  };
+  const Case cases[] = {
+      {"a directory", [](TempTree& t, const std::string& file) { t.dir(file); }},
+      {"a FIFO",
+       [](TempTree& t, const std::string& file) {
+         ASSERT_EQ(::mkfifo(t.host(file).c_str(), 0666), 0);
+       }},
+      {"a link out",
+       [](TempTree& t, const std::string& file) {
+         std::ofstream(t.outside() / "elsewhere.txt") << "kept";
+         std::filesystem::create_symlink("../elsewhere.txt", t.host(file));
+       }},
+  };
+  ::alarm(20);  // a blankdata that waited on a FIFO would hang the test: end it instead
+  for (const Case& c : cases) {
+    for (const std::string& spoilt : kThreeFiles) {
+      TempTree t(TempTree::Nested{});
+      const std::map<std::string, std::string> held = {
+          {"q.txt", "7"}, {"ученик.txt", "Иванов\r\n"}, {"учитель.txt", "Ершов   "}};
+      for (const auto& [file, bytes] : held)
+        if (file != spoilt) t.file(file, bytes);
+      c.spoil(t, spoilt);
+      SCOPED_TRACE(std::string(c.name) + " as " + spoilt);
+      expect_stop(run_blankdata(t.host("")), 5);
+      for (const auto& [file, bytes] : held) {
+        if (file != spoilt) {
+          EXPECT_EQ(t.raw(file), bytes) << file;
+        }
+      }
+    }
+  }
+  ::alarm(0);
 }
 
 TEST(Blankdata, AQTxtThatIsADirectoryStopsWith5AtOnce) {

@@ -89,6 +89,24 @@ const std::vector<Slip>& slips() {
        "Недопустимое имя ученика \"..\"", false, nullptr},
       {"subject_named_dot_dot", nullptr, register_student("5А", "Петров", {"химия", ".."}),
        "Недопустимое название предмета \"..\"", false, nullptr},
+      // Two students whose first 8 letters agree would share one sheet: refused, whether
+      // the other has a sheet in the subject or not; the mend lists nobody with his sheet.
+      {"student_sharing_the_sheet_of_another",
+       [](Session& s) {
+         s.file("5А/ученик.txt", "Иванов\r\nАлександров\r\n");
+         s.file("5А/физика/Александ.txt", "Александров\r\n 5");
+       },
+       register_student("5А", "Александрова", {"физика"}),
+       "Ученики \"Александрова\" и \"Александров\": первые 8 букв одинаковы", false,
+       [](Session& s) {
+         s.file("5А/ученик.txt", "Иванов\r\n");
+         std::filesystem::remove(s.root() / u8"5А/физика/Александ.txt");
+       }},
+      {"student_sharing_the_sheet_of_another_without_one",
+       [](Session& s) { s.file("5А/ученик.txt", "Иванов\r\nАлександров\r\n"); },
+       register_student("5А", "александрова", {"химия"}),
+       "Ученики \"александрова\" и \"Александров\": первые 8 букв одинаковы", false,
+       [](Session& s) { s.file("5А/ученик.txt", "Иванов\r\n"); }},
       {"save_for_a_misspelt_student", nullptr, save_form("5А", "Иваноф", "физика"),
        "Ученик \"Иваноф\" не записан на предмет \"физика\"", true,
        [](Session& s) { s.file("5А/физика/Иваноф.txt", "Иваноф\r\n"); }},

@@ -29,12 +29,12 @@ void prepare(TempTree& t) {
   t.file("5А/физика/Петров.txt", cp("Петров\r\n 5 4"));
 }
 
-// Names longer than 8 characters, a subject cut to 8, two names sharing one sheet, a
-// student registered again with a new subject, one with no subject at all.
+// Names longer than 8 characters, a subject cut to 8, one student spelled in two
+// letter cases, a student registered again with a new subject, one with no subject at all.
 const std::vector<Registration> kClass = {
     {"Иванов", {"физика", "математика"}},
     {"Александров", {"физика"}},
-    {"Александра", {"история"}},
+    {"александров", {"история"}},
     {"Петров", {"физика", "история"}},
     {"Сидорова", {}},
 };
@@ -80,18 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"Utf8CsvWithByteOrderMark",
                  "\xEF\xBB\xBFИванов;физика;математика\r\nАлександров;физика\r\n"
-                 "\"Александра\";история\r\nПетров;физика;история\r\n\r\nСидорова\r\n",
+                 "\"александров\";история\r\nПетров;физика;история\r\n\r\nСидорова\r\n",
                  {}},
         FileCase{"CodePage866Tabs",
-                 cp("Иванов\tфизика\tматематика\nАлександров\tфизика\nАлександра\tистория\n"
+                 cp("Иванов\tфизика\tматематика\nАлександров\tфизика\nалександров\tистория\n"
                     "Петров\tфизика\tистория\nСидорова\n"),
                  {}},
         FileCase{"CommasAndSubjectsOption",
-                 "Иванов,математика\nАлександров\nАлександра,история\nПетров,история\n",
+                 "Иванов,математика\nАлександров\nалександров,история\nПетров,история\n",
                  {"--subjects", "физика"},
                  {{"Иванов", {"математика", "физика"}},
                   {"Александров", {"физика"}},
-                  {"Александра", {"история", "физика"}},
+                  {"александров", {"история", "физика"}},
                   {"Петров", {"история", "физика"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,23 +114,44 @@ TEST(Import, DryRunListsWhatWouldBeMadeAndWritesNothing) {
             "Учеников в файле: 2.\n");
 }
 
-TEST(Import, TellsOfNamesSharingOneSheetAndListsThatSheetOnce) {
+// Two students with one sheet, both in the file or one already listed, are refused before
+// anything is written; the same student spelled in another letter case is one student.
+TEST(Import, RefusesTwoStudentsSharingOneSheet) {
+  struct Case {
+    const char* listed;
+    const char* file;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"", "Александров;химия\nАлександра;химия\n",
+       "class.txt:2: «Александра» и «Александров» совпадают в первых 8 буквах"},
+      {"Александров\r\n", "Иванов;химия\nАлександра;химия\n",
+       "class.txt:2: «Александра» и «Александров» совпадают в первых 8 буквах"},
+  };
+  for (const Case& c : cases) {
+    for (const bool dry : {true, false}) {
+      TempTree t;
+      prepare(t);
+      t.file("5А/ученик.txt", cp(std::string("Петров\r\n") + c.listed));
+      t.file("class.txt", c.file);
+      const auto before = t.listing();
+      const std::string list_before = t.raw("5А/ученик.txt");
+      std::vector<std::string> args = {"import", "5А", "class.txt"};
+      if (dry) args.push_back("--dry-run");
+      const ToolRun run = run_tool(t.host(""), args);
+      EXPECT_EQ(run.exit_code, 1) << c.file;
+      EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+      EXPECT_EQ(t.listing(), before);
+      EXPECT_EQ(t.raw("5А/ученик.txt"), list_before);
+    }
+  }
   TempTree t;
   prepare(t);
-  t.file("class.txt", "Александров;химия\nАлександра;химия\n");
-  // The dry run tells it as the import does.
-  for (const bool dry : {true, false}) {
-    std::vector<std::string> args = {"import", "5А", "class.txt"};
-    if (dry) args.push_back("--dry-run");
-    const ToolRun run = run_tool(t.host(""), args);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_NE(run.out.find("  лист    5А/химия/Александ.txt\n  строка  «Александров» в списке "
-                           "класса\n  внимание: «Александра» и «Александров» совпадают в первых "
-                           "8 буквах"),
-              std::string::npos)
-        << run.out;
-  }
-  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Петров\r\nАлександров\r\n"));
+  t.file("class.txt", "Дупла;химия\nдупла;химия\n");
+  const ToolRun run = run_tool(t.host(""), {"import", "5А", "class.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Петров\r\nДупла\r\n"));
+  EXPECT_EQ(t.raw("5А/химия/Дупла.txt"), cp("Дупла\r\n"));
 }
 
 TEST(Import, AFailedWriteSaysHowFarItGot) {

@@ -25,10 +25,7 @@
 #error "CLASSBOOK_VERSION comes from the command_line target"
 #endif
 
-// A text to be translated where it is shown, not where it stands.
-#ifndef N_
-#define N_(text) text
-#endif
+#include "platform/i18n/i18n.hpp"  // N_()
 
 namespace classbook::command_line {
 
@@ -57,26 +54,26 @@ struct Command {
   std::string_view usage = "";
 };
 
-// The fixed words of the help and the usage errors. "%s" stands for what is named.
+// The fixed words of the help and the usage errors, translated where they are used. "%s"
+// stands for what is named.
 struct Words {
-  std::string_view usage = "Usage: ";
-  std::string_view commands = "Commands:";
-  std::string_view options = "Options:";
-  std::string_view help_option = "show this help and exit";
-  std::string_view version_option = "show the version and exit";
-  std::string_view try_help = "Try '%s' for more.";
-  std::string_view manual = "See the manual page: man %s";
-  std::string_view unknown_option = "unknown option '%s'";
-  std::string_view unexpected_argument = "unexpected argument '%s'";
-  std::string_view option_twice = "option '%s' given twice";
-  std::string_view option_needs_value = "option '%s' needs a value";
-  std::string_view option_takes_no_value = "option '%s' takes no value";
-  std::string_view no_command = "no command given";
-  std::string_view unknown_command = "unknown command '%s'";
-  std::string_view command_operand = "COMMAND [ARGUMENTS...]";
-  std::string_view command_help = "show this help; '%s COMMAND --help' shows a command's";
+  std::string_view usage = N_("Usage: ");
+  std::string_view commands = N_("Commands:");
+  std::string_view options = N_("Options:");
+  std::string_view help_option = N_("show this help and exit");
+  std::string_view version_option = N_("show the version and exit");
+  std::string_view try_help = N_("Try '%s' for more.");
+  std::string_view manual = N_("See the manual page: man %s");
+  std::string_view unknown_option = N_("unknown option '%s'");
+  std::string_view unexpected_argument = N_("unexpected argument '%s'");
+  std::string_view option_twice = N_("option '%s' given twice");
+  std::string_view option_needs_value = N_("option '%s' needs a value");
+  std::string_view option_takes_no_value = N_("option '%s' takes no value");
+  std::string_view no_command = N_("no command given");
+  std::string_view unknown_command = N_("unknown command '%s'");
+  std::string_view command_operand = N_("COMMAND [ARGUMENTS...]");
+  std::string_view command_help = N_("show this help; '%s COMMAND --help' shows a command's");
 };
-inline constexpr Words kEnglish{};
 
 // What a program tells about itself.
 struct Program {
@@ -86,7 +83,6 @@ struct Program {
   std::vector<Option> options = {};  // its own, besides --help and --version
   std::vector<const Command*> commands = {};
   std::string_view epilogue = "";  // lines after the options (exit codes)
-  const Words* words = &kEnglish;
 };
 
 // A usage error found after the command line was read (a missing class, a bad format):
@@ -106,8 +102,7 @@ struct Arguments {
 
 // Reads arguments against the options offered: "--name value", "--name=value"; "--" ends the
 // options. Anything else starting with "--" is a UsageError.
-Arguments parse_arguments(std::span<const std::string> args, std::span<const Option> offered,
-                          const Words& words = kEnglish);
+Arguments parse_arguments(std::span<const std::string> args, std::span<const Option> offered);
 
 // What a program with commands goes on with: the command and its arguments, and the
 // program's own options given before the command's name.
@@ -139,8 +134,14 @@ int usage_error(const Program& program, const Command* command, std::string_view
 // A fixed word with what it names put in for its "%s".
 std::string fill(std::string_view pattern, std::string_view what);
 
-// The run-time stop's line on standard output with the console's line end, as a program of
-// the register ends with it (after its terminal is back); nothing for an empty line.
-void print_stop_line(std::string_view line);
+// The run-time stop as a program of the register ends with it (after its terminal is back):
+// its line ("Runtime error NNN at WHERE.") and below it what failed, in the user's language
+// and character set, each with the console's line end; nothing for an empty line.
+void print_stop(std::string_view line, std::string_view explanation);
+
+// What failed, in words a teacher can act on, for a stop that knows only its code (the
+// error numbers of the files' door): the reason in the C library's words, in the user's
+// language.
+std::string stop_explanation(int code);
 
 }  // namespace classbook::command_line

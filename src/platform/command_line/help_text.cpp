@@ -5,6 +5,7 @@
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/command_line/output.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::command_line {
 
@@ -24,26 +25,26 @@ std::size_t width(std::string_view text) {
 
 std::string option_form(const Option& o) {
   std::string form(o.name);
-  if (!o.value.empty()) form += ' ' + std::string(o.value);
+  if (!o.value.empty()) form += ' ' + std::string(_(o.value));
   return form;
 }
 
 // "Usage: NAME COMMAND" and what follows, wrapped under its first argument.
 std::string usage_lines(const Program& p, const Command* c) {
-  const Words& w = *p.words;
-  std::string head = std::string(w.usage) + std::string(p.name);
+  const Words w{};
+  std::string head = std::string(_(w.usage)) + std::string(p.name);
   if (c) head += ' ' + std::string(c->name);
   const std::string indent(width(head) + 1, ' ');
   if (c && !c->usage.empty()) {
     // Several forms, one per line, each under the first.
     std::string text;
-    std::string_view rest = c->usage;
+    std::string_view rest = _(c->usage);
     bool first = true;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       const std::string_view line = rest.substr(0, end);
       text += first ? head
-                    : std::string(width(w.usage), ' ') + std::string(p.name) + ' ' +
+                    : std::string(width(_(w.usage)), ' ') + std::string(p.name) + ' ' +
                           std::string(c->name);
       text += ' ' + std::string(line) + '\n';
       first = false;
@@ -53,13 +54,13 @@ std::string usage_lines(const Program& p, const Command* c) {
   }
   std::vector<std::string> parts;
   if (c) {
-    if (!c->operands.empty()) parts.emplace_back(c->operands);
+    if (!c->operands.empty()) parts.emplace_back(_(c->operands));
     for (const Option& o : c->options) parts.push_back('[' + option_form(o) + ']');
   } else if (p.commands.empty() && p.options.empty()) {
     parts.emplace_back("[--help | --version]");
   } else {
     for (const Option& o : p.options) parts.push_back('[' + option_form(o) + ']');
-    if (!p.commands.empty()) parts.emplace_back(w.command_operand);
+    if (!p.commands.empty()) parts.emplace_back(_(w.command_operand));
   }
   std::string text = head;
   std::size_t column = width(head);
@@ -104,39 +105,39 @@ std::string listing(const std::vector<std::pair<std::string, std::string_view>>&
 }
 
 std::string options_listing(const Program& p, const std::vector<Option>& own, bool version) {
-  const Words& w = *p.words;
+  const Words w{};
   std::vector<std::pair<std::string, std::string_view>> rows;
-  for (const Option& o : own) rows.emplace_back(option_form(o), o.help);
-  const std::string help =
-      p.commands.empty() || !version ? std::string(w.help_option) : fill(w.command_help, p.name);
+  for (const Option& o : own) rows.emplace_back(option_form(o), _(o.help));
+  const std::string help = p.commands.empty() || !version ? std::string(_(w.help_option))
+                                                          : fill(_(w.command_help), p.name);
   rows.emplace_back("--help", help);
-  if (version) rows.emplace_back("--version", w.version_option);
-  return std::string(w.options) + '\n' + listing(rows, kOptionsColumn);
+  if (version) rows.emplace_back("--version", _(w.version_option));
+  return std::string(_(w.options)) + '\n' + listing(rows, kOptionsColumn);
 }
 
 std::string program_help(const Program& p) {
-  const Words& w = *p.words;
+  const Words w{};
   std::string text = usage_lines(p, nullptr) + '\n';
-  text += std::string(p.summary) + "\n\n";
-  if (!p.details.empty()) text += std::string(p.details) + '\n';
+  text += std::string(_(p.summary)) + "\n\n";
+  if (!p.details.empty()) text += std::string(_(p.details)) + '\n';
   if (!p.commands.empty()) {
     std::vector<std::pair<std::string, std::string_view>> rows;
     for (const Command* c : p.commands) {
       std::string left(c->name);
-      if (!c->operands.empty()) left += ' ' + std::string(c->operands);
-      rows.emplace_back(left, c->summary);
+      if (!c->operands.empty()) left += ' ' + std::string(_(c->operands));
+      rows.emplace_back(left, _(c->summary));
     }
-    text += std::string(w.commands) + '\n' + listing(rows, kCommandsColumn) + '\n';
+    text += std::string(_(w.commands)) + '\n' + listing(rows, kCommandsColumn) + '\n';
   }
   text += options_listing(p, p.options, true);
-  if (!p.epilogue.empty()) text += '\n' + std::string(p.epilogue);
-  text += '\n' + fill(w.manual, p.name) + '\n';
+  if (!p.epilogue.empty()) text += '\n' + std::string(_(p.epilogue));
+  text += '\n' + fill(_(w.manual), p.name) + '\n';
   return text;
 }
 
 std::string command_help(const Program& p, const Command& c) {
   std::string text = usage_lines(p, &c) + '\n';
-  if (!c.details.empty()) text += std::string(c.details) + '\n';
+  if (!c.details.empty()) text += std::string(_(c.details)) + '\n';
   text += options_listing(p, c.options, false);
   return text;
 }
@@ -175,15 +176,19 @@ int usage_error(const Program& program, const Command* command, std::string_view
   text += usage_lines(program, command);
   std::string help(program.name);
   if (command) help += ' ' + std::string(command->name);
-  text += fill(program.words->try_help, help + " --help") + '\n';
+  text += fill(_(Words{}.try_help), help + " --help") + '\n';
   put(stderr, text);
   return kUsageError;
 }
 
-void print_stop_line(std::string_view line) {
+void print_stop(std::string_view line, std::string_view explanation) {
   if (line.empty()) return;
-  put(stdout, line);
+  put(stdout, line);  // the stop's own line is ASCII and never translated
   put(stdout, "\r\n");
+  if (!explanation.empty()) {
+    put(stdout, explanation);
+    put(stdout, "\r\n");
+  }
   std::fflush(stdout);
 }
 

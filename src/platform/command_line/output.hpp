@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "platform/command_line/command_line.hpp"
+#include "platform/console/console.hpp"
 
 namespace classbook::command_line {
 
+// The texts are UTF-8; the terminal or the pipe gets them in the locale's set.
 inline void put(std::FILE* to, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), to);
+  const std::string spelled = console::in_locale_charset(text);
+  std::fwrite(spelled.data(), 1, spelled.size(), to);
 }
 
 // A text sent to standard output counts only if it got there (a full disk, a closed pipe).

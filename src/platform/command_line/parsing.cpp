@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/command_line/command_line.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::command_line {
 
@@ -23,17 +24,17 @@ std::size_t take_option(std::span<const std::string> args, std::size_t i,
   const std::size_t eq = a.find('=');
   const std::string name = a.substr(0, eq);
   const Option* option = find_option(offered, name);
-  if (!option) throw UsageError{fill(w.unknown_option, name)};
-  if (out.options.contains(name)) throw UsageError{fill(w.option_twice, name)};
+  if (!option) throw UsageError{fill(_(w.unknown_option), name)};
+  if (out.options.contains(name)) throw UsageError{fill(_(w.option_twice), name)};
   if (option->value.empty()) {
-    if (eq != std::string::npos) throw UsageError{fill(w.option_takes_no_value, name)};
+    if (eq != std::string::npos) throw UsageError{fill(_(w.option_takes_no_value), name)};
     out.options[name] = "";
   } else if (eq != std::string::npos) {
     out.options[name] = a.substr(eq + 1);
   } else if (i + 1 < args.size()) {
     out.options[name] = args[++i];
   } else {
-    throw UsageError{fill(w.option_needs_value, name)};
+    throw UsageError{fill(_(w.option_needs_value), name)};
   }
   return i;
 }
@@ -46,8 +47,8 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
   return it->second;
 }
 
-Arguments parse_arguments(std::span<const std::string> args, std::span<const Option> offered,
-                          const Words& words) {
+Arguments parse_arguments(std::span<const std::string> args, std::span<const Option> offered) {
+  const Words words{};
   Arguments out;
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -67,7 +68,7 @@ Arguments parse_arguments(std::span<const std::string> args, std::span<const Opt
 
 std::variant<int, Invocation> read_commands(const Program& program,
                                             std::span<const std::string> args) {
-  const Words& w = *program.words;
+  const Words w{};
   Invocation run;
   std::size_t i = 0;
   try {
@@ -77,20 +78,20 @@ std::variant<int, Invocation> read_commands(const Program& program,
       if (a == "--help") return print_help(program);
       if (a == "--version") return print_version(program);
       if (a.starts_with("-")) {
-        if (!a.starts_with("--")) throw UsageError{fill(w.unknown_option, a)};
+        if (!a.starts_with("--")) throw UsageError{fill(_(w.unknown_option), a)};
         i = take_option(args, i, program.options, w, run.program_options);
         continue;
       }
       for (const Command* c : program.commands)
         if (c->name == a) run.command = c;
-      if (!run.command) throw UsageError{fill(w.unknown_command, a)};
+      if (!run.command) throw UsageError{fill(_(w.unknown_command), a)};
     }
-    if (!run.command) throw UsageError{std::string(w.no_command)};
+    if (!run.command) throw UsageError{std::string(_(w.no_command))};
   } catch (const UsageError& e) {
     return usage_error(program, nullptr, e.message);
   }
   try {
-    run.arguments = parse_arguments(args.subspan(i), run.command->options, w);
+    run.arguments = parse_arguments(args.subspan(i), run.command->options);
   } catch (const UsageError& e) {
     return usage_error(program, run.command, e.message);
   }
@@ -100,15 +101,15 @@ std::variant<int, Invocation> read_commands(const Program& program,
 
 std::optional<int> take_no_arguments(int argc, const char* const* argv, const Program& program) {
   if (argc <= 1) return std::nullopt;
-  const Words& w = *program.words;
+  const Words w{};
   const std::string_view first = argv[1];
   if (argc == 2 && first == "--help") return print_help(program);
   if (argc == 2 && first == "--version") return print_version(program);
   if (first == "--help" || first == "--version")
-    return usage_error(program, nullptr, fill(w.unexpected_argument, argv[2]));
+    return usage_error(program, nullptr, fill(_(w.unexpected_argument), argv[2]));
   if (first.starts_with('-') && first.size() > 1)
-    return usage_error(program, nullptr, fill(w.unknown_option, first));
-  return usage_error(program, nullptr, fill(w.unexpected_argument, first));
+    return usage_error(program, nullptr, fill(_(w.unknown_option), first));
+  return usage_error(program, nullptr, fill(_(w.unexpected_argument), first));
 }
 
 }  // namespace classbook::command_line

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +174,30 @@ class Console : public Screen {
 
 // True when standard input and output are both terminals.
 bool on_a_terminal();
+
+// A UTF-8 text as the locale's character set spells it, for what a program writes on its
+// standard streams outside the screen: a character the set lacks is shown by the same
+// stand-in as on the screen. (On Windows the console takes Unicode itself.)
+std::string in_locale_charset(std::string_view utf8_text);
+// A text typed in the locale's character set (a command-line argument) as UTF-8; nothing
+// when its bytes are no text of that set.
+std::optional<std::string> utf8_from_locale(std::string_view text);
+
+// A stream for the UTF-8 lines a program writes for people on a standard stream: they reach
+// `to` in the locale's character set (the stream is `to` itself where that set is UTF-8).
+// A failed write of `to` is an error of this stream too. Flushed when it goes.
+class LocaleStream {
+ public:
+  explicit LocaleStream(std::FILE* to);
+  ~LocaleStream();
+  LocaleStream(const LocaleStream&) = delete;
+  LocaleStream& operator=(const LocaleStream&) = delete;
+  std::FILE* get() const { return stream_; }
+
+ private:
+  std::FILE* to_;
+  std::FILE* stream_;
+};
 
 // The terminal the program runs on, from the host's terminal module: raw mode for as long as
 // it lives, put back as it was found when it is destroyed (and on a fatal signal). Ends the

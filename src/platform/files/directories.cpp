@@ -26,7 +26,8 @@ int open_root(const DataTree& tree, host::Native& out) {
   if (!opened) {
     host::Handle root;
     if (const int error = host::open_root(tree.root(), root)) return error;
-    opened = std::make_shared<DataTree::Opened>(DataTree::Opened{std::move(root)});
+    opened = std::make_shared<DataTree::Opened>();
+    opened->root = std::move(root);
   }
   out = opened->root.get();
   return 0;

@@ -26,17 +26,39 @@
 
 namespace classbook::files {
 
+namespace detail {
+struct Failure;
+}  // namespace detail
+
 // Operating-system error numbers the run-time stop reports.
 inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
                      kWriteFailed = 101;
 
+// What a failed operation was doing, and why the host refused it, where that is known:
+// the words below the stop's line are made from them.
+enum class Operation { Unknown, Lock };
+enum class Reason {
+  Unknown,
+  NoAccess,    // the host's permissions refuse it
+  Directory,   // a directory stands where a file belongs
+  Link,        // a link stands where the file itself belongs
+  NotRegular,  // a FIFO, a device or a socket stands there
+};
+
 // The run-time stop: a failed file operation. Thrown where the operation failed and caught
-// at the program entry, which restores the terminal, prints message() and ends with code.
+// at the program entry, which restores the terminal, prints message() (and explanation(),
+// when it has one) and ends with code.
 struct RuntimeStop {
   int code;
   std::string where;  // the source place that failed, e.g. "src/entry/create_submenu.cpp:57"
+  Operation operation = Operation::Unknown;
+  std::string path = {};  // the file it was about (a host path, UTF-8); empty when unknown
+  Reason reason = Reason::Unknown;
   // "Runtime error 002 at src/entry/create_submenu.cpp:57." (without the line end)
   std::string message() const;
+  // What failed, in words a teacher can act on (Russian, UTF-8): the operation, the file and
+  // the reason; empty when the stop knows no more than its code.
+  std::string explanation() const;
 };
 
 // The root of the data tree: the directory every path is relative to. It is opened at its
@@ -49,9 +71,16 @@ class DataTree {
   struct Opened;  // the file host's hold on the root
   std::shared_ptr<Opened>& opened() const { return opened_; }
 
+  // Told when a writer has waited half a second for another writer's lock (true), and again
+  // once the wait is over (false), so that a screen can say why nothing happens meanwhile.
+  using LockWait = std::function<void(bool waiting)>;
+  void on_lock_wait(LockWait told) { lock_wait_ = std::move(told); }
+  const LockWait& lock_wait() const { return lock_wait_; }
+
  private:
   std::filesystem::path root_;
   mutable std::shared_ptr<Opened> opened_;
+  LockWait lock_wait_;
 };
 
 using Where = std::source_location;
@@ -116,6 +145,7 @@ class TextFile {
   bool would_open_for_reading(std::string_view path, Where where = Where::current());
   bool would_create_new(std::string_view path, Where where = Where::current());
   bool would_open_for_append(std::string_view path, Where where = Where::current());
+  bool would_create_or_truncate(std::string_view path, Where where = Where::current());
 
   bool is_open() const { return mode_ != Mode::Closed; }
 
@@ -127,8 +157,8 @@ class TextFile {
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
-  // close_file's work in a writing mode, `then` under the lock once it is done; 0 or the error
-  int write_out(const std::function<void()>& then = {});
+  // close_file's work in a writing mode, `then` under the lock once it is done
+  detail::Failure write_out(const std::function<void()>& then = {});
   void close_now();              // closes the file, dropping anything unwritten
   int peek(const Where& where);  // the next byte unread, -1 at the end of the file
   void refill(const Where& where);
@@ -207,9 +237,10 @@ std::string read_file_start(DataTree& tree, std::string_view host_path, std::siz
 
 // The writers' lock of one directory, held for as long as this lives: while it is held no
 // other writer of the tree (classbook, blankdata, another tool) writes a file there. Several
-// directories may be held at once, but not one twice: a writer that needs the lock of a
-// directory this holds waits for it, in this process too, so while holding it write there
-// only through replace_file(..., lock).
+// directories may be held at once. The writes made through the same DataTree (or a copy of
+// it) meanwhile go on under this hold, the lock not taken again; any other writer waits for
+// it, another DataTree of this process too. Taking it also removes the temporary files that
+// writers cut short left in the directory (once for each directory a DataTree locks).
 class DirectoryLock {
  public:
   DirectoryLock(DataTree& tree, std::string_view host_dir, Where where = Where::current());
@@ -217,8 +248,10 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
+  struct Held;  // the files room's hold on the lock
+
  private:
-  std::intptr_t lock_;
+  std::unique_ptr<Held> held_;
 };
 
 // Makes `content` the whole content of the file at once (created when missing), under the

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,7 +106,7 @@ struct Target {
 int locate(Native root, const std::string& path, bool follow_last, Target& out);
 
 // The names in the directory that holds a target just located (every kind Other), as
-// list_directory gives them; once for each located target.
+// list_directory gives them, from the first however often it is asked.
 int list_target_directory(Native root, const Target& target, std::vector<Entry>& out);
 
 // What the target's name holds now, its own link not followed.
@@ -118,9 +119,20 @@ int check_writable(const Target& target, Kind& kind);
 // The whole content of the target, a regular file that may be read and written.
 int read_for_update(const Target& target, std::string& content);
 
-// The writers' lock of the target's directory: ".classbook.lock" there, made when missing,
-// locked for writing until `out` is closed. Waits while another process holds it.
-int lock_directory(Native dir, Handle& out);
+// The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made when
+// missing) but not locked yet. When it can't be used, `reason` says why (a directory or a
+// link in its place, something else than a regular file, no access).
+int open_lock(Native dir, Handle& out, Reason& reason);
+// Locks an open lock file for writing, until it is closed. With `wait`, waits while another
+// open of it holds the lock (in this process too); without, kBusy then.
+inline constexpr int kBusy = -2;
+int lock(Native lock_file, bool wait);
+// What tells one file from every other while it is open (the device and the file number):
+// two opens of the same lock file have the same identity. Empty when the host can't say.
+std::string identity(Native file);
+// Removes the temporary files (".classbook-*.tmp") in the directory `dir`, which no live
+// writer can own while the caller holds the directory's lock; what can't be removed stays.
+void remove_temporaries(Native dir);
 
 // Makes `content` the target's whole content at once: a temporary file in the same
 // directory, synced, then renamed over the target (Replace) or linked in under its name only
@@ -158,9 +170,12 @@ void use_component_walk(bool on);
 
 namespace classbook::files {
 
-// The root as the file host holds it open, shared by copies of the DataTree.
+// The root as the file host holds it open, shared by copies of the DataTree, and the
+// directories' locks its writers hold and have cleaned up after, by the lock file's identity.
 struct DataTree::Opened {
   host::Handle root;
+  std::set<std::string> held;
+  std::set<std::string> cleaned;
 };
 
 // The open root of the tree, opened at its first use; 0 or the error number.

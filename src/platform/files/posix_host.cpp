@@ -379,6 +379,8 @@ int list_directory(Native root, const std::string& dir, bool with_kinds, std::ve
 
 int list_target_directory(Native, const Target& target, std::vector<Entry>& out) {
   out.clear();
+  // From the start, however often the directory was read before.
+  if (::lseek(static_cast<int>(target.dir.get()), 0, SEEK_SET) < 0) return last_error();
   return read_entries(static_cast<int>(target.dir.get()), [&](std::string name, unsigned char) {
     out.push_back({std::move(name), Kind::Other});
   });
@@ -465,25 +467,84 @@ int read_for_update(const Target& target, std::string& content) {
   return 0;
 }
 
-int lock_directory(Native dir, Handle& out) {
+int open_lock(Native dir, Handle& out, Reason& reason) {
   const int at = static_cast<int>(dir);
-  int fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  reason = Reason::Unknown;
+  // Never through a link, never waiting on a FIFO.
+  constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::openat(at, kLockFileName, kOpen);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::openat(at, kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(at, kLockFileName, kOpen | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
       // Whoever may write in the directory may take its lock (the umask would keep the
       // other accounts of a shared tree out).
       struct stat st;
       if (::fstat(at, &st) == 0) ::fchmod(fd, st.st_mode & 0666);
     } else if (errno == EEXIST) {
-      fd = ::openat(at, kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd = ::openat(at, kLockFileName, kOpen);
     }
   }
-  if (fd < 0) return last_error();
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    if (error == ELOOP || error == EMLINK)
+      reason = Reason::Link;
+    else if (error == EISDIR)
+      reason = Reason::Directory;
+    else if (error == EACCES || error == EPERM || error == EROFS)
+      reason = Reason::NoAccess;
+    else if (error == ENXIO || error == ENODEV || error == EOPNOTSUPP)
+      reason = Reason::NotRegular;
+    if (error == ENOENT && ::fstatat(at, kLockFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+      reason = Reason::Link;
+    return dos_error(error);
+  }
   Handle lock(fd);
-  if (!lock_whole(fd, F_WRLCK)) return last_error();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return last_error();
+  if (!S_ISREG(st.st_mode)) {
+    reason = Reason::NotRegular;
+    return kAccessDenied;
+  }
   out = std::move(lock);
   return 0;
+}
+
+int lock(Native lock_file, bool wait) {
+  const int fd = static_cast<int>(lock_file);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, to the end however long (l_len 0)
+  int done;
+  do done = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole);
+  while (done != 0 && errno == EINTR);
+  if (done != 0 && errno == EINVAL) {
+    // No open-file-description locks: the process's own, which do as well while a process
+    // holds one lock file open once.
+    do done = ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &whole);
+    while (done != 0 && errno == EINTR);
+  }
+  if (done == 0) return 0;
+  if (!wait && (errno == EAGAIN || errno == EACCES)) return kBusy;
+  return last_error();
+}
+
+std::string identity(Native file) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+void remove_temporaries(Native dir) {
+  const Handle listed(::openat(static_cast<int>(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listed.valid()) return;
+  std::vector<std::string> left;
+  read_entries(static_cast<int>(listed.get()), [&](std::string name, unsigned char type) {
+    if ((type == DT_REG || type == DT_UNKNOWN) && is_temporary_file_name(name))
+      left.push_back(std::move(name));
+  });
+  for (const std::string& name : left) ::unlinkat(static_cast<int>(dir), name.c_str(), 0);
 }
 
 int open_log(const Target& target, bool for_writing, Handle& out) {

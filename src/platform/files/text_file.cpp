@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp866/cp866.hpp"
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
+#include "platform/files/locks.hpp"
 #include "platform/files/stop.hpp"
 
 namespace classbook::files {
@@ -29,6 +31,7 @@ void remove_ctrl_z_at_end(std::string& content) {
 
 struct TextFile::Writer {
   host::Target target;
+  std::string dos_name;  // the last component's, as typed: what the file is found by
 };
 
 TextFile::TextFile(DataTree& tree) : tree_(tree) {}
@@ -100,6 +103,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
     if (!located || *found.path != spelled.exact)
       if (const int error = host::locate(root, *found.path, true, writer->target)) return error;
   }
+  writer->dos_name = spelled.names.back();
   host::Kind kind;
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
@@ -113,14 +117,38 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   return 0;
 }
 
-int TextFile::write_out(const std::function<void()>& then) {
+namespace {
+
+// Under the lock, whether another writer has made the file meanwhile under another spelling
+// of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else.
+int made_meanwhile(const DataTree& tree, const host::Target& target, const std::string& dos) {
+  host::Native root;
+  if (const int error = open_root(tree, root)) return error;
+  std::vector<host::Entry> entries;
+  if (const int error = host::list_target_directory(root, target, entries)) return error;
+  for (const host::Entry& e : entries) {
+    if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
+    const auto name = cp866::from_utf8(e.name);
+    const auto its_dos = name ? dos_name(*name) : std::nullopt;
+    if (!its_dos || !same_dos_name(*its_dos, dos)) continue;
+    const std::string parent = host::parent_of(target.path);
+    const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
+    return host::kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
+  }
+  return 0;
+}
+
+}  // namespace
+
+detail::Failure TextFile::write_out(const std::function<void()>& then) {
   const host::Target& target = writer_->target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
       host::kind_at(target) == host::Kind::Regular)
-    return 0;
-  host::Handle lock;
-  if (const int error = host::lock_directory(target.dir.get(), lock)) return error;
+    return {};
+  HeldLock lock;
+  if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
+    return failure;
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
     std::string content;
@@ -132,6 +160,10 @@ int TextFile::write_out(const std::function<void()>& then) {
     return error;
   }
   if (mode_ == Mode::CreatingNew) {
+    // The name is decided under the lock: a file that another writer made meanwhile, spelled
+    // otherwise, is the file, and is kept as it is.
+    if (const int found = made_meanwhile(tree_, target, writer_->dos_name))
+      return found == host::kExists ? 0 : found;
     const int error = host::commit(target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
@@ -172,7 +204,7 @@ bool TextFile::try_open_for_reading(std::string_view path) {
 bool TextFile::try_create_or_truncate(std::string_view path) {
   if (is_open()) close_file();
   bool done = open_as(Mode::Writing, path) == 0;
-  if (done) done = write_out() == 0;
+  if (done) done = !write_out();
   close_now();
   return done;
 }
@@ -203,6 +235,10 @@ bool TextFile::would_create_new(std::string_view path, Where where) {
 
 bool TextFile::would_open_for_append(std::string_view path, Where where) {
   return would_open_as(Mode::Appending, path, where);
+}
+
+bool TextFile::would_create_or_truncate(std::string_view path, Where where) {
+  return would_open_as(Mode::Writing, path, where);
 }
 
 // The chunk is never filled with zeros first: read() writes what the file holds, and only
@@ -276,9 +312,9 @@ void TextFile::close_file(Where where) {
 
 void TextFile::close_file(const std::function<void()>& then, Where where) {
   if (!is_open()) return;
-  const int error = mode_ == Mode::Reading ? 0 : write_out(then);
+  const detail::Failure failure = mode_ == Mode::Reading ? detail::Failure() : write_out(then);
   close_now();
-  detail::stop_on(error, where);
+  detail::stop_on(failure, where);
 }
 
 }  // namespace classbook::files

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/files/host.hpp"
+#include "platform/files/locks.hpp"
 #include "platform/files/stop.hpp"
 
 namespace classbook::files {
@@ -78,17 +79,19 @@ std::string read_file_start(DataTree& tree, std::string_view host_path, std::siz
   return content;
 }
 
-DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where) {
+struct DirectoryLock::Held {
+  HeldLock lock;
+};
+
+DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where)
+    : held_(std::make_unique<Held>()) {
   const host::Native root = checked_root(tree, host_dir, where);
-  host::Handle dir, lock;
+  host::Handle dir;
   detail::stop_on(host::open_directory(root, std::string(host_dir), dir), where);
-  detail::stop_on(host::lock_directory(dir.get(), lock), where);
-  lock_ = lock.release();
+  detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);
 }
 
-DirectoryLock::~DirectoryLock() {
-  host::close(lock_);
-}
+DirectoryLock::~DirectoryLock() = default;
 
 void replace_file(DataTree& tree, std::string_view host_path, std::string_view content,
                   const DirectoryLock&, Where where) {
@@ -109,8 +112,9 @@ bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
   const host::Native root = checked_root(tree, host_path, where);
   host::Target target;
   detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
-  host::Handle lock;
-  detail::stop_on(host::lock_directory(target.dir.get(), lock), where);
+  HeldLock lock;
+  detail::stop_on(lock_directory(tree, target.dir.get(), host::parent_of(target.path), lock),
+                  where);
   std::string now;
   if (host::kind_at(target) != host::Kind::Missing)
     detail::stop_on(host::read_for_update(target, now), where);

@@ -388,7 +388,8 @@ int read_for_update(const Target& target, std::string& content) {
   }
 }
 
-int lock_directory(Native dir, Handle& out) {
+int open_lock(Native dir, Handle& out, Reason& reason) {
+  reason = Reason::Unknown;
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
   if (path.back() != L'\\') path += L'\\';
@@ -396,15 +397,67 @@ int lock_directory(Native dir, Handle& out) {
   const HANDLE h =
       CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      reason = Reason::Link;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      reason = Reason::Directory;
+    else if (error == ERROR_ACCESS_DENIED)
+      reason = Reason::NoAccess;
+    return dos_error(error);
+  }
   Handle lock(as_native(h));
-  if (kind_of_handle(h) != Kind::Regular) return kAccessDenied;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(h, &info)) {
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      reason = Reason::Link;
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      reason = Reason::Directory;
+  }
+  if (reason == Reason::Unknown && kind_of_handle(h) != Kind::Regular) reason = Reason::NotRegular;
+  if (reason != Reason::Unknown) return kAccessDenied;
+  out = std::move(lock);
+  return 0;
+}
+
+int lock(Native lock_file, bool wait) {
   // The first byte, locked for writing; LockFileEx waits while another handle holds it, in
   // this process or another, on this computer or another one on the share.
   OVERLAPPED from_start{};
-  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &from_start)) return last_error();
-  out = std::move(lock);
-  return 0;
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (LockFileEx(as_handle(lock_file), flags, 0, 1, 0, &from_start)) return 0;
+  if (!wait && GetLastError() == ERROR_LOCK_VIOLATION) return kBusy;
+  return last_error();
+}
+
+std::string identity(Native file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(as_handle(file), &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                        info.nFileIndexLow);
+}
+
+void remove_temporaries(Native dir) {
+  const std::wstring where = final_path(as_handle(dir));
+  if (where.empty()) return;
+  WIN32_FIND_DATAW found{};
+  const std::wstring pattern =
+      below(where, std::string(kTemporaryPrefix) + "*" + std::string(kTemporarySuffix));
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> left;
+  do {
+    std::string name;
+    if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        narrow(found.cFileName, name) && is_temporary_file_name(name))
+      left.push_back(below(where, name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::wstring& path : left) DeleteFileW(path.c_str());
 }
 
 int open_log(const Target& target, bool for_writing, Handle& out) {

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The writers' lock of a directory as a DataTree takes it.
+#include "platform/files/locks.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace classbook::files {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a writer waits quietly before the tree is told that it waits.
+constexpr auto kQuietWait = 500ms;
+
+std::string lock_path(const std::string& dir_path) {
+  return dir_path.empty() ? std::string(kLockFileName) : dir_path + "/" + kLockFileName;
+}
+
+// Tells the tree's LockWait that a writer waits, and that it is over when this goes.
+class WaitTold {
+ public:
+  explicit WaitTold(const DataTree::LockWait& told) : told_(told) {
+    if (told_) told_(true);
+  }
+  ~WaitTold() {
+    try {
+      if (told_) told_(false);
+    } catch (...) {
+      // The wait is over whatever the screen made of it.
+    }
+  }
+  WaitTold(const WaitTold&) = delete;
+  WaitTold& operator=(const WaitTold&) = delete;
+
+ private:
+  const DataTree::LockWait& told_;
+};
+
+// The lock, held by another writer: asked again after shorter pauses at first (most saves
+// take a few milliseconds), then, once the tree was told, waited for in one blocking call.
+int wait_for(const DataTree& tree, host::Native file) {
+  const auto start = std::chrono::steady_clock::now();
+  auto pause = 1ms;
+  for (;;) {
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= kQuietWait) break;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, kQuietWait - waited));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    if (const int got = host::lock(file, false); got != host::kBusy) return got;
+  }
+  const WaitTold told(tree.lock_wait());
+  return host::lock(file, true);
+}
+
+}  // namespace
+
+HeldLock::~HeldLock() {
+  release();
+}
+
+HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    tree_ = std::move(other.tree_);
+    identity_ = std::move(other.identity_);
+    file_ = std::move(other.file_);
+  }
+  return *this;
+}
+
+void HeldLock::release() {
+  if (tree_ && !identity_.empty()) tree_->held.erase(identity_);
+  file_.reset();
+  tree_.reset();
+  identity_.clear();
+}
+
+detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
+                               HeldLock& out) {
+  host::Native root;
+  if (const int error = open_root(tree, root)) return error;
+  std::shared_ptr<DataTree::Opened> opened = tree.opened();
+  host::Handle file;
+  Reason reason = Reason::Unknown;
+  if (const int error = host::open_lock(dir, file, reason))
+    return {error, Operation::Lock, lock_path(dir_path), reason};
+  std::string identity = host::identity(file.get());
+  // A lock this tree holds already: the writes under it go on.
+  if (!identity.empty() && opened->held.contains(identity)) {
+    out = HeldLock();
+    return {};
+  }
+  int error = host::lock(file.get(), false);
+  if (error == host::kBusy) error = wait_for(tree, file.get());
+  if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
+  // No writer can be in the middle of a save here now: a temporary file is a left-over.
+  if (!identity.empty() && opened->cleaned.insert(identity).second) host::remove_temporaries(dir);
+  out = HeldLock();
+  out.tree_ = std::move(opened);
+  if (!identity.empty()) out.tree_->held.insert(identity);
+  out.identity_ = std::move(identity);
+  out.file_ = std::move(file);
+  return {};
+}
+
+}  // namespace classbook::files

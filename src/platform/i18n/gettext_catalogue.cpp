@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The catalogue through GNU gettext.
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "platform/i18n/i18n.hpp"
+
+namespace classbook::i18n {
+
+namespace {
+
+constexpr const char* kDomain = "classbook";
+
+}  // namespace
+
+void use_the_users_language() {
+  static const bool taken = [] {
+    std::setlocale(LC_MESSAGES, "");
+    const char* dir = std::getenv("CLASSBOOK_LOCALEDIR");
+    bindtextdomain(kDomain, dir && *dir ? dir : CLASSBOOK_LOCALEDIR);
+    // The texts stay UTF-8 inside the program; the terminal's set is applied on the way out.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    // The C library's own messages (strerror) too, whatever character set the locale has.
+    bind_textdomain_codeset("libc", "UTF-8");
+    return true;
+  }();
+  (void)taken;
+}
+
+std::string_view translate(std::string_view text) {
+  if (text.empty()) return text;  // "" would give the catalogue's header
+  use_the_users_language();
+  const std::string key(text);
+  const char* found = dgettext(kDomain, key.c_str());
+  if (found == key.c_str()) return text;
+  return found;
+}
+
+}  // namespace classbook::i18n

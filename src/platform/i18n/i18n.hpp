@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The programs' own texts outside the register's screen (help, usage errors, messages,
+// report words) in the user's language. They are written in English; a catalogue gives
+// them in the language the locale asks for (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), Russian
+// for a Russian locale. Translations come as UTF-8, whatever the terminal: what goes to the
+// terminal is spelled in its set where it is written.
+//
+// The catalogue is looked for where the programs are installed, or in the directory
+// CLASSBOOK_LOCALEDIR names (a build tree's, for its tests).
+#pragma once
+
+#include <string_view>
+
+// A text to be translated where it is shown, not where it stands.
+#ifndef N_
+#define N_(text) text
+#endif
+
+namespace classbook::i18n {
+
+// Takes the locale's language for messages from the environment (the C library's own
+// messages, strerror, follow it too) and opens the catalogue. Done at the first translated
+// text, so that a program that shows none never reads the locale; more calls do nothing.
+// The numbers' format stays the C locale's.
+void use_the_users_language();
+
+// The text in the user's language (UTF-8); the text itself when there is no translation.
+std::string_view translate(std::string_view text);
+
+}  // namespace classbook::i18n
+
+// The text in the user's language, where it is shown.
+#define _(text) ::classbook::i18n::translate(text)

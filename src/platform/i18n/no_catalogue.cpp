@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// Without gettext: the texts as written.
+#include "platform/i18n/i18n.hpp"
+
+namespace classbook::i18n {
+
+void use_the_users_language() {}
+
+std::string_view translate(std::string_view text) {
+  return text;
+}
+
+}  // namespace classbook::i18n
