@@ -17,6 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config is the host's program: it may read only the cross prefix's .pc files, never the
+# host's (which would hand a Windows program Linux libraries such as ncursesw).
+set(ENV{PKG_CONFIG_LIBDIR} ${CMAKE_FIND_ROOT_PATH}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # One .exe each, with the C++ run-time and winpthreads inside: nothing to ship beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -124,6 +124,12 @@ if(CLASSBOOK_INSTALL_PACKAGE_DOCS)
   install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir} RENAME README)
+install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
+# The licences of the libraries classbook-tree uses beside the C and C++ libraries.
+if(TARGET classbook-tree)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/notices/linux.txt DESTINATION ${doc_dir}
+          RENAME NOTICES)
+endif()
 
 # classbook-tree's shell completion, where each shell looks for it: bash-completion loads
 # completions/<command> when the command is first completed, zsh finds _<command> on its

@@ -1,6 +1,7 @@
 ; SPDX-License-Identifier: MIT
 ; SPDX-FileCopyrightText: 2026 The classbook developers
-; The Windows installer of classbook: both programs and their guides in Program Files, a data
+; The Windows installer of classbook: both programs, their guide and licences in Program Files
+; (the licence shown on its first page), a data
 ; folder of the user's choosing, and Start-menu entries that open classbook, and a command
 ; prompt for blankdata, in a console in that folder. Made by packaging/windows/package.sh:
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<staged files> -DOUTFILE=<setup.exe> classbook.nsi
@@ -17,10 +18,18 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\classbook"
 !define MENU_FOLDER "$SMPROGRAMS\Классный журнал"
 
+; What the «Классный журнал» entry runs after classbook, in the same cmd: a run-time stop
+; (exit codes 1 to 254: 2, 3, 4, 5, 101, ...) keeps the window open with a line to read
+; below the program's own two; 0 after «(В)ыход» and 255 after Ctrl-C close it at once.
+; tests/windows/installer_check.sh runs this line too.
+!define AFTER_CLASSBOOK '& if errorlevel 1 if not errorlevel 255 (echo. & echo Журнал остановлен из-за ошибки, она описана выше. Нажмите любую клавишу, чтобы закрыть окно. & pause >nul)'
+
 ; The folder the register's data tree lives in (the programs' current directory).
 Var DataDir
 
 !define MUI_ABORTWARNING
+!define MUI_LICENSEPAGE_TEXT_TOP "classbook распространяется по лицензии MIT. Лицензии встроенных библиотек — в файле NOTICES.txt в папке программы."
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 
 !define MUI_PAGE_HEADER_TEXT "Папка с данными журнала"
@@ -50,21 +59,22 @@ Section "classbook"
   File "${STAGE}\classbook.exe"
   File "${STAGE}\blankdata.exe"
   File "${STAGE}\README.txt"
-  File "${STAGE}\README-ru.txt"
+  File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\NOTICES.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$DataDir"
   ; A shortcut starts in the current output folder: the data folder.
   SetOutPath "$DataDir"
   CreateDirectory "${MENU_FOLDER}"
-  ; Through cmd, so that after a run-time stop its line stays readable until a key is pressed.
+  ; Through cmd, so that after a run-time stop its lines stay readable until a key is pressed.
   CreateShortCut "${MENU_FOLDER}\Классный журнал.lnk" "$SYSDIR\cmd.exe" \
-    '/c ""$INSTDIR\classbook.exe" || pause"' "$INSTDIR\classbook.exe" 0 SW_SHOWNORMAL "" \
+    '/c ""$INSTDIR\classbook.exe" ${AFTER_CLASSBOOK}"' "$INSTDIR\classbook.exe" 0 SW_SHOWNORMAL "" \
     "Электронный классный журнал"
   CreateShortCut "${MENU_FOLDER}\Командная строка в папке журнала.lnk" "$SYSDIR\cmd.exe" \
     '/k PATH $INSTDIR;%PATH%' "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" \
     "Командная строка для blankdata в папке с данными журнала"
-  CreateShortCut "${MENU_FOLDER}\Руководство.lnk" "$INSTDIR\README-ru.txt"
+  CreateShortCut "${MENU_FOLDER}\Руководство.lnk" "$INSTDIR\README.txt"
   CreateShortCut "${MENU_FOLDER}\Удалить классный журнал.lnk" "$INSTDIR\uninstall.exe"
   SetOutPath "$INSTDIR"
 
@@ -82,7 +92,8 @@ Section "Uninstall"
   Delete "$INSTDIR\classbook.exe"
   Delete "$INSTDIR\blankdata.exe"
   Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\README-ru.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${MENU_FOLDER}\*.lnk"

@@ -3,8 +3,9 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows zip and installer, from the cross-built programs:
 #   package.sh BUILD_DIR VERSION STRIP [MAKENSIS]
-# gives BUILD_DIR/classbook-VERSION-windows.zip (the programs, README.txt and the Russian
-# guide README-ru.txt) and, when makensis is given, BUILD_DIR/classbook-VERSION-setup.exe.
+# gives BUILD_DIR/classbook-VERSION-windows.zip (the programs, the Russian guide README.txt,
+# the licence LICENSE.txt and the licences of the run-time linked in, NOTICES.txt) and, when
+# makensis is given, BUILD_DIR/classbook-VERSION-setup.exe.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -28,8 +29,9 @@ as_text() {
     sed 's/\r$//; s/$/\r/' "$1"
   } >"$2"
 }
-as_text "$root/README.md" "$stage/README.txt"
-as_text "$here/README-ru.txt" "$stage/README-ru.txt"
+as_text "$here/README.txt" "$stage/README.txt"
+as_text "$root/LICENSE" "$stage/LICENSE.txt"
+as_text "$root/packaging/notices/windows.txt" "$stage/NOTICES.txt"
 
 rm -f "$build/$name.zip"
 (cd "$build/package" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")

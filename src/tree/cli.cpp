@@ -3,9 +3,6 @@
 // The command line: the program's description, the ways out, what the commands share.
 #include "tree/cli.hpp"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <variant>
 
@@ -13,6 +10,7 @@
 #include "platform/console/console.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "platform/i18n/i18n.hpp"
+#include "platform/system/system.hpp"
 #include "tree/core.hpp"
 #include "tree/output.hpp"
 #include "tree/school.hpp"
@@ -90,7 +88,7 @@ void progress(const Context& ctx, std::string_view what, std::size_t done, std::
 int run_tree_tool(int argc, char** argv) {
   i18n::use_the_users_language();
   // A full disk or a file-size limit must fail the write, not kill the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  system::fail_writes_beyond_size_limit();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto line = command_line::read_commands(program(), args);
   if (const int* end = std::get_if<int>(&line)) return *end;

@@ -4,7 +4,6 @@
 // so that it is a consistent snapshot even while teachers are saving.
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <clocale>
@@ -13,6 +12,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/system/system.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
 #include "tree/school.hpp"
@@ -41,18 +41,13 @@ bool ends_with(std::string_view s, std::string_view tail) {
 // (1 024): it is raised to the hard limit. Refuses, before taking any lock, a tree that needs
 // more than even that allows.
 void allow_open_files(std::size_t directories) {
-  constexpr rlim_t kOthers = 64;  // standard streams, the archive, a file being read
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::getrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (limit.rlim_cur != RLIM_INFINITY && directories + kOthers > limit.rlim_cur)
+  constexpr std::size_t kOthers = 64;  // standard streams, the archive, a file being read
+  const std::optional<std::size_t> limit = system::raise_open_file_limit();
+  if (limit && directories + kOthers > *limit)
     throw Refusal{"архив не снят: каталогов в дереве — " + std::to_string(directories) +
                   ", на время снимка у каждого открыта блокировка, а открыть сразу можно не "
                   "больше " +
-                  std::to_string(limit.rlim_cur) + " файлов (ulimit -n)"};
+                  std::to_string(*limit) + " файлов (ulimit -n)"};
 }
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;

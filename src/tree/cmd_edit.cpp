@@ -2,15 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // edit: a sheet, a class list or a teacher list corrected in the user's editor, and written
 // back whole, under the writers' lock, only when nobody changed it meanwhile.
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -131,37 +128,10 @@ std::optional<std::string> refusal_of(std::string_view edited, Kind kind,
   return std::nullopt;
 }
 
-// $VISUAL, else $EDITOR, else vi, given the file; true when it ended with exit code 0.
-bool run_editor(const std::string& file) {
-  const char* editor = std::getenv("VISUAL");
-  if (!editor || !*editor) editor = std::getenv("EDITOR");
-  if (!editor || !*editor) editor = "vi";
-  // Through the shell, as the variables may hold arguments ("emacs -nw"); the file's name
-  // goes as the shell's own argument, never into the command's text.
-  const std::string command = std::string(editor) + " \"$1\"";
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), "sh", file.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::string temporary_copy(const std::string& text) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/classbook-edit-XXXXXX.txt";
-  const int fd = ::mkstemps(name.data(), 4);
-  if (fd < 0) throw Refusal{"не удалось создать временный файл для правки"};
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (!written) throw Refusal{"не удалось записать временный файл " + name};
-  return name;
+  const std::optional<std::string> name = system::write_temporary_file(text, ".txt");
+  if (!name) throw Refusal{"не удалось создать временный файл для правки"};
+  return *name;
 }
 
 }  // namespace
@@ -204,7 +174,7 @@ int run_edit(Context& ctx, const Arguments& args) {
 
   const std::string original = for_editor(before->bytes);
   const std::string copy = temporary_copy(original);
-  if (!run_editor(copy))
+  if (!system::run_editor(copy))
     throw Refusal{"редактор завершился с ошибкой; " + shown + " не изменён, правка осталась в " +
                   copy};
   const std::optional<std::string> edited = read_copy(copy);
@@ -220,7 +190,7 @@ int run_edit(Context& ctx, const Arguments& args) {
     throw Refusal{"в тексте есть знаки, которых нет в кодовой странице 866; " + shown +
                   " не изменён, правка осталась в " + copy};
   if (*bytes == before->bytes) {
-    ::unlink(copy.c_str());
+    system::remove_file(copy);
     std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
     return 0;
   }
@@ -242,7 +212,7 @@ int run_edit(Context& ctx, const Arguments& args) {
   }
   if (!replaced)
     throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
-  ::unlink(copy.c_str());
+  system::remove_file(copy);
   std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());
   if (journal_fault) throw Refusal{*journal_fault + "; " + visible(shown) + " записан"};
   return 0;

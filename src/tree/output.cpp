@@ -4,17 +4,16 @@
 // terminal.
 #include "tree/output.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system/system.hpp"
 #include "tree/core.hpp"
 
 namespace classbook::tree {
 
 bool is_terminal(std::FILE* stream) {
-  return ::isatty(::fileno(stream)) == 1;
+  return system::is_terminal(stream);
 }
 
 void write_text(std::FILE* stream, std::string_view text, bool terminal) {

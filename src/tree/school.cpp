@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 
@@ -265,8 +266,7 @@ ClassReport build_class_report(DataTree& tree, const ClassDir& klass,
 
 std::string today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = system::local_time(now);
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;

@@ -65,6 +65,7 @@ with_tree=
 if [ -x "$build/classbook-tree" ]; then
   with_tree=yes
   installed_files+=(/usr/bin/classbook-tree /usr/share/man/man1/classbook-tree.1.gz
+    /usr/share/doc/classbook/NOTICES
     /usr/share/man/ru/man1/classbook-tree.1.gz
     /usr/share/bash-completion/completions/classbook-tree /usr/share/zsh/site-functions/_classbook-tree)
   dpkg-deb -f "$deb" Description | grep -q classbook-tree ||

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# The Windows zip and installer. The zip holds both programs and both guides as Notepad
-# reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
+# The Windows zip and installer. The zip holds both programs, the Russian guide, the licence
+# and the run-time's licences as Notepad reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
 # same in place and makes the data folder and the Start-menu entries; its uninstaller takes
 # the programs and entries away again and leaves the data folder alone.
 #   installer_check.sh BUILD_DIR
@@ -14,23 +14,42 @@ zip=$(ls "$build"/classbook-*-windows.zip | head -1)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
-for f in classbook.exe blankdata.exe README.txt README-ru.txt; do
+texts="README.txt LICENSE.txt NOTICES.txt"
+for f in classbook.exe blankdata.exe $texts; do
   grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $f: $listing"
 done
-for f in README.txt README-ru.txt; do
+unzip -p "$zip" "$top/README.txt" | grep -q '^Если программа остановилась с ошибкой' ||
+  fail "README.txt is not the Russian guide for Windows"
+unzip -p "$zip" "$top/NOTICES.txt" | grep -q 'GCC RUNTIME LIBRARY EXCEPTION' ||
+  fail "NOTICES.txt lacks the C++ run-time's licence"
+unzip -p "$zip" "$top/NOTICES.txt" | grep -q '^winpthreads' || fail "NOTICES.txt lacks winpthreads"
+for f in $texts; do
   [ "$(unzip -p "$zip" "$top/$f" | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "$f has no byte order mark"
   [ "$(unzip -p "$zip" "$top/$f" | tr -cd '\n' | wc -c)" = \
     "$(unzip -p "$zip" "$top/$f" | grep -c $'\r$')" ] || fail "$f has lines without CR LF"
 done
-exec bash "$(dirname "$0")/with_wine.sh" "$build" bash -s "$setup" <<'EOF_IN_WINE'
+# What the Start-menu entry runs after classbook, as the installer script defines it.
+after=$(sed -n "s/^!define AFTER_CLASSBOOK '\(.*\)'$/\1/p" "$(dirname "$0")/../../packaging/windows/classbook.nsi")
+[ -n "$after" ] || fail "no AFTER_CLASSBOOK in classbook.nsi"
+exec bash "$(dirname "$0")/with_wine.sh" "$build" bash -s "$setup" "$after" <<'EOF_IN_WINE'
 set -euo pipefail
-setup=$1
+setup=$1 after=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 drive=$WINEPREFIX/drive_c
 
+# The entry's cmd line with classbook ending in each way: only a run-time stop leaves a line
+# to read (and waits for a key, here at once given by the empty input).
+for code in 0 255 2 5 101; do
+  said=$("$WINE64" cmd /c "cmd /c exit $code $after" </dev/null 2>/dev/null | tr -d '\r\n' || true)
+  case $code in
+    0 | 255) [ -z "$said" ] || fail "after exit code $code the window says '$said'" ;;
+    *) [ -n "$said" ] || fail "after exit code $code the window closes with nothing to read" ;;
+  esac
+done
+
 "$WINE64" "$setup" /S '/D=C:\classbook' || fail "the installer ended with $?"
-for f in classbook.exe blankdata.exe README.txt README-ru.txt uninstall.exe; do
+for f in classbook.exe blankdata.exe README.txt LICENSE.txt NOTICES.txt uninstall.exe; do
   [ -f "$drive/classbook/$f" ] || fail "C:\\classbook\\$f was not installed"
 done
 menu=$(find "$drive" -type d -name 'Классный журнал' | head -1)

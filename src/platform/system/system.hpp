@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// What a command-line tool asks of the operating system beside its files: whether a stream
+// is a terminal, how many files it may hold open, the local time, a temporary file, and the
+// user's editor run on a file. One host file per platform (posix_system.cpp,
+// windows_system.cpp); everything else stays free of the host's headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace classbook::system {
+
+// Whether the stream goes to a terminal (a console), where a progress line may be redrawn.
+bool is_terminal(std::FILE* stream);
+
+// A write beyond the file-size limit fails as a write that the tool reports, instead of the
+// signal that would end it unannounced (nothing to do where there is no such signal).
+void fail_writes_beyond_size_limit();
+
+// Raises the number of files the process may hold open at once as far as it is allowed,
+// and gives that number; nullopt when there is no such limit.
+std::optional<std::size_t> raise_open_file_limit();
+
+// The local time of `when`.
+std::tm local_time(std::time_t when);
+
+// A new temporary file, made for this process alone, holding `content`; its name ends with
+// `suffix`. nullopt when it could not be made or written whole.
+std::optional<std::string> write_temporary_file(std::string_view content, std::string_view suffix);
+
+// Removes a file made by write_temporary_file (quietly, if it is gone already).
+void remove_file(const std::string& path);
+
+// The user's editor run on `file`, waited for: POSIX $VISUAL, else $EDITOR, else vi, through
+// the shell; Windows %EDITOR%, else Notepad. The file's name is passed as an argument of its
+// own, never as part of a command's text. True when the editor ended with exit code 0.
+bool run_editor(const std::string& file);
+
+// Which editor run_editor starts, for messages.
+std::string editor_name();
+
+}  // namespace classbook::system

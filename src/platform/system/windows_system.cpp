@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The classbook developers
+// The system host on Windows: the console, the temporary folder and the editor through the
+// Win32 API, names in UTF-16.
+#include <windows.h>
+
+#include <io.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/system/system.hpp"
+
+namespace classbook::system {
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+// %NAME% as UTF-16; empty when it is not set.
+std::wstring environment(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), n));
+  return value;
+}
+
+std::wstring editor_command() {
+  const std::wstring editor = environment(L"EDITOR");
+  return editor.empty() ? L"notepad.exe" : editor;
+}
+
+}  // namespace
+
+bool is_terminal(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// Windows has no file-size signal: a write beyond a quota fails as a write already.
+void fail_writes_beyond_size_limit() {}
+
+// Handles (the data tree's files are Win32 handles) have no per-process limit to raise.
+std::optional<std::size_t> raise_open_file_limit() {
+  return std::nullopt;
+}
+
+std::tm local_time(std::time_t when) {
+  std::tm local{};
+  localtime_s(&local, &when);
+  return local;
+}
+
+std::optional<std::string> write_temporary_file(std::string_view content, std::string_view suffix) {
+  wchar_t dir[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, dir);
+  if (length == 0 || length > MAX_PATH) return std::nullopt;
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring name =
+        std::wstring(dir, length) + L"classbook-edit-" + std::to_wstring(GetCurrentProcessId()) +
+        L"-" + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + wide(suffix);
+    // CREATE_NEW: never a file that is there already, whoever made it.
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return std::nullopt;
+    }
+    DWORD written = 0;
+    const bool whole =
+        content.size() <= MAXDWORD &&
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size();
+    const bool closed = CloseHandle(file);
+    if (!whole || !closed) {
+      DeleteFileW(name.c_str());
+      return std::nullopt;
+    }
+    return utf8(name);
+  }
+  return std::nullopt;
+}
+
+void remove_file(const std::string& path) {
+  DeleteFileW(wide(path).c_str());
+}
+
+std::string editor_name() {
+  return utf8(editor_command());
+}
+
+bool run_editor(const std::string& file) {
+  // %EDITOR% may hold arguments ("notepad++ -multiInst"); the file's name follows in quotes,
+  // which no Windows file name can hold, so it stays one argument.
+  std::wstring command = editor_command() + L" \"" + wide(file) + L"\"";
+  std::fflush(nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  DWORD code = 1;
+  const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                     GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return ended && code == 0;
+}
+
+}  // namespace classbook::system
