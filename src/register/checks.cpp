@@ -78,7 +78,14 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
   for (const std::string& subject : subjects)
     if (!files::names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
   // Another student with his sheet: registering him would put his grades on the other's.
-  const auto listed = read_class_list(tree, class_name, where);
+  // The list is read within the look-up's bound: a class list beyond any school's size is
+  // refused before anything is read whole or rewritten.
+  std::optional<std::vector<std::string>> listed;
+  auto looked_up = look_up_class_list(tree, class_name, where);
+  if (auto* students = std::get_if<std::vector<std::string>>(&looked_up))
+    listed = std::move(*students);
+  else if (std::get<Missing>(looked_up).what == What::ClassListTooLong)
+    return std::get<Missing>(looked_up);
   const auto names_him = [&](const std::string& line) { return same_sheet(line, student); };
   if (listed)
     for (const std::string& line : *listed)

@@ -107,6 +107,16 @@ const std::vector<Slip>& slips() {
        register_student("5А", "александрова", {"химия"}),
        "Ученики \"александрова\" и \"Александров\": первые 8 букв одинаковы", false,
        [](Session& s) { s.file("5А/ученик.txt", "Иванов\r\n"); }},
+      // A class list beyond any school's size is refused before it is read whole.
+      {"student_of_a_class_with_an_absurd_list",
+       [](Session& s) {
+         std::string names;
+         for (int i = 0; i < 20001; ++i) names += "x" + std::to_string(i) + "\r\n";
+         s.file("5А/ученик.txt", names);
+       },
+       register_student("5А", "Петров", {"физика"}),
+       "Слишком длинный список учеников класса \"5А\"", false,
+       [](Session& s) { s.file("5А/ученик.txt", "Иванов\r\n"); }},
       {"save_for_a_misspelt_student", nullptr, save_form("5А", "Иваноф", "физика"),
        "Ученик \"Иваноф\" не записан на предмет \"физика\"", true,
        [](Session& s) { s.file("5А/физика/Иваноф.txt", "Иваноф\r\n"); }},

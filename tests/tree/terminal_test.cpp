@@ -74,9 +74,10 @@ TEST(Terminal, NothingFromTheDataDrivesIt) {
     const std::string shown = on_terminal(t.host(""), args);
     EXPECT_EQ(control_byte(shown), -1) << args[0] << " " << args.back() << ":\n" << shown;
     // ESC's glyph, as the register shows it (JSON has escaped it already).
-    if (args.back() != "json")
+    if (args.back() != "json") {
       EXPECT_NE(shown.find("←"), std::string::npos) << args[0] << " " << args.back() << ":\n"
                                                     << shown;
+    }
   }
   // A file keeps the data exactly, and JSON escapes it.
   const ToolRun csv = run_tool(t.host(""), {"export", "--format", "csv"});
