@@ -124,7 +124,6 @@ if(CLASSBOOK_INSTALL_PACKAGE_DOCS)
   install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir} RENAME README)
-install(FILES ${CMAKE_SOURCE_DIR}/NEWS DESTINATION ${doc_dir})
 # The licences of the libraries classbook-tree uses beside the C and C++ libraries.
 if(TARGET classbook-tree)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/notices/linux.txt DESTINATION ${doc_dir}
