@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -191,7 +192,7 @@ struct FileEntry {
 };
 
 std::string read_whole(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(system::file_path(file), std::ios::binary);
   if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
   std::ostringstream all;
   all << in.rdbuf();

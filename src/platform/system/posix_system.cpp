@@ -17,6 +17,14 @@
 
 namespace classbook::system {
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::FILE* open_file(const std::string& utf8_path, const char* mode) {
+  return std::fopen(utf8_path.c_str(), mode);
+}
+
 bool is_terminal(std::FILE* stream) {
   return ::isatty(::fileno(stream)) == 1;
 }

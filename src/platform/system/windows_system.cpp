@@ -6,6 +6,7 @@
 
 #include <io.h>
 #include <lmcons.h>
+#include <shellapi.h>
 #include <time.h>
 
 #include <atomic>
@@ -82,6 +83,20 @@ BOOL WINAPI hold_ending(DWORD event) {
 }
 
 }  // namespace
+
+std::vector<std::string> arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide_arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  if (!wide_arguments) return out;
+  for (int i = 1; i < count; ++i) out.push_back(utf8(wide_arguments[i]));
+  LocalFree(wide_arguments);
+  return out;
+}
+
+std::FILE* open_file(const std::string& utf8_path, const char* mode) {
+  return _wfopen(wide(utf8_path).c_str(), wide(mode).c_str());
+}
 
 int utc_offset_minutes(std::time_t when) {
   std::tm local{};
