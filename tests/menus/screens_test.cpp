@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Whole screens, every cell's character and attribute: what each menu leaves on the screen
-// when it closes, and each view as it waits. The menus draw for one another (a submenu
-// leaves the window its caller's next label is drawn in), so a change to how one menu
-// draws shows here as a changed picture.
+// when it closes, and each view as it waits. A menu's pass goes on over what its action
+// drew, where its table says, so a change to how one menu draws shows here as a changed
+// picture.
 //
 // Each picture is a file in tests/menus/screens: 25 rows of text, a line "--", then 25
 // rows of attributes, two hex digits a cell ("  " for a cell never written). Set
