@@ -31,6 +31,11 @@ std::string utf8_name(const std::filesystem::path& path);
 // std::fopen by a UTF-8 name.
 std::FILE* open_file(const std::string& utf8_path, const char* mode);
 
+// The next line of standard input without its line end; none at the end of the input. Typed
+// on a Windows console it is read in Unicode, as UTF-8 (Ctrl-Z at a line's start ends the
+// input there); elsewhere it is the bytes as they come.
+std::optional<std::string> read_input_line();
+
 // Whether the stream goes to a terminal (a console), where a progress line may be redrawn.
 bool is_terminal(std::FILE* stream);
 

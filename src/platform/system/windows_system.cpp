@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 
 #include "platform/system/system.hpp"
@@ -148,6 +149,30 @@ EndingSignalsHeld::~EndingSignalsHeld() {
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   }
+}
+
+std::optional<std::string> read_input_line() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) {
+    std::string line;
+    if (!std::getline(std::cin, line) && line.empty()) return std::nullopt;
+    return line;
+  }
+  std::wstring line;
+  for (;;) {
+    wchar_t c = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(in, &c, 1, &got, nullptr) || got == 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == L'\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == L'\r') line.pop_back();
+  if (!line.empty() && line.front() == 0x1A) return std::nullopt;  // Ctrl-Z, Enter
+  return utf8(line);
 }
 
 bool is_terminal(std::FILE* stream) {
