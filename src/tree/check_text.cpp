@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Looking at a data file's bytes: its lines as written, and whether it is code page 866 text.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -52,7 +53,8 @@ RawLines raw_lines(std::string_view bytes) {
   RawLines out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    std::size_t end = i;  // a plain scan: find_first_of searches its set at every byte
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     out.lines.emplace_back(text.substr(i, end - i));
     if (end == text.size()) return out;  // the last line, without its end
     i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
@@ -63,9 +65,16 @@ RawLines raw_lines(std::string_view bytes) {
 
 std::optional<TextFault> text_fault(std::string_view bytes) {
   const std::string_view text = text_part(bytes);
+  // The control bytes and DEL by a look at a table: every byte of the tree passes here.
+  static constexpr std::array<bool, 256> kNoText = [] {
+    std::array<bool, 256> no{};
+    for (int b = 0; b < 32; ++b) no[b] = b != '\r' && b != '\n';
+    no[0x7F] = true;
+    return no;
+  }();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if ((b < 32 && b != '\r' && b != '\n') || b == 0x7F) {
+    if (kNoText[b]) {
       char message[96];
       std::snprintf(message, sizeof message, "байт 0x%02X — не текст CP866", b);
       return TextFault{message, line_of(text, i)};

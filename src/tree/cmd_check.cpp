@@ -58,9 +58,12 @@ bool usual_entry(std::string_view token) {
     else if (b >= 0x90 && b <= 0x9F)
       c = static_cast<char>(b + 0x50);  // Р-Я
   }
-  for (const char* w : kWords)
-    if (lower == cp866::from_utf8(w).value_or("")) return true;
-  return false;
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    for (const char* w : kWords) out.push_back(cp866::from_utf8(w).value_or(""));
+    return out;
+  }();
+  return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
 // Tells each finding as it is made, so that nothing of the tree's size is held: text lines
@@ -103,6 +106,9 @@ class Findings {
   }
 
   std::size_t damage() const { return damage_; }
+  // Whether notes go anywhere: when not (text without --notes) they are neither shown nor
+  // counted, and the checks that only find notes need not look.
+  bool notes_told() const { return json_ || notes_; }
 
  private:
   Output& out_;
@@ -160,7 +166,7 @@ class Checker {
         damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const auto [it, fresh] = by_dos_name.emplace(*reg::name_key(*e.name), &e.host_name);
+      const auto [it, fresh] = by_dos_name.emplace(*e.key, &e.host_name);
       if (!fresh)
         damage(path, 0, "dos-name-clash",
                "то же имя DOS, что у «" + visible(*it->second) +
@@ -205,7 +211,7 @@ class Checker {
     const Listing listing(ctx_.tree, top.host_path);
     check_entries(listing.entries(), false);
     for (const Entry* e : listing.directories()) {
-      const std::string key = *reg::name_key(*e->name);
+      const std::string& key = *e->key;
       if (key.size() > kSubjectPrefix || key.find('.') != std::string::npos)
         damage(e->host_path, 0, "teacher-directory-name",
                "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
@@ -325,7 +331,7 @@ class Checker {
     for (const Entry& e : listing.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
       if (students) {
-        const auto it = owner->find(*reg::name_key(*e.name));
+        const auto it = owner->find(*e.key);
         if (it == owner->end())
           damage(e.host_path, 0, "unlisted-sheet",
                  "лист ученика, которого нет в списке класса: журнал его не покажет");
@@ -335,7 +341,7 @@ class Checker {
       check_sheet(e);
     }
     for (std::size_t i = 0; i < has_sheet.size(); ++i)
-      if (!has_sheet[i])
+      if (!has_sheet[i] && found_.notes_told())
         note(list_path, (*students)[i].line, "missing-sheet",
              "у ученика " + quote((*students)[i].name) + " нет листа по предмету «" +
                  visible(subject.host_name) + "»");
@@ -352,12 +358,15 @@ class Checker {
     if (!check_text(e.host_path, *bytes, raw)) return;
     int grade_lines = 0;
     for (std::size_t i = 1; i < raw.lines.size(); ++i) {
-      const std::vector<Token> tokens = parse_grades(raw.lines[i]);
-      if (tokens.empty()) continue;
+      const std::string_view text = raw.lines[i];
+      if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
+        continue;  // no grade on it
       const int line = static_cast<int>(i + 1);
       if (++grade_lines == 2)
         damage(e.host_path, line, "grades-on-several-lines",
                "оценки на нескольких строках: журнал покажет их слитно");
+      if (!found_.notes_told()) continue;
+      const std::vector<Token> tokens = parse_grades(text);
       std::string entries, stray;
       for (const Token& t : tokens) {
         if (t.is_mark) continue;
