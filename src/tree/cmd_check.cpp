@@ -145,7 +145,18 @@ class Checker {
   // What every directory's entries are checked for: leftovers of a crash, entries that are no
   // file or directory, names the register can't find, names that answer to one DOS name.
   void check_entries(const std::vector<Entry>& entries, bool data_files) {
-    std::unordered_map<std::string, const std::string*> by_dos_name;  // key -> first host name
+    // The entries that answer to a DOS name, by their keys, the first in byte order first
+    // among equal keys: a clash is an entry that is not the first of its key.
+    const auto named = [data_files](const Entry& e) {
+      return (e.kind == Entry::Kind::Directory || (data_files && e.kind == Entry::Kind::Regular)) &&
+             e.findable();
+    };
+    std::vector<const Entry*> by_key;
+    by_key.reserve(entries.size());
+    for (const Entry& e : entries)
+      if (named(e)) by_key.push_back(&e);
+    const auto key_less = [](const Entry* a, const Entry* b) { return *a->key < *b->key; };
+    std::stable_sort(by_key.begin(), by_key.end(), key_less);
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
       if (e.kind == Entry::Kind::Temporary) {
@@ -166,10 +177,10 @@ class Checker {
         damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const auto [it, fresh] = by_dos_name.emplace(*e.key, &e.host_name);
-      if (!fresh)
+      const Entry* first = *std::lower_bound(by_key.begin(), by_key.end(), &e, key_less);
+      if (first != &e)
         damage(path, 0, "dos-name-clash",
-               "то же имя DOS, что у «" + visible(*it->second) +
+               "то же имя DOS, что у «" + visible(first->host_name) +
                    "»: журнал найдёт только одно из них");
     }
   }
@@ -197,7 +208,7 @@ class Checker {
   }
 
   // False when the bytes are no text, so that nothing more is read into them.
-  bool check_text(const std::string& path, std::string_view bytes, const RawLines& raw) {
+  bool check_text(const std::string& path, std::string_view bytes, const RawLineViews& raw) {
     const auto fault = text_fault(bytes);
     if (fault) damage(path, fault->line, "not-cp866-text", fault->message);
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
@@ -226,7 +237,7 @@ class Checker {
       }
       const auto bytes = bytes_of(*list);
       if (!bytes) continue;
-      const RawLines raw = raw_lines(*bytes);
+      const RawLineViews raw = raw_line_views(*bytes);
       check_text(list->host_path, *bytes, raw);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
         damage(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
@@ -260,7 +271,7 @@ class Checker {
   // The students of the class list, each once; false when they can't be known (a list of a
   // size no class has).
   bool read_students(const std::string& path, std::string_view bytes, std::vector<Listed>& out) {
-    const RawLines raw = raw_lines(bytes);
+    const RawLineViews raw = raw_line_views(bytes);
     check_text(path, bytes, raw);
     if (!raw.lines.empty() && !raw.final_line_end)
       damage(path, static_cast<int>(raw.lines.size()), "no-final-line-end",
@@ -350,7 +361,7 @@ class Checker {
   void check_sheet(const Entry& e) {
     const auto bytes = bytes_of(e);
     if (!bytes) return;
-    const RawLines raw = raw_lines(*bytes);
+    const RawLineViews raw = raw_line_views(*bytes);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
              "в листе нет строки с именем ученика: журнал покажет его пустым");

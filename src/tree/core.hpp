@@ -103,6 +103,12 @@ struct RawLines {
   bool final_line_end = false;
 };
 RawLines raw_lines(std::string_view bytes);
+// The same lines as views into the bytes, for a reader that only looks at them.
+struct RawLineViews {
+  std::vector<std::string_view> lines;
+  bool final_line_end = false;
+};
+RawLineViews raw_line_views(std::string_view bytes);
 
 // What makes bytes no code page 866 text: control bytes other than CR and LF, DEL (a
 // Ctrl-Z ends the text), or Cyrillic written as UTF-8. The line of the first such byte.

@@ -70,17 +70,19 @@ std::vector<const Entry*> subjects_named(const ClassDir& klass,
 }  // namespace
 
 Listing::Listing(DataTree& tree, std::string_view host_dir)
-    : entries_(reg::tree_entries(tree, host_dir)) {
-  by_key_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].findable()) by_key_.push_back(i);
-  // Stable: among entries of one key the first in byte order (the listing's order) stays first.
-  std::stable_sort(by_key_.begin(), by_key_.end(), [this](std::size_t a, std::size_t b) {
-    return *entries_[a].key < *entries_[b].key;
-  });
-}
+    : entries_(reg::tree_entries(tree, host_dir)) {}
 
 const Entry* Listing::find_key(std::string_view key) const {
+  if (!indexed_) {
+    by_key_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].findable()) by_key_.push_back(i);
+    // Stable: among entries of one key the first in byte order (the listing's) stays first.
+    std::stable_sort(by_key_.begin(), by_key_.end(), [this](std::size_t a, std::size_t b) {
+      return *entries_[a].key < *entries_[b].key;
+    });
+    indexed_ = true;
+  }
   const auto it = std::lower_bound(
       by_key_.begin(), by_key_.end(), key,
       [this](std::size_t i, std::string_view k) { return std::string_view(*entries_[i].key) < k; });

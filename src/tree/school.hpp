@@ -46,7 +46,9 @@ class Listing {
   std::vector<Entry> entries_;
   // The findable entries by their keys, sorted, the first in byte order first among equal
   // keys: a directory holds a few dozen names, so a search of one block beats a hash table.
-  std::vector<std::size_t> by_key_;
+  // Made at the first look-up: a walk that only goes through the entries never needs it.
+  mutable std::vector<std::size_t> by_key_;
+  mutable bool indexed_ = false;
 };
 
 // The entry a record path finds in the listing of the directory it lies in, `depth`
