@@ -140,6 +140,8 @@ std::string grades_joined(const Sheet& s);
 // One CSV field, quoted when it holds the separator, a quote or a line end, and with an
 // apostrophe before it when it opens as a spreadsheet formula would (=, +, -, @, Tab, CR).
 std::string csv_field(std::string_view utf8_text);
+// The same, added to the end of `out`.
+void append_csv_field(std::string& out, std::string_view utf8_text);
 // UTF-8 with &, <, >, " escaped.
 std::string html_escape(std::string_view utf8_text);
 
