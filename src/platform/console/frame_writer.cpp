@@ -171,14 +171,14 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
     : terminal_(terminal),
       charset_(std::move(charset)),
-      shown_(kNeverWrittenScreen),
-      other_look_(kNeverWrittenScreen) {
+      shown_(never_written_screen()),
+      other_look_(never_written_screen()) {
   // A full repaint is the largest frame; its room is taken once.
   out_.make_room(16384);
 }
 
 void FrameWriter::invalidate() {
-  shown_ = kNeverWrittenScreen;
+  shown_ = never_written_screen();
   other_look_valid_ = 0;
   rows_unsent_ = ~0u;
   x_ = y_ = 0;

@@ -9,8 +9,11 @@
 
 namespace classbook::console {
 
-// Laid out by the compiler: the screen model and the frame writer's records start as a copy
-// of it, one block copy in place of a store for every field of every cell.
-inline constexpr std::array<Cell, Screen::kWidth * Screen::kHeight> kNeverWrittenScreen{};
+using ScreenCells = std::array<Cell, Screen::kWidth * Screen::kHeight>;
+
+// The screen model and the frame writer's records start as a copy of it: one block copy in
+// place of a store for every field of every cell. (Defined in a file of its own, so that the
+// compiler copies the block rather than storing the values it would see.)
+const ScreenCells& never_written_screen();
 
 }  // namespace classbook::console

@@ -15,7 +15,7 @@ namespace classbook::console {
 static_assert(std::has_unique_object_representations_v<Cell>);
 
 Screen::Screen(Attribute start_attribute)
-    : cells_(kNeverWrittenScreen),
+    : cells_(never_written_screen()),
       attr_(static_cast<Attribute>(start_attribute & 0x7F)),
       start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
 
