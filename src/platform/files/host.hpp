@@ -162,6 +162,21 @@ int make_directory(const Target& target);
 int remove_directory(const Target& target);
 int remove_file(const Target& target);
 
+// The system's own error behind a failure, for the run-time stop's reason: a call that
+// fails on an errno (a Windows error) returns noted(its DOS number, that error), which keeps
+// the pair for this thread until the next one is noted.
+int noted(int dos_error, int system_error);
+// The system error noted with the last failure, when that failure's DOS number is
+// `dos_error`; 0 otherwise (the failure was the room's own finding). Taking it forgets it.
+int take_system_error(int dos_error);
+// Forgets what was noted: an operation that may stop begins so, so that a failure it finds
+// itself gets no system error left over from a failure before it.
+inline void forget_system_error() {
+  noted(0, 0);
+}
+// The system's own words for its error, in the user's language (UTF-8).
+std::string system_reason(int system_error);
+
 // For the tests: find every path by walking it component by component, as where the
 // kernel offers no confined opening of a whole path.
 void use_component_walk(bool on);

@@ -29,6 +29,7 @@
 #include <deque>
 
 #include "platform/files/host.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::files::host {
 namespace {
@@ -39,8 +40,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 bool g_walk_only = false;    // the tests' choice
 bool g_have_openat2 = true;  // until the kernel says it has none
 
-// The DOS error number of a failed call, from its errno.
-int dos_error(int host_errno) {
+// The DOS error number of a failed call, from its errno, which the stop says in words.
+int dos_number(int host_errno) {
   switch (host_errno) {
     case ENOENT:
       return kFileNotFound;
@@ -58,6 +59,10 @@ int dos_error(int host_errno) {
     default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, EXDEV (a link out), ELOOP, ENXIO, ...
       return kAccessDenied;
   }
+}
+
+int dos_error(int host_errno) {
+  return noted(dos_number(host_errno), host_errno);
 }
 
 int last_error() {
@@ -350,6 +355,11 @@ void close(Native native) {
 
 void use_component_walk(bool on) {
   g_walk_only = on;
+}
+
+std::string system_reason(int system_error) {
+  i18n::use_the_users_language();  // the C library's own catalogue speaks the user's language
+  return std::strerror(system_error);
 }
 
 int open_root(const std::filesystem::path& root, Handle& out) {

@@ -42,7 +42,7 @@ Native as_native(HANDLE handle) {
 }
 
 // The DOS error number of a failed call. The low Win32 error numbers are DOS's own.
-int dos_error(DWORD error) {
+int dos_number(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return kFileNotFound;
@@ -68,6 +68,11 @@ int dos_error(DWORD error) {
     default:  // access denied, sharing and lock violations, write protection, a name taken...
       return kAccessDenied;
   }
+}
+
+// The same, the Windows error kept for the stop's words.
+int dos_error(DWORD error) {
+  return noted(dos_number(error), static_cast<int>(error));
 }
 
 int last_error() {
@@ -232,6 +237,23 @@ void close(Native native) {
 
 // Every opening is checked by its final path already: there is no quicker way to switch off.
 void use_component_walk(bool) {}
+
+std::string system_reason(int system_error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(system_error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring_view said(text ? text : L"", n);
+  // The system ends its words with a full stop and a line end; the stop's line has its own.
+  while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' ' ||
+                           said.back() == L'.'))
+    said.remove_suffix(1);
+  std::string out;
+  if (!narrow(said, out)) out.clear();
+  if (text) LocalFree(text);
+  if (out.empty()) out = "Windows error " + std::to_string(system_error);
+  return out;
+}
 
 int open_root(const std::filesystem::path& root, Handle& out) {
   const HANDLE h =
