@@ -57,6 +57,7 @@ enum class Reason {
   Directory,   // a directory stands where a file belongs
   Link,        // a link stands where the file itself belongs
   NotRegular,  // a FIFO, a device or a socket stands there
+  LinkOut,     // the path, or a link on it, leads out of the data tree
 };
 
 // The run-time stop: a failed file operation. Thrown where the operation failed and caught

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The run-time stop, its line and the words below it.
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -31,7 +30,7 @@ std::string_view operation_text(Operation operation) {
     case Operation::OpenTree:
       return _("Could not open the data tree %s");
     case Operation::Open:
-      return _("Could not open %s for reading");
+      return _("Could not open %s");
     case Operation::Read:
       return _("Could not read %s");
     case Operation::Create:
@@ -64,30 +63,17 @@ std::string_view reason_text(Reason reason) {
     case Reason::NoAccess:
       return _("no access");
     case Reason::Directory:
-      return _("a directory stands in its place");
+      return _("it is a directory");
     case Reason::Link:
-      return _("a link stands in its place");
+      return _("it is a link");
     case Reason::NotRegular:
       return _("it is not a regular file");
+    case Reason::LinkOut:
+      return _("a link leads out of the data tree");
     case Reason::Unknown:
       break;
   }
   return {};
-}
-
-// The stop's code as the system's error that means it, where the system gave none.
-int system_error_meaning(int code) {
-  switch (code) {
-    case kFileNotFound:
-    case kPathNotFound:
-      return ENOENT;
-    case kTooManyOpenFiles:
-      return EMFILE;
-    case kAccessDenied:
-      return EACCES;
-    default:
-      return 0;  // a failed write has many causes: none is guessed
-  }
 }
 
 // The words for a stop that knows only its code.
@@ -108,7 +94,7 @@ std::string_view code_text(int code) {
 }
 
 thread_local int t_noted_dos = 0;
-thread_local int t_noted_system = 0;
+thread_local host::Noted t_noted;
 
 }  // namespace
 
@@ -120,7 +106,7 @@ std::string RuntimeStop::explanation() const {
     line = code_text(code);
   std::string why(reason_text(reason));
   if (why.empty()) {
-    const int error = system_error != 0 ? system_error : system_error_meaning(code);
+    const int error = system_error != 0 ? system_error : host::system_error_for(code);
     if (error != 0) why = host::system_reason(error);
   }
   if (!why.empty()) line += ": " + why;
@@ -129,16 +115,17 @@ std::string RuntimeStop::explanation() const {
 
 namespace host {
 
-int noted(int dos_error, int system_error) {
+int noted(int dos_error, int system_error, Reason reason) {
   t_noted_dos = dos_error;
-  t_noted_system = system_error;
+  t_noted = {system_error, reason};
   return dos_error;
 }
 
-int take_system_error(int dos_error) {
-  const int error = t_noted_dos == dos_error ? t_noted_system : 0;
-  t_noted_dos = t_noted_system = 0;
-  return error;
+Noted take_noted(int dos_error) {
+  const Noted noted = t_noted_dos == dos_error ? t_noted : Noted{};
+  t_noted_dos = 0;
+  t_noted = {};
+  return noted;
 }
 
 }  // namespace host
@@ -161,9 +148,10 @@ void stop(int code, const Where& where) {
 }
 
 void stop(const Failure& failure, const Where& where) {
+  const host::Noted noted = host::take_noted(failure.code);
   RuntimeStop stop{failure.code, where_text(where), failure.operation, failure.path,
-                   failure.reason};
-  stop.system_error = host::take_system_error(failure.code);
+                   failure.reason == Reason::Unknown ? noted.reason : failure.reason};
+  stop.system_error = noted.system_error;
   throw stop;
 }
 

@@ -238,6 +238,11 @@ void close(Native native) {
 // Every opening is checked by its final path already: there is no quicker way to switch off.
 void use_component_walk(bool) {}
 
+int system_error_for(int dos_error) {
+  // The low Windows error numbers are DOS's own; a failed write has many causes.
+  return dos_error == kWriteFailed ? 0 : dos_error;
+}
+
 std::string system_reason(int system_error) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
