@@ -26,7 +26,7 @@ struct ErrorCase {
   int code;
   Op told;           // the operation the stop names
   const char* path;  // the file it names, as the operation was given it
-  bool system_said;  // whether the system's own error must go with it
+  bool why_said;     // whether the stop must say why: the system's error or the reason
 };
 
 // The stop the operation ended with; a stop of code 0 when it did not stop.
@@ -52,8 +52,8 @@ TEST_P(Errors, StopWithTheDosNumberTheOperationAndTheFile) {
   EXPECT_EQ(stop.code, c.code);
   EXPECT_EQ(stop.operation, c.told);
   EXPECT_EQ(stop.path, c.path);
-  if (c.system_said) {
-    EXPECT_NE(stop.system_error, 0);
+  if (c.why_said) {
+    EXPECT_TRUE(stop.system_error != 0 || stop.reason != files::Reason::Unknown);
   }
   const std::string said = stop.explanation();
   EXPECT_TRUE(said.size() > 2 && said.ends_with(".") && said.find('\n') == std::string::npos)
