@@ -50,9 +50,8 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
                                      std::string_view student,
                                      const std::vector<std::string>& subjects, Where where) {
   // No class to lock: the checks tell what is missing.
-  const auto class_dir = host_path_of(tree, class_name);
-  if (!class_dir || !dir_exists(tree, class_name))
-    return missing_for_student(tree, class_name, student, subjects, where);
+  const auto class_dir = files::directory_host_path(tree, class_name);
+  if (!class_dir) return missing_for_student(tree, class_name, student, subjects, where);
   // Every registration in the class takes this lock first and keeps it to the end, so the
   // class list it checks is the one it appends to, and the subject directories and sheets
   // it finds missing are still missing when it makes them.

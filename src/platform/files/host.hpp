@@ -102,6 +102,13 @@ struct Target {
   std::string path;           // the host path that was located
   Kind kind = Kind::Missing;  // what the name held when it was located (kind_at then)
   bool followed = false;      // the name was a link, followed to where it leads
+  // What read_current found of the file under the lock, for its replacement to keep without
+  // another look: its permission bits and its owner.
+  bool facts_known = false;
+  std::uint32_t mode = 0, owner = 0, group = 0;
+  // Which file open_for_update opened (the device and the file number), to be told apart
+  // from one renamed over it since.
+  std::uint64_t device = 0, number = 0;
 };
 int locate(Native root, const std::string& path, bool follow_last, Target& out);
 
@@ -119,10 +126,21 @@ int check_writable(const Target& target, Kind& kind);
 // The whole content of the target, a regular file that may be read and written.
 int read_for_update(const Target& target, std::string& content);
 
+// The target's regular file opened to be changed, as a writer's opening finds it: `out` holds
+// it open until the write (kFileNotFound when it is missing; access denied, 5, for anything
+// but a regular file that may be written).
+int open_for_update(Target& target, Handle& out);
+// Under the directory's lock, the whole content of the file the target names now: read from
+// `opened` (open_for_update's, not read since) when that is still the file there, else
+// opened anew. Its
+// permissions and owner are kept in the target for the commit.
+int read_current(Target& target, Native opened, std::string& content);
+
 // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made when
 // missing) but not locked yet. When it can't be used, `reason` says why (a directory or a
-// link in its place, something else than a regular file, no access).
-int open_lock(Native dir, Handle& out, Reason& reason);
+// link in its place, something else than a regular file, no access). Its identity (below)
+// comes with it.
+int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity);
 // Locks an open lock file for writing, until it is closed. With `wait`, waits while another
 // open of it holds the lock (in this process too); without, kBusy then.
 inline constexpr int kBusy = -2;
@@ -136,8 +154,10 @@ void remove_temporaries(Native dir);
 
 // Makes `content` the target's whole content at once: a temporary file in the same
 // directory, synced, then renamed over the target (Replace) or linked in under its name only
-// while that is free (CreateNew, else kExists), and the directory synced. On any failure the
-// target is as before and the temporary file is gone.
+// while that is free (CreateNew, else kExists), and the directory synced. Replacing, the new
+// file gets the old one's permissions (and owner, where the host lets it), as read_current
+// found them or else as they are. On any failure the target is as before and the temporary
+// file is gone.
 enum class Commit { Replace, CreateNew };
 int commit(const Target& target, std::string_view content, Commit how);
 
@@ -194,10 +214,13 @@ void use_component_walk(bool on);
 namespace classbook::files {
 
 // The root as the file host holds it open, shared by copies of the DataTree, and the
-// directories' locks its writers hold and have cleaned up after, by the lock file's identity.
+// directories' locks its writers hold and have cleaned up after, by the lock file's identity
+// (and the held ones by the directory's host path too, so that a write under a hold finds it
+// without a look at the lock file).
 struct DataTree::Opened {
   host::Handle root;
   std::set<std::string> held;
+  std::set<std::string> held_dirs;
   std::set<std::string> cleaned;
 };
 

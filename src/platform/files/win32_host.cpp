@@ -428,7 +428,21 @@ int read_for_update(const Target& target, std::string& content) {
   }
 }
 
-int open_lock(Native dir, Handle& out, Reason& reason) {
+int open_for_update(Target& target, Handle& out) {
+  // Checked, and not held open: a replace of the file must not meet our own handle.
+  Handle file;
+  out.reset();
+  return open_regular(target, GENERIC_READ | GENERIC_WRITE, file);
+}
+
+int read_current(Target& target, Native, std::string& content) {
+  // Opened anew under the lock: a file replaced meanwhile is read as it is now. Its security
+  // goes with it when it is replaced: nothing to keep here.
+  target.facts_known = false;
+  return read_for_update(target, content);
+}
+
+int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out) {
   reason = Reason::Unknown;
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
@@ -458,6 +472,7 @@ int open_lock(Native dir, Handle& out, Reason& reason) {
   }
   if (reason == Reason::Unknown && kind_of_handle(h) != Kind::Regular) reason = Reason::NotRegular;
   if (reason != Reason::Unknown) return kAccessDenied;
+  identity_out = identity(lock.get());
   out = std::move(lock);
   return 0;
 }
