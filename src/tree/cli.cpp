@@ -70,7 +70,7 @@ int run_tree_tool(int argc, char** argv) {
   i18n::use_the_users_language();
   // A full disk or a file-size limit must fail the write, not kill the program.
   system::fail_writes_beyond_size_limit();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = system::arguments(argc, argv);
   const auto line = command_line::read_commands(program(), args);
   if (const int* end = std::get_if<int>(&line)) return *end;
   const command_line::Invocation& invocation = std::get<command_line::Invocation>(line);
@@ -88,7 +88,7 @@ int run_tree_tool(int argc, char** argv) {
     return 1;
   };
   try {
-    reg::DataTree tree(invocation.program_options.value("--tree").value_or("."));
+    reg::DataTree tree(system::file_path(invocation.program_options.value("--tree").value_or(".")));
     Context ctx{tree, out.get(), err.get(), today(), stdout, out_terminal, err_terminal};
     const int code = command->run(ctx, invocation.arguments);
     // A report that did not reach standard output (a full disk, a closed pipe) is no report.
