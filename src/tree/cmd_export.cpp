@@ -4,6 +4,7 @@
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -122,28 +123,32 @@ void add_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The same for a code page 866 text, turned into UTF-8 on the way: no character above
-// ASCII needs an escape.
+// The same for a code page 866 text, turned into UTF-8 on the way (no character above ASCII
+// needs an escape), written through a pointer into room for the longest it can get: every
+// name and mark of the school passes here.
 void add_cp866_string(std::string& out, std::string_view cp866_text) {
-  out += '"';
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  out.resize(start + 2 + 6 * cp866_text.size());
+  char* at = out.data() + start;
+  *at++ = '"';
   for (const char c : cp866_text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) {
-      const cp866::Utf8Bytes& u = cp866::utf8_table[b];
-      out.append(u.bytes, u.length);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    } else {
-      out += c;
+    if (b < 0x20) {
+      at = std::copy_n("\\u00", 4, at);
+      *at++ = kHex[b >> 4];
+      *at++ = kHex[b & 0xF];
+      continue;
     }
+    if (c == '"' || c == '\\') *at++ = '\\';
+    const cp866::Utf8Bytes& u = cp866::utf8_table[b];
+    at[0] = u.bytes[0];
+    at[1] = u.bytes[1];
+    at[2] = u.bytes[2];
+    at += u.length;
   }
-  out += '"';
+  *at++ = '"';
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 template <typename Each>
