@@ -230,7 +230,8 @@ std::string teachers_csv(const std::vector<TeacherDir>& teachers) {
 // of forty students has six hundred sheets.
 class CsvRecord {
  public:
-  CsvRecord(std::string& out, std::string& scratch) : out_(out), scratch_(scratch) {}
+  CsvRecord(std::string& out, std::string (&scratch)[2])
+      : out_(out), scratch_(scratch[0]), joined_(scratch[1]) {}
   CsvRecord& field(std::string_view utf8_text) {
     if (!first_) out_ += ';';
     first_ = false;
@@ -245,34 +246,35 @@ class CsvRecord {
   // The texts in UTF-8, a blank between each and the one before once anything is there.
   template <typename Texts>
   CsvRecord& joined_field(const Texts& texts) {
-    scratch_.clear();
+    joined_.clear();
     for (const std::string_view t : texts) {
-      if (!scratch_.empty()) scratch_ += ' ';
-      cp866::append_as_utf8(scratch_, t);
+      if (!joined_.empty()) joined_ += ' ';
+      joined_ += t;
     }
-    return field(scratch_);
+    return cp866_field(joined_);
   }
   // The tokens' texts that are marks (or those that are not), joined the same way.
   CsvRecord& tokens_field(const std::vector<Token>& tokens, bool marks) {
-    scratch_.clear();
+    joined_.clear();
     for (const Token& t : tokens) {
       if (t.is_mark != marks) continue;
-      if (!scratch_.empty()) scratch_ += ' ';
-      cp866::append_as_utf8(scratch_, t.text);
+      if (!joined_.empty()) joined_ += ' ';
+      joined_ += t.text;
     }
-    return field(scratch_);
+    return cp866_field(joined_);
   }
   void end() { out_ += "\r\n"; }
 
  private:
   std::string& out_;
-  std::string& scratch_;
+  std::string& scratch_;  // a field in UTF-8
+  std::string& joined_;   // texts joined in code page 866, before they are turned into UTF-8
   bool first_ = true;
 };
 
 // The class's CSV records, added to the end of `out`.
 void add_class_csv(std::string& out, const ClassRecords& k) {
-  std::string scratch;
+  std::string scratch[2];  // the records' room, kept from one to the next
   for (const std::string& s : k.students)
     CsvRecord(out, scratch)
         .field("ученик")

@@ -14,11 +14,13 @@ namespace {
 // A host path names nothing outside the tree: no empty, "." or ".." component, no leading
 // "/". Then the root, open.
 host::Native checked_root(DataTree& tree, std::string_view host_path, const Where& where) {
+  if (host_path.find('\0') != std::string_view::npos) detail::stop(kPathNotFound, where);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= host_path.size() && !host_path.empty(); ++i) {
     if (i < host_path.size() && host_path[i] != '/') continue;
-    const std::string_view part = host_path.substr(start, i - start);
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+    const std::size_t length = i - start;
+    if (length == 0 || (length <= 2 && host_path.substr(start, length).find_first_not_of('.') ==
+                                           std::string_view::npos))
       detail::stop(kPathNotFound, where);
     start = i + 1;
   }
