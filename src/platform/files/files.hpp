@@ -193,6 +193,10 @@ bool directory_exists(DataTree& tree, std::string_view path);
 // read) is the run-time stop.
 enum class Place { Nothing, Directory, Other };
 Place place_at(DataTree& tree, std::string_view path, Where where = Where::current());
+// One quick look for a check that passes at once when it finds what it needs: true when the
+// path, each component spelled exactly as its DOS name, names a regular file (links
+// followed). False says nothing more: the look-up by DOS names may find the file elsewise.
+bool file_spelled_so(DataTree& tree, std::string_view path);
 
 // The run-time stop for a failure the caller finds itself before it calls an operation,
 // such as a name taken by something the operation will refuse.
