@@ -6,7 +6,7 @@
 // slip: the check stops the program as the write would, before anything is written.
 #include <algorithm>
 
-#include "register/register.hpp"
+#include "register/reading.hpp"
 
 namespace classbook::reg {
 
@@ -71,6 +71,18 @@ std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teac
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
                                            const std::vector<std::string>& subjects, Where where) {
+  // The class list that is to take his line is opened for it, which is its check, and closed
+  // again unwritten.
+  TextFile list(tree);
+  ClassListLine line;
+  return check_registration(tree, class_name, student, subjects, list, line, where);
+}
+
+std::optional<Missing> check_registration(DataTree& tree, std::string_view class_name,
+                                          std::string_view student,
+                                          const std::vector<std::string>& subjects, TextFile& list,
+                                          ClassListLine& line, Where where) {
+  line = ClassListLine::Unknown;
   if (blank(class_name)) return Missing{What::Class, {}, {}};
   // The class list read answers for the class directory and the list at once; only when it
   // can't be read are they looked at one by one, to tell which is missing (or to stop). It is
@@ -99,9 +111,13 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
   for (const std::string& subject : subjects)
     check_places_to_make(tree, class_name, subject, student, where);
   // The class-list line is the registration's last write: a list that can't take it (a
-  // read-only file) would leave him with sheets and no line, so it is refused first.
-  if (listed && std::none_of(listed->begin(), listed->end(), names_him))
-    files::TextFile(tree).would_open_for_append(class_list_path(class_name), where);
+  // read-only file) would leave him with sheets and no line, so it is refused first, by its
+  // opening for the line.
+  if (listed) {
+    line = std::none_of(listed->begin(), listed->end(), names_him) ? ClassListLine::Opened
+                                                                   : ClassListLine::Listed;
+    if (line == ClassListLine::Opened) list.open_for_append(class_list_path(class_name), where);
+  }
   return std::nullopt;
 }
 

@@ -124,6 +124,9 @@ class TextFile {
   void write_text(std::string_view s);
   void write_char(char c);
   void write_line(std::string_view s);  // adds CR LF
+  // Appending: what is written goes on a line of its own. The file is looked at as it is at
+  // the write: one that then holds something not ended by CR or LF gets CR LF first.
+  void start_line() { own_line_ = true; }
 
   // Writes what was written (see above) and closes.
   void close_file(Where where = Where::current());
@@ -178,7 +181,8 @@ class TextFile {
   std::unique_ptr<char[]> chunk_;
   std::size_t filled_ = 0;
   std::size_t position_ = 0;
-  std::string pending_;  // writing: what close_file writes
+  std::string pending_;    // writing: what close_file writes
+  bool own_line_ = false;  // appending: see start_line()
 };
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());

@@ -52,6 +52,7 @@ void TextFile::close_now() {
   filled_ = 0;
   position_ = 0;
   pending_.clear();
+  own_line_ = false;
 }
 
 int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
@@ -70,6 +71,7 @@ int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
   filled_ = 0;
   position_ = 0;
   pending_.clear();
+  own_line_ = false;
   return 0;
 }
 
@@ -223,6 +225,8 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     if (const int error = host::read_current(target, writer.opened.get(), content)) return error;
     writer.opened.reset();
     remove_ctrl_z_at_end(content);
+    if (own_line_ && !content.empty() && content.back() != '\r' && content.back() != '\n')
+      content += "\r\n";
     content += pending_;
     const int error = host::commit(target, content, host::Commit::Replace);
     if (error == 0 && then) then();
