@@ -377,7 +377,8 @@ class Checker {
   void check_sheet(const Entry& e) {
     const auto bytes = bytes_of(e);
     if (!bytes) return;
-    const RawLineViews raw = raw_line_views(*bytes);
+    RawLineViews& raw = sheet_lines_;
+    raw_line_views(*bytes, raw);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
              "в листе нет строки с именем ученика: журнал покажет его пустым");
@@ -412,6 +413,7 @@ class Checker {
   Context& ctx_;
   Findings& found_;
   std::unordered_map<std::string, std::size_t> owners_;  // of the class being checked
+  RawLineViews sheet_lines_;  // the lines of the sheet being checked, its room kept
 };
 
 }  // namespace
