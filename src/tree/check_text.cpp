@@ -48,19 +48,24 @@ RawLines raw_lines(std::string_view bytes) {
 }
 
 RawLineViews raw_line_views(std::string_view bytes) {
-  const std::string_view text = text_part(bytes);
   RawLineViews out;
-  out.lines.reserve(4);  // a sheet's name line and grade line, and room to spare
+  raw_line_views(bytes, out);
+  return out;
+}
+
+void raw_line_views(std::string_view bytes, RawLineViews& out) {
+  const std::string_view text = text_part(bytes);
+  out.lines.clear();
+  out.final_line_end = false;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;  // a plain scan: find_first_of searches its set at every byte
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     out.lines.emplace_back(text.substr(i, end - i));
-    if (end == text.size()) return out;  // the last line, without its end
+    if (end == text.size()) return;  // the last line, without its end
     i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   out.final_line_end = !text.empty();
-  return out;
 }
 
 std::optional<TextFault> text_fault(std::string_view bytes) {

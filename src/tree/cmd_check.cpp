@@ -390,7 +390,8 @@ class Checker {
   void check_sheet(const Entry& e) {
     const auto bytes = bytes_of(e);
     if (!bytes) return;
-    const RawLineViews raw = raw_line_views(*bytes);
+    RawLineViews& raw = sheet_lines_;
+    raw_line_views(*bytes, raw);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
              std::string(_("the sheet has no line with the student's name: the register shows it "
@@ -427,6 +428,7 @@ class Checker {
   Context& ctx_;
   Findings& found_;
   std::unordered_map<std::string, std::size_t> owners_;  // of the class being checked
+  RawLineViews sheet_lines_;  // the lines of the sheet being checked, its room kept
 };
 
 }  // namespace
