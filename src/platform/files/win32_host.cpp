@@ -435,6 +435,12 @@ int open_for_update(Target& target, Handle& out) {
   return open_regular(target, GENERIC_READ | GENERIC_WRITE, file);
 }
 
+int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
+  if (const int error = locate(root, path, true, out)) return error;
+  if (out.kind == Kind::Missing) return 0;
+  return open_for_update(out, file);
+}
+
 int read_current(Target& target, Native, std::string& content) {
   // Opened anew under the lock: a file replaced meanwhile is read as it is now. Its security
   // goes with it when it is replaced: nothing to keep here.
