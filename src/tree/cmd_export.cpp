@@ -307,7 +307,8 @@ void add_class_csv(std::string& out, const ClassRecords& k) {
 
 int run_export(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "json", {"json", "csv"});
-  if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
+  if (!args.positional.empty())
+    throw UsageError{say(_("unexpected argument '%s'"), {args.positional[0]})};
   const bool json = format == Format::Json;
   const Listing root(ctx.tree, "");
   Output out(ctx, args, format);
@@ -318,7 +319,7 @@ int run_export(Context& ctx, const Arguments& args) {
   const std::vector<const Entry*> classes = class_entries(root);
   std::string text;  // one buffer for every class, written out and emptied
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    progress(ctx, "Прочитано классов", i, classes.size());
+    progress(ctx, _("Classes read"), i, classes.size());
     const ClassRecords c = read_class(ctx, *classes[i]);
     text.clear();
     if (json) {
@@ -329,7 +330,7 @@ int run_export(Context& ctx, const Arguments& args) {
     }
     out.write(text);
   }
-  if (!classes.empty()) progress(ctx, "Прочитано классов", classes.size(), classes.size());
+  if (!classes.empty()) progress(ctx, _("Classes read"), classes.size(), classes.size());
   // The journal of changes, when asked for: its changes as history gives them.
   if (args.has("--with-history")) {
     const JournalRead history = tree_journal(ctx.tree);
