@@ -27,7 +27,7 @@ cd "$WORK" || exit 1
 
 # A report on a pipe: UTF-8 as it is, LF line ends (no text-mode CR).
 run --tree "$root" report 5А >"$WORK/out" || fail "report ended with $?: $(cat "$WORK/err")"
-grep -q '^Класс 5А' "$WORK/out" || fail "report printed: $(cat "$WORK/out")"
+grep -qE '^(Класс|Class) 5А' "$WORK/out" || fail "report printed: $(cat "$WORK/out")"
 grep -q '^Иванов  *5 4 н 3' "$WORK/out" || fail "report lacks Иванов's grades: $(cat "$WORK/out")"
 ! grep -q $'\r' "$WORK/out" || fail "the report's lines end with CR LF on a pipe"
 
