@@ -16,16 +16,18 @@ constexpr std::size_t kDirectoryPathLength = 127;
 int locate(DataTree& tree, const std::string& path, host::Target& out) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
-  return host::locate(root, path, false, out);
+  return tree.host().locate(root, path, false, out);
 }
 
 }  // namespace
+
+DataTree::DataTree(std::filesystem::path root) : root_(std::move(root)), host_(&host::platform()) {}
 
 int open_root(const DataTree& tree, host::Native& out) {
   std::shared_ptr<DataTree::Opened>& opened = tree.opened();
   if (!opened) {
     host::Handle root;
-    if (const int error = host::open_root(tree.root(), root)) return error;
+    if (const int error = tree.host().open_root(tree.root(), root)) return error;
     opened = std::make_shared<DataTree::Opened>();
     opened->root = std::move(root);
   }
@@ -39,7 +41,7 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
   host::Target target;
   detail::stop_on(locate(tree, *found.path, target), where);
   if (target.kind == host::Kind::Directory) detail::stop(kAccessDenied, where);
-  detail::stop_on(host::remove_file(target), where);
+  detail::stop_on(tree.host().remove_file(target), where);
 }
 
 void make_dir(DataTree& tree, std::string_view path, Where where) {
@@ -48,7 +50,7 @@ void make_dir(DataTree& tree, std::string_view path, Where where) {
   if (found.found) detail::stop(kAccessDenied, where);  // the name is taken
   host::Target target;
   detail::stop_on(locate(tree, *found.path, target), where);
-  detail::stop_on(host::make_directory(target), where);
+  detail::stop_on(tree.host().make_directory(target), where);
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {
@@ -58,7 +60,7 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
   host::Target target;
   detail::stop_on(locate(tree, *found.path, target), where);
   if (target.kind != host::Kind::Directory) detail::stop(kPathNotFound, where);
-  detail::stop_on(host::remove_directory(target), where);
+  detail::stop_on(tree.host().remove_directory(target), where);
 }
 
 bool directory_exists(DataTree& tree, std::string_view path) {

@@ -50,10 +50,10 @@ int wait_for(const DataTree& tree, host::Native file) {
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(pause, kQuietWait - waited));
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    if (const int got = host::lock(file, false); got != host::kBusy) return got;
+    if (const int got = tree.host().lock(file, false); got != host::kBusy) return got;
   }
   const WaitTold told(tree.lock_wait());
-  return host::lock(file, true);
+  return tree.host().lock(file, true);
 }
 
 }  // namespace
@@ -86,19 +86,20 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   std::shared_ptr<DataTree::Opened> opened = tree.opened();
   host::Handle file;
   Reason reason = Reason::Unknown;
-  if (const int error = host::open_lock(dir, file, reason))
+  if (const int error = tree.host().open_lock(dir, file, reason))
     return {error, Operation::Lock, lock_path(dir_path), reason};
-  std::string identity = host::identity(file.get());
+  std::string identity = tree.host().identity(file.get());
   // A lock this tree holds already: the writes under it go on.
   if (!identity.empty() && opened->held.contains(identity)) {
     out = HeldLock();
     return {};
   }
-  int error = host::lock(file.get(), false);
+  int error = tree.host().lock(file.get(), false);
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
   // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  if (!identity.empty() && opened->cleaned.insert(identity).second) host::remove_temporaries(dir);
+  if (!identity.empty() && opened->cleaned.insert(identity).second)
+    tree.host().remove_temporaries(dir);
   out = HeldLock();
   out.tree_ = std::move(opened);
   if (!identity.empty()) out.tree_->held.insert(identity);

@@ -12,19 +12,20 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
-LogFile::LogFile(DataTree& tree, std::string_view host_path, Use use, Where where) {
+LogFile::LogFile(DataTree& tree, std::string_view host_path, Use use, Where where)
+    : host_(tree.host()) {
   const std::string path(host_path);
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
     detail::stop(kPathNotFound, where);
   host::Native root;
   detail::stop_on(open_root(tree, root), where);
   host::Target target;
-  detail::stop_on(host::locate(root, path, false, target), where);
+  detail::stop_on(host_.locate(root, path, false, target), where);
   host::Handle log;
-  const int error = host::open_log(target, use == Use::Writing, log);
+  const int error = host_.open_log(target, use == Use::Writing, log);
   if (use == Use::Reading && error == kFileNotFound) return;
   detail::stop_on(error, where);
-  detail::stop_on(host::log_size(log.get(), size_), where);
+  detail::stop_on(host_.log_size(log.get(), size_), where);
   file_ = log.release();
 }
 
@@ -39,7 +40,7 @@ std::string LogFile::read_from(std::uint64_t offset, Where where) {
   for (std::uint64_t at = offset; at < size_;) {
     std::size_t got = 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - at));
-    detail::stop_on(host::read_log_at(file_, at, chunk.data(), want, got), where);
+    detail::stop_on(host_.read_log_at(file_, at, chunk.data(), want, got), where);
     if (got == 0) break;
     out.append(chunk.data(), got);
     at += got;
@@ -66,7 +67,7 @@ std::string LogFile::last_line(Where where) {
 
 void LogFile::append(std::string_view bytes, Where where) {
   if (missing()) detail::stop(kAccessDenied, where);
-  detail::stop_on(host::append_log(file_, size_, bytes), where);
+  detail::stop_on(host_.append_log(file_, size_, bytes), where);
   size_ += bytes.size();
 }
 

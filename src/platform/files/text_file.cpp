@@ -74,11 +74,11 @@ int TextFile::open_reader(std::string_view path) {
   if (const int error = open_root(tree_, root)) return error;
   // Spelled as typed, the file is opened at once; otherwise it is looked up by DOS name.
   host::Handle file;
-  int error = host::open_for_reading(root, spelled.exact, file);
+  int error = tree_.host().open_for_reading(root, spelled.exact, file);
   if (error == kFileNotFound || error == kPathNotFound) {
     const Resolved found = resolve(tree_, spelled, Lookup::Existing, Seen::ExactMissing);
     if (!found.path) return found.error;
-    error = host::open_for_reading(root, *found.path, file);
+    error = tree_.host().open_for_reading(root, *found.path, file);
   }
   if (error != 0) return error;
   file_ = file.release();
@@ -93,7 +93,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   auto writer = std::make_unique<Writer>();
   // Spelled as typed, the file is located at once. Found there, that is the DOS-name look-up's
   // answer; missing there, its directory is there and only the last name is looked up.
-  const bool located = host::locate(root, spelled.exact, true, writer->target) == 0;
+  const bool located = tree_.host().locate(root, spelled.exact, true, writer->target) == 0;
   if (!located || writer->target.kind == host::Kind::Missing) {
     const Resolved found =
         resolve(tree_, spelled, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation,
@@ -101,7 +101,8 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
                 located && !writer->target.followed ? &writer->target : nullptr);
     if (!found.path) return found.error;
     if (!located || *found.path != spelled.exact)
-      if (const int error = host::locate(root, *found.path, true, writer->target)) return error;
+      if (const int error = tree_.host().locate(root, *found.path, true, writer->target))
+        return error;
   }
   writer->dos_name = spelled.names.back();
   host::Kind kind;
@@ -109,7 +110,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
     kind = writer->target.kind;
     if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
-  } else if (const int error = host::check_writable(writer->target, kind)) {
+  } else if (const int error = tree_.host().check_writable(writer->target, kind)) {
     return error;
   }
   if (mode == Mode::Appending && kind == host::Kind::Missing) return kFileNotFound;
@@ -125,7 +126,7 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::vector<host::Entry> entries;
-  if (const int error = host::list_target_directory(root, target, entries)) return error;
+  if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
   for (const host::Entry& e : entries) {
     if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
     const auto name = cp866::from_utf8(e.name);
@@ -133,7 +134,7 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
     if (!its_dos || !same_dos_name(*its_dos, dos)) continue;
     const std::string parent = host::parent_of(target.path);
     const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
-    return host::kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
+    return tree.host().kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
   }
   return 0;
 }
@@ -144,7 +145,7 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   const host::Target& target = writer_->target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
-      host::kind_at(target) == host::Kind::Regular)
+      tree_.host().kind_at(target) == host::Kind::Regular)
     return {};
   HeldLock lock;
   if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
@@ -152,10 +153,10 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
     std::string content;
-    if (const int error = host::read_for_update(target, content)) return error;
+    if (const int error = tree_.host().read_for_update(target, content)) return error;
     remove_ctrl_z_at_end(content);
     content += pending_;
-    const int error = host::commit(target, content, host::Commit::Replace);
+    const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
     if (error == 0 && then) then();
     return error;
   }
@@ -164,14 +165,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     // otherwise, is the file, and is kept as it is.
     if (const int found = made_meanwhile(tree_, target, writer_->dos_name))
       return found == host::kExists ? 0 : found;
-    const int error = host::commit(target, pending_, host::Commit::CreateNew);
+    const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
-    return host::kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
+    return tree_.host().kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
   }
   host::Kind kind;
-  if (const int error = host::check_writable(target, kind)) return error;
-  const int error = host::commit(target, pending_, host::Commit::Replace);
+  if (const int error = tree_.host().check_writable(target, kind)) return error;
+  const int error = host::commit(tree_.host(), target, pending_, host::Commit::Replace);
   if (error == 0 && then) then();
   return error;
 }
@@ -250,7 +251,8 @@ void TextFile::refill(const Where& where) {
   // One byte past the budget tells whether the file holds more than it lets be read.
   const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
-  if (const int error = host::read(file_, chunk_.get(), wanted, got)) detail::stop(error, where);
+  if (const int error = tree_.host().read(file_, chunk_.get(), wanted, got))
+    detail::stop(error, where);
   filled_ = got;
   if (got == 0) at_end_ = true;
   if (got > budget_) {

@@ -38,10 +38,11 @@ EntryKind entry_kind(host::Kind kind) {
   }
 }
 
-void write_under_lock(const host::Target& target, std::string_view content, const Where& where) {
+void write_under_lock(DataTree& tree, const host::Target& target, std::string_view content,
+                      const Where& where) {
   host::Kind kind;
-  detail::stop_on(host::check_writable(target, kind), where);
-  detail::stop_on(host::commit(target, content, host::Commit::Replace), where);
+  detail::stop_on(tree.host().check_writable(target, kind), where);
+  detail::stop_on(host::commit(tree.host(), target, content, host::Commit::Replace), where);
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ void write_under_lock(const host::Target& target, std::string_view content, cons
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, Where where) {
   const host::Native root = checked_root(tree, host_dir, where);
   std::vector<host::Entry> entries;
-  detail::stop_on(host::list_directory(root, std::string(host_dir), true, entries), where);
+  detail::stop_on(tree.host().list_directory(root, std::string(host_dir), true, entries), where);
   std::vector<DirEntry> out;
   out.reserve(entries.size());
   for (host::Entry& e : entries) out.push_back({std::move(e.name), entry_kind(e.kind)});
@@ -66,13 +67,13 @@ std::string read_file_start(DataTree& tree, std::string_view host_path, std::siz
                             Where where) {
   const host::Native root = checked_root(tree, host_path, where);
   host::Handle file;
-  detail::stop_on(host::open_for_reading(root, std::string(host_path), file), where);
+  detail::stop_on(tree.host().open_for_reading(root, std::string(host_path), file), where);
   std::string content;
   char chunk[16 * 1024];
   while (content.size() < max_bytes) {
     std::size_t got = 0;
     const std::size_t want = std::min(sizeof chunk, max_bytes - content.size());
-    detail::stop_on(host::read(file.get(), chunk, want, got), where);
+    detail::stop_on(tree.host().read(file.get(), chunk, want, got), where);
     if (got == 0) break;
     content.append(chunk, got);
   }
@@ -87,7 +88,7 @@ DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where wh
     : held_(std::make_unique<Held>()) {
   const host::Native root = checked_root(tree, host_dir, where);
   host::Handle dir;
-  detail::stop_on(host::open_directory(root, std::string(host_dir), dir), where);
+  detail::stop_on(tree.host().open_directory(root, std::string(host_dir), dir), where);
   detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);
 }
 
@@ -97,8 +98,8 @@ void replace_file(DataTree& tree, std::string_view host_path, std::string_view c
                   const DirectoryLock&, Where where) {
   const host::Native root = checked_root(tree, host_path, where);
   host::Target target;
-  detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
-  write_under_lock(target, content, where);
+  detail::stop_on(tree.host().locate(root, std::string(host_path), true, target), where);
+  write_under_lock(tree, target, content, where);
 }
 
 bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
@@ -111,15 +112,15 @@ bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
                                const std::function<void()>& then, Where where) {
   const host::Native root = checked_root(tree, host_path, where);
   host::Target target;
-  detail::stop_on(host::locate(root, std::string(host_path), true, target), where);
+  detail::stop_on(tree.host().locate(root, std::string(host_path), true, target), where);
   HeldLock lock;
   detail::stop_on(lock_directory(tree, target.dir.get(), host::parent_of(target.path), lock),
                   where);
   std::string now;
-  if (host::kind_at(target) != host::Kind::Missing)
-    detail::stop_on(host::read_for_update(target, now), where);
+  if (tree.host().kind_at(target) != host::Kind::Missing)
+    detail::stop_on(tree.host().read_for_update(target, now), where);
   if (now != expected) return false;
-  write_under_lock(target, content, where);
+  write_under_lock(tree, target, content, where);
   if (then) then();
   return true;
 }
