@@ -83,6 +83,18 @@ while IFS= read -r hit; do
 done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/tree src/views src/entry \
   --include='*.cpp' --include='*.hpp')
 
+# The companion asks the system only through the system room's door: no POSIX or Windows
+# header in its room. Of the headers that end in .h, only the format libraries' are its own.
+while IFS= read -r hit; do
+  rest=${hit#*:}
+  header=$(sed -E 's/.*#\s*include\s*<([^>]+)>.*/\1/' <<<"${rest#*:}")
+  case $header in
+    archive.h | archive_entry.h | gcrypt.h) continue ;;
+  esac
+  echo "${hit%%:*}:${rest%%:*}: includes the host header <$header>; ask the system room's door platform/system/system.hpp"
+  failures=$((failures + 1))
+done < <(grep -rnE '^\s*#\s*include\s*<[^>]+\.h>' src/tree --include='*.cpp' --include='*.hpp')
+
 if ((seen == 0)); then
   echo "check_doors: no includes found under $root" >&2
   exit 2

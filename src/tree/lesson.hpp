@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 
 namespace classbook::tree {
@@ -35,19 +36,8 @@ std::string login_name();  // the account's login name
 std::string machine_name();
 std::string local_time();  // "2026-12-26T09:15:00+03:00"
 
-// Holds back the signals that end a program (Ctrl-C, a hang-up, kill) while it lives, so
-// that a record and its journal line are written both or neither; a signal that came
-// meanwhile takes effect when it goes.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  unsigned char saved_[128];  // the signal mask before (a sigset_t fits)
-};
+// Held while a record and its journal line are written, so that both are written or neither.
+using system::EndingSignalsHeld;
 
 // ---- The journal
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The system host on POSIX.
+#include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <limits>
 
 #include "platform/system/system.hpp"
@@ -38,6 +41,47 @@ std::tm local_time(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
   return local;
+}
+
+int utc_offset_minutes(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+std::string account_name() {
+  // By the password entry of the effective user: LOGNAME and USER are the caller's to set.
+  char buffer[4096];
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+      found->pw_name && *found->pw_name)
+    return found->pw_name;
+  return "uid " + std::to_string(::geteuid());
+}
+
+std::string computer_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !*name) return "?";
+  return name;
+}
+
+static_assert(sizeof(sigset_t) <= 128);
+
+EndingSignalsHeld::EndingSignalsHeld() : saved_{} {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&ending, s);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  std::memcpy(saved_, &before, sizeof before);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  // Back to the mask before: a held signal is delivered here, once the write is whole.
+  sigset_t before;
+  std::memcpy(&before, saved_, sizeof before);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 std::optional<std::string> write_temporary_file(std::string_view content, std::string_view suffix) {

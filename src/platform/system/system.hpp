@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // What a command-line tool asks of the operating system beside its files: whether a stream
-// is a terminal, how many files it may hold open, the local time, a temporary file, and the
-// user's editor run on a file. One host file per platform (posix_system.cpp,
+// is a terminal, how many files it may hold open, the local time, a temporary file, the
+// user's editor run on a file, who runs it on which machine, and the endings held back
+// around a write. One host file per platform (posix_system.cpp,
 // windows_system.cpp); everything else stays free of the host's headers.
 #pragma once
 
@@ -28,6 +29,14 @@ std::optional<std::size_t> raise_open_file_limit();
 
 // The local time of `when`.
 std::tm local_time(std::time_t when);
+// How far the local time of `when` is ahead of UTC, in minutes (+180 in Moscow).
+int utc_offset_minutes(std::time_t when);
+
+// The account the program runs as, as the system knows it (never what the environment
+// claims, which anyone may set); a stand-in naming the account's number when it has no name.
+std::string account_name();
+// The machine's own name; "?" when it has none.
+std::string computer_name();
 
 // A new temporary file, made for this process alone, holding `content`; its name ends with
 // `suffix`. nullopt when it could not be made or written whole.
@@ -43,5 +52,19 @@ bool run_editor(const std::string& file);
 
 // Which editor run_editor starts, for messages.
 std::string editor_name();
+
+// While one lives, what would end the program from outside (Ctrl-C, a hang-up, kill, the
+// console window closed) is held back, so that a record and its journal line are written
+// both or neither; an ending that came meanwhile takes effect when the last one goes.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  alignas(8) unsigned char saved_[128];  // the host's record of what was held before
+};
 
 }  // namespace classbook::system

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// The system host on Windows: the console, the temporary folder and the editor through the
-// Win32 API, names in UTF-16.
+// The system host on Windows: the console, the temporary folder, the editor, the account
+// and the console's control events through the Win32 API, names in UTF-16.
 #include <windows.h>
 
 #include <io.h>
+#include <lmcons.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/system/system.hpp"
 
@@ -48,7 +51,89 @@ std::wstring editor_command() {
   return editor.empty() ? L"notepad.exe" : editor;
 }
 
+// The console's control events held back by EndingSignalsHeld: how many are alive, and the
+// event that came meanwhile (0: none).
+struct HeldEndings {
+  std::mutex mutex;
+  int depth = 0;
+  DWORD came = 0;
+  HANDLE released = CreateEventW(nullptr, TRUE, TRUE, nullptr);  // set while nothing is held
+};
+
+HeldEndings& held_endings() {
+  static HeldEndings held;
+  return held;
+}
+
+// Called on a thread of its own when the console sends an event. Ctrl-C and Ctrl-Break are
+// kept for later; closing the window, logging off and shutting down end the process as soon
+// as the handler returns, so it returns only once the write is whole (the system waits a few
+// seconds for that).
+BOOL WINAPI hold_ending(DWORD event) {
+  HeldEndings& held = held_endings();
+  {
+    const std::lock_guard lock(held.mutex);
+    if (held.depth == 0) return FALSE;  // the usual handling
+    if (held.came == 0 || event != CTRL_C_EVENT) held.came = event + 1;
+  }
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  WaitForSingleObject(held.released, INFINITE);
+  return FALSE;
+}
+
 }  // namespace
+
+int utc_offset_minutes(std::time_t when) {
+  std::tm local{};
+  if (localtime_s(&local, &when) != 0) return 0;
+  // The local calendar read as if it were UTC, less the moment itself.
+  return static_cast<int>((_mkgmtime(&local) - when) / 60);
+}
+
+std::string account_name() {
+  wchar_t name[UNLEN + 1];
+  DWORD size = UNLEN + 1;
+  if (!GetUserNameW(name, &size) || size <= 1) return "?";
+  return utf8(std::wstring_view(name, size - 1));
+}
+
+std::string computer_name() {
+  wchar_t name[256];
+  DWORD size = 256;
+  if (GetComputerNameExW(ComputerNameDnsHostname, name, &size) && size > 0)
+    return utf8(std::wstring_view(name, size));
+  size = 256;
+  if (GetComputerNameW(name, &size) && size > 0) return utf8(std::wstring_view(name, size));
+  return "?";
+}
+
+EndingSignalsHeld::EndingSignalsHeld() : saved_{} {
+  HeldEndings& held = held_endings();
+  const std::lock_guard lock(held.mutex);
+  if (held.depth++ == 0) {
+    held.came = 0;
+    ResetEvent(held.released);
+    SetConsoleCtrlHandler(hold_ending, TRUE);
+  }
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  HeldEndings& held = held_endings();
+  DWORD came = 0;
+  {
+    const std::lock_guard lock(held.mutex);
+    if (--held.depth > 0) return;
+    came = held.came;
+    held.came = 0;
+  }
+  SetEvent(held.released);
+  SetConsoleCtrlHandler(hold_ending, FALSE);
+  // A Ctrl-C or Ctrl-Break that came meanwhile ends the program now, as it would have then.
+  if (came == CTRL_C_EVENT + 1 || came == CTRL_BREAK_EVENT + 1) {
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  }
+}
 
 bool is_terminal(std::FILE* stream) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
