@@ -7,6 +7,7 @@
 // and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
+//                   [--bytes-out=FILE]
 //
 // It asserts nothing about speed: it measures, says which targets were met, and fails only
 // when the day itself did not run as written (the program ended early or not with 0).
@@ -513,7 +514,7 @@ int main(int argc, char** argv) {
   using namespace classbook::bench;
   if (argc < 7) {
     std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
-                 "[--trace] [--rounds=N]\n";
+                 "[--trace] [--rounds=N] [--bytes-out=FILE]\n";
     return 2;
   }
   try {
@@ -522,11 +523,13 @@ int main(int argc, char** argv) {
     const Day day = read_day(argv[5]);
     const fs::path out_file = argv[6];
     bool trace = false;
+    std::string bytes_file;  // where the first day's bytes go, key by key, when asked
     int day_runs = kDayRuns;
     for (int i = 7; i < argc; ++i) {
       const std::string option = argv[i];
       if (option == "--trace") trace = true;
       if (option.starts_with("--rounds=")) day_runs = std::max(1, std::stoi(option.substr(9)));
+      if (option.starts_with("--bytes-out=")) bytes_file = option.substr(12);
     }
 
     // The day runs where temporary files go (a disk, as a school's tree would be) and, when
@@ -560,6 +563,13 @@ int main(int argc, char** argv) {
       by_place.push_back(std::move(rounds));
     }
     const DayResult& d = by_place.front().front().day;  // the bytes are the same in every run
+    if (!bytes_file.empty()) {
+      // Every key's bytes after a line that names the step: two builds compare with diff.
+      std::ofstream bytes(bytes_file, std::ios::binary);
+      for (std::size_t i = 0; i < d.steps.size(); ++i)
+        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)\n"
+              << d.steps[i].bytes;
+    }
     const std::vector<std::size_t> ncurses = run_ncurses(programs, day, d);
     const ScaleResult scale = run_scale(programs, places.front());
 

@@ -74,13 +74,13 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^\s*(source|\.)\s' tests bench --include='*.sh')
 
-# The register's door speaks in records: views, entry and the companion tool reach the data
-# tree only through it, never through the files room.
+# The register's door speaks in records: the shell, views, entry and the companion tool reach
+# the data tree only through it, never through the files room.
 while IFS= read -r hit; do
   rest=${hit#*:}
   echo "${hit%%:*}:${rest%%:*}: goes to the files room; use the register's door register/register.hpp"
   failures=$((failures + 1))
-done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/tree src/views src/entry \
+done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/tree src/shell src/views src/entry \
   --include='*.cpp' --include='*.hpp')
 
 # The companion asks the system only through the system room's door: no POSIX or Windows

@@ -22,6 +22,7 @@ constexpr std::string_view kEndOfSubjects = "1";
 // added to him: sheets that exist keep their grades, and the class list keeps one line.
 // Everything is checked before anything is made: a class, class list or name the tree lacks,
 // or another student listed with his sheet, is told in a notice and nothing is written.
+// The prompts' window ends light grey.
 void add_student(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
   con.set_background(console::kBlack);
@@ -49,9 +50,6 @@ void add_student(Console& con, DataTree& tree) {
 
   con.set_background(console::kLightGrey);
   con.clear_window();
-  con.set_window(kCreateMenu);
-  con.set_background(console::kBlack);
-  con.write_line(kTeacherLabel);
 }
 
 }  // namespace classbook::entry

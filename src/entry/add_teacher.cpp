@@ -12,7 +12,8 @@ using namespace cp866::literals;
 
 // Two prompts in a window over the submenu, then the teacher joins the subject's teacher
 // list. The subject's teacher directory and list must exist: the register never makes them,
-// and a missing one is told in a notice, with nothing written.
+// and a missing one is told in a notice, with nothing written. The prompts' window ends
+// light grey.
 void add_teacher(Console& con, DataTree& tree) {
   con.set_window(kRegistration);
   con.set_background(console::kBlack);
@@ -29,11 +30,8 @@ void add_teacher(Console& con, DataTree& tree) {
   else
     reg::append_teacher(tree, teacher, subject);
 
-  // The prompt window turns light grey; the submenu's pass goes on in its own window.
   con.set_background(console::kLightGrey);
   con.clear_window();
-  con.set_window(kCreateMenu);
-  con.set_background(console::kBlack);
 }
 
 }  // namespace classbook::entry

@@ -9,28 +9,32 @@ namespace classbook::entry {
 
 using namespace cp866::literals;
 
-// "Учителя" / "Ученика" with deferred activation: the current entry's registration runs
-// right after its label when the key that ended the previous pass was Space. Esc closes it
-// and writes "Найти" / "Создать" into the File submenu's window, which it leaves selected
-// with a black background.
+namespace {
+constexpr console::Window kWindow{20, 5, 30, 7};
+constexpr std::string_view kTeacherLabel = "Учителя"_cp;
+// Back from a student's registration the pass writes "Учителя" again, highlighted as the
+// registration's label was, and draws "Ученика" under it.
+constexpr std::string_view kAfterStudent[] = {kTeacherLabel};
+}  // namespace
+
+// "Учителя" / "Ученика" with deferred activation, black: the current entry's registration
+// runs right after its label when the key that ended the previous pass was Space. After a
+// teacher's registration the pass goes on at the window's top, so that "Ученика" stands
+// over "Учителя" until the next key.
 void create_submenu(Console& con, DataTree& tree) {
   const menus::Entry entries[] = {
-      {.label = kTeacherLabel, .action = [&] { add_teacher(con, tree); }},
-      {.label = "Ученика"_cp, .action = [&] { add_student(con, tree); }},
+      {.label = kTeacherLabel,
+       .action = [&] { add_teacher(con, tree); },
+       .resume = {.window = kWindow, .background = console::kBlack}},
+      {.label = "Ученика"_cp,
+       .action = [&] { add_student(con, tree); },
+       .resume = {.window = kWindow, .background = console::kBlack, .texts = kAfterStudent}},
   };
   menus::Menu menu(con, entries,
-                   {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
-  con.set_window(kCreateMenu);
-  con.set_background(console::kBlack);
-  menus::run_until_esc(menu, [&] { con.clear_window(); });
-
-  con.set_background(console::kLightGrey);
-  con.clear_window();
-  // The File submenu's pass goes on after "Найти" / "Создать".
-  con.set_window(kFileMenu);
-  con.set_background(console::kBlack);
-  con.write_line("Найти"_cp);
-  con.write_line(kCreateLabel);
+                   {.activation = menus::Activation::Deferred,
+                    .labels = menus::Labels::Down,
+                    .moves = menus::kUpDown});
+  menus::run_submenu(menu, {.window = kWindow, .background = console::kBlack});
 }
 
 }  // namespace classbook::entry

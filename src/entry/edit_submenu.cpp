@@ -12,13 +12,11 @@ namespace classbook::entry {
 using namespace cp866::literals;
 
 namespace {
-// Where the main loop goes on: "П(р)оизводитель " from column 17 of the menu bar.
-constexpr console::Window kLeaves{17, 1, 80, 2};
+constexpr console::Window kWindow{8, 2, 30, 6};
 }  // namespace
 
 // Three entries with deferred activation: fill in the grade entry, append its grades to the
-// student's sheet, or clear it. The entry lives as long as one opening of the submenu. On
-// Esc the window turns light grey and (17,1)-(80,2) is left.
+// student's sheet, or clear it. The entry lives as long as one opening of the submenu.
 void edit_submenu(Console& con, DataTree& tree) {
   EditFields fields;
   // The sheet must exist already: saving never creates a sheet or its directories. When it
@@ -31,18 +29,17 @@ void edit_submenu(Console& con, DataTree& tree) {
       reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
   };
   const menus::Entry entries[] = {
-      {.label = "Внести изменения "_cp, .action = [&] { grade_entry_form(con, fields); }},
+      {.label = "Внести изменения "_cp,
+       .action = [&] { grade_entry_form(con, fields); },
+       .resume = {.window = kWindow, .background = console::kBlack}},
       {.label = "Сохранить изменения"_cp, .action = save},
       {.label = "Удалить изменения"_cp, .action = [&] { fields = EditFields{}; }},
   };
   menus::Menu menu(con, entries,
-                   {menus::Activation::Deferred, menus::Labels::Down, menus::kUpDown});
-  con.set_window(kEditMenu);
-  menus::run_until_esc(menu, [&] { con.clear_window(); });
-
-  con.set_background(console::kLightGrey);
-  con.clear_window();
-  con.set_window(kLeaves);
+                   {.activation = menus::Activation::Deferred,
+                    .labels = menus::Labels::Down,
+                    .moves = menus::kUpDown});
+  menus::run_submenu(menu, {.window = kWindow});
 }
 
 }  // namespace classbook::entry

@@ -8,9 +8,9 @@
 
 namespace classbook::entry {
 
-// The File submenu ("Открыть" / "Создать"); leaves the window (8,1)-(80,2).
+// The File submenu ("Открыть" / "Создать") under the menu bar; its window ends light grey.
 void file_submenu(console::Console& con, reg::DataTree& tree);
-// The Edit submenu and its grade entry form; leaves the window (17,1)-(80,2).
+// The Edit submenu and its grade entry form; its window ends light grey.
 void edit_submenu(console::Console& con, reg::DataTree& tree);
 
 }  // namespace classbook::entry

@@ -12,39 +12,33 @@ namespace classbook::entry {
 using namespace cp866::literals;
 
 namespace {
-// Where the main loop goes on: "(П)равка " from column 8 of the menu bar.
-constexpr console::Window kLeaves{8, 1, 80, 2};
+constexpr console::Window kWindow{1, 2, 10, 6};
+constexpr std::string_view kCreateLabel = "Создать"_cp;
+// Back from the Create submenu the pass writes these two lines over its labels, the first
+// an entry this menu does not have, and waits at its navigation read under them.
+constexpr std::string_view kAfterCreate[] = {"Найти"_cp, kCreateLabel};
 }  // namespace
 
-// "Открыть" / "Создать" under the menu bar, with immediate activation. The window is
-// selected once, at start: the Create submenu ends by selecting it again, but the Open
-// submenu leaves (1,2)-(80,25), and the passes after it draw over the whole work area.
+// "Открыть" / "Создать" under the menu bar, with immediate activation; each activation read
+// waits in the normal attribute, and on "Открыть" after both labels, so that the pass then
+// writes "Создать" again on a third line. Back from the Open submenu the passes draw over
+// the whole work area, which it painted; the close then greys only the first 100 cells.
 void file_submenu(Console& con, DataTree& tree) {
   const menus::Entry entries[] = {
-      // With "Открыть" current both labels come before the activation read, and the pass
-      // then writes "Создать" again, on a third line.
       {.label = "Открыть"_cp,
        .action = [&] { views::open_submenu(con, tree); },
-       .before_read =
-           [&] {
-             con.norm_video();
-             con.write_line(kCreateLabel);
-           }},
+       .resume = {.window = menus::kWorkArea},
+       .preview = kCreateLabel},
       {.label = kCreateLabel,
        .action = [&] { create_submenu(con, tree); },
-       .before_read = [&] { con.norm_video(); }},
+       .resume = {.window = kWindow, .background = console::kBlack, .texts = kAfterCreate}},
   };
   menus::Menu menu(con, entries,
-                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
-  con.set_window(kFileMenu);
-  menus::run_until_esc(menu, [&] { con.clear_window(); });
-
-  // 100 light-grey blanks fill the 50-cell window twice over and scroll it all grey; after
-  // the Open submenu they cover only the first 100 cells of the work area.
-  con.clear_window();
-  con.set_background(console::kLightGrey);
-  for (int i = 0; i < 100; ++i) con.write_char(' ');
-  con.set_window(kLeaves);
+                   {.activation = menus::Activation::Immediate,
+                    .labels = menus::Labels::Down,
+                    .moves = menus::kUpDown,
+                    .reads_in_normal = true});
+  menus::run_submenu(menu, {.window = kWindow, .closing = menus::Frame::Closing::Filled});
 }
 
 }  // namespace classbook::entry

@@ -10,7 +10,8 @@ using namespace cp866::literals;
 
 // Shows the form's title until Space or Esc. Space asks for class, student, subject and
 // grades in a narrow window where prompt and typed text wrap; Esc leaves the fields as they
-// were. Any other key only redraws the title.
+// were. Any other key only redraws the title. The window it ends in (the prompts', or the
+// submenu's after Esc) ends light grey.
 void grade_entry_form(Console& con, EditFields& fields) {
   std::uint8_t key = 0;
 
@@ -42,8 +43,6 @@ void grade_entry_form(Console& con, EditFields& fields) {
 
   con.set_background(console::kLightGrey);
   con.clear_window();
-  con.set_window(kEditMenu);
-  con.set_background(console::kBlack);
 }
 
 }  // namespace classbook::entry

@@ -11,17 +11,20 @@
 //   action runs right after its label when the key that ended the previous pass was Space.
 // - Immediate activation (the File, Open and Student submenus, the exit dialog): right after
 //   the current entry's label the loop reads a key, the activation read; Space there runs
-//   the action at once, any other key is dropped. Every pass thus reads two keys, and an
-//   arrow's two codes split over them: at the activation read an arrow moves in one press,
-//   while after an action returned only the letters H/P and K/M move at first.
+//   the action at once, any other key is dropped. An entry with nothing to activate has no
+//   activation read. Every pass thus reads two keys, and an arrow's two codes split over
+//   them: at the activation read an arrow moves in one press, while after an action
+//   returned only the letters H/P and K/M move at first.
 //
-// An action runs in the middle of the pass, and the labels after it are drawn wherever it
-// left the window and cursor: each action leaves the window its menu's next label needs.
+// An action runs in the middle of the pass and draws only in windows of its own. What the
+// pass goes on with once it has returned (the window the next label is drawn in, the
+// background, texts to write first) is the entry's `resume`, part of the menu's table.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,15 +64,28 @@ enum class Labels { Along, Down };
 
 using Step = std::function<void()>;
 
+// What a menu's pass goes on with once an entry's action has returned: the window its next
+// label is drawn in, the background, then texts written as the labels are (along the bar or
+// down the column) in the attribute the action left. What is not given is left as the
+// action left it; a menu whose actions all leave it so draws on wherever they drew last.
+struct Resume {
+  std::optional<console::Window> window = {};
+  std::optional<int> background = {};
+  std::span<const std::string_view> texts = {};
+  // Immediate activation: applied after the activation read whatever its key, not only
+  // after the action.
+  bool after_any_key = false;
+};
+
 // One entry of a menu's table. Only the label is needed; the rest is each menu's own.
 struct Entry {
   std::string_view label;
   Step action = {};  // what activating the entry does; none: nothing
-  Step before = {};  // drawn before the label, current or not (a bar that moves to another row)
-  // Immediate activation only: what the pass does around the entry's activation read.
-  Step before_read = {};  // drawn between the current entry's label and its activation read
-  Step after_read = {};   // done after the activation read and the action, whatever the key
-  bool reads = true;      // false: the entry has no activation read of its own
+  Resume resume = {};
+  // Selected before the label is drawn, current or not: the label starts a bar of its own.
+  std::optional<console::Window> window = {};
+  // Immediate activation: a label drawn after the current one, before its activation read.
+  std::string_view preview = {};
 };
 
 // A menu's fixed parts: its table and how it is worked.
@@ -77,6 +93,9 @@ struct Shape {
   Activation activation;
   Labels labels;
   Moves moves;
+  // Immediate activation: the activation read waits in the normal attribute, not in the
+  // current label's highlight (and the preview is drawn in it).
+  bool reads_in_normal = false;
 };
 
 // A menu with its selection. The loop is run() below; draw() and read_key() are its two
@@ -95,9 +114,11 @@ class Menu {
   std::uint8_t read_key();
 
   std::int16_t selection() const { return selection_; }
+  Console& console() const { return con_; }
 
  private:
   void write_label(std::string_view label);
+  void resume(const Resume& resume);
 
   Console& con_;
   std::span<const Entry> entries_;
@@ -112,6 +133,28 @@ class Menu {
 void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8_t)>& closes);
 // The same, closed by Esc as every submenu is.
 void run_until_esc(Menu& menu, const Step& begin_pass);
+
+// How a submenu stands on the screen while it runs: the window its entries are drawn in,
+// selected when it opens and cleared at each pass, and light grey once Esc has closed it.
+struct Frame {
+  enum class Closing {
+    Cleared,  // the window cleared light grey
+    // The window cleared in the attribute it has, then light-grey blanks written twice over
+    // as many cells as the frame's window holds: the whole window while the passes draw
+    // there, only its first cells when an entry's resume moved them to a wider one.
+    Filled,
+  };
+  console::Window window;
+  // The background the submenu opens with (and, over a ground, each pass's); none: its
+  // caller's.
+  std::optional<int> background = {};
+  // A wider area under the window, painted light grey at each pass before the window is
+  // selected again and cleared; the close turns all of it light grey.
+  std::optional<console::Window> ground = {};
+  Closing closing = Closing::Cleared;
+};
+// Runs the submenu in its frame until Esc.
+void run_submenu(Menu& menu, const Frame& frame);
 
 // Shows `line` (code page 866, cut to fit) on a row of its own near the foot of the work
 // area, white on red, and waits for a key, all of it: an arrow's scan code is taken too, so

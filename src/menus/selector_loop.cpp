@@ -25,10 +25,16 @@ void Menu::write_label(std::string_view label) {
     con_.write_text(label);
 }
 
+void Menu::resume(const Resume& resume) {
+  if (resume.window) con_.set_window(*resume.window);
+  if (resume.background) con_.set_background(*resume.background);
+  for (const std::string_view text : resume.texts) write_label(text);
+}
+
 void Menu::draw(int first, int last) {
   for (int number = first; number <= last; ++number) {
     const Entry& entry = entries_[number - 1];
-    if (entry.before) entry.before();
+    if (entry.window) con_.set_window(*entry.window);
     if (number != selection_) {
       con_.norm_video();
       write_label(entry.label);
@@ -36,13 +42,18 @@ void Menu::draw(int first, int last) {
     }
     con_.high_video();
     write_label(entry.label);
+    if (!entry.action) continue;
     if (shape_.activation == Activation::Deferred) {
-      if (last_key_ == console::kSpace && entry.action) entry.action();
+      if (last_key_ != console::kSpace) continue;
+      entry.action();
+      resume(entry.resume);
       continue;
     }
-    if (entry.before_read) entry.before_read();
-    if (entry.reads && con_.read_key() == console::kSpace && entry.action) entry.action();
-    if (entry.after_read) entry.after_read();
+    if (shape_.reads_in_normal) con_.norm_video();
+    if (!entry.preview.empty()) write_label(entry.preview);
+    const bool activated = con_.read_key() == console::kSpace;
+    if (activated) entry.action();
+    if (activated || entry.resume.after_any_key) resume(entry.resume);
   }
 }
 
@@ -64,6 +75,35 @@ void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8
 
 void run_until_esc(Menu& menu, const Step& begin_pass) {
   run(menu, begin_pass, [](std::uint8_t key) { return key == console::kEsc; });
+}
+
+void run_submenu(Menu& menu, const Frame& frame) {
+  Console& con = menu.console();
+  con.set_window(frame.window);
+  if (frame.background) con.set_background(*frame.background);
+  run_until_esc(menu, [&] {
+    if (frame.ground) {
+      con.set_window(*frame.ground);
+      con.set_background(console::kLightGrey);
+      con.clear_window();
+      con.set_window(frame.window);
+      if (frame.background) con.set_background(*frame.background);
+    }
+    con.clear_window();
+  });
+
+  if (frame.ground) {
+    con.set_background(console::kLightGrey);
+    con.set_window(*frame.ground);
+    con.clear_window();
+  } else if (frame.closing == Frame::Closing::Filled) {
+    con.clear_window();
+    con.set_background(console::kLightGrey);
+    for (int i = 0; i < 2 * frame.window.width() * frame.window.height(); ++i) con.write_char(' ');
+  } else {
+    con.set_background(console::kLightGrey);
+    con.clear_window();
+  }
 }
 
 }  // namespace classbook::menus

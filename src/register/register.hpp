@@ -250,8 +250,11 @@ std::optional<std::string> name_key(std::string_view name);
 // ".txt"); none when a component names nothing.
 std::optional<std::vector<std::string>> record_path_keys(std::string_view path);
 // Whether the register's file operations cut the path before its end.
+inline bool record_path_cut(std::size_t path_length) {
+  return path_length > files::kLongestFilePath;
+}
 inline bool record_path_cut(std::string_view path) {
-  return path.size() > files::kLongestFilePath;
+  return record_path_cut(path.size());
 }
 // Whether two names find the same file or directory (neither may name nothing).
 bool same_name(std::string_view a, std::string_view b);
@@ -269,10 +272,12 @@ struct TreeEntry {
   std::string host_name;
   std::string host_path;
   std::optional<std::string> name;  // its code page 866 form; none when it has none
+  // The name_key of its name, made once as it is listed; none when it has none.
+  std::optional<std::string> key;
   Kind kind = Kind::Other;
   // Whether the register can find it at all: a code page 866 name that names a file, and
   // not hidden (the writers' lock and temporary files start with a dot).
-  bool findable() const;
+  bool findable() const { return key && !host_name.starts_with("."); }
 };
 
 // Every entry of a directory given by its host path, sorted by host name.

@@ -23,7 +23,10 @@ TreeEntry::Kind kind_of(const files::DirEntry& e) {
 }
 
 std::string joined(std::string_view host_dir, std::string_view name) {
-  return host_dir.empty() ? std::string(name) : std::string(host_dir) + "/" + std::string(name);
+  std::string out;
+  out.reserve(host_dir.size() + 1 + name.size());
+  if (!host_dir.empty()) out.append(host_dir).append(1, '/');
+  return out.append(name);
 }
 }  // namespace
 
@@ -50,19 +53,18 @@ bool is_teacher_top(std::string_view name) {
   return same_name(name, teacher_top_name());
 }
 
-bool TreeEntry::findable() const {
-  return name && files::names_a_file(*name) && !host_name.starts_with(".");
-}
-
 std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
-  std::vector<TreeEntry> out;
-  for (files::DirEntry& e : files::list_directory(tree, host_dir, where)) {
-    TreeEntry entry;
+  std::vector<files::DirEntry> listed = files::list_directory(tree, host_dir, where);
+  std::vector<TreeEntry> out(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    files::DirEntry& e = listed[i];
+    TreeEntry& entry = out[i];
     entry.kind = kind_of(e);
     entry.host_path = joined(host_dir, e.name);
     entry.name = cp866::from_utf8(e.name);
+    // The key is what every look-up and check of a listed name asks for: made here once.
+    if (entry.name) entry.key = name_key(*entry.name);
     entry.host_name = std::move(e.name);
-    out.push_back(std::move(entry));
   }
   return out;
 }

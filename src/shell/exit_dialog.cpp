@@ -11,8 +11,7 @@ using namespace cp866::literals;
 
 // Asks whether to leave. "Да" is confirmed by Space at its activation read, and the dialog
 // closes on Space at the navigation read; so leaving takes two Spaces, and the main loop then
-// ends after one more key. The messages run on in the 31 x 2 window and may scroll it. Leaves
-// the window (1,2)-(80,24) with a light-grey blank at its top-left.
+// ends after one more key. The messages run on in the 31 x 2 window and may scroll it.
 bool exit_dialog(Console& con) {
   con.set_window(20, 15, 52, 16);
   con.set_background(console::kBrown);
@@ -27,20 +26,19 @@ bool exit_dialog(Console& con) {
              confirmed = true;
              con.write_text("Нажмите ещё раз на пробел"_cp);
            }},
-      // "Нет" has no activation read: Space at the navigation read closes the dialog
-      // whichever answer is current, and leaves it unconfirmed unless "Да" was.
-      {.label = "Нет "_cp, .reads = false},
+      // "Нет" activates nothing, so it has no activation read: Space at the navigation read
+      // closes the dialog whichever answer is current, unconfirmed unless "Да" was.
+      {.label = "Нет "_cp},
   };
   menus::Menu dialog(con, answers,
-                     {menus::Activation::Immediate, menus::Labels::Along, menus::kLeftRight});
+                     {.activation = menus::Activation::Immediate,
+                      .labels = menus::Labels::Along,
+                      .moves = menus::kLeftRight});
   con.set_window(20, 16, 50, 17);
   menus::run(
       dialog, [&] { con.clear_window(); }, [](std::uint8_t key) { return key == console::kSpace; });
 
   con.write_text("Нажмите на какуюнибудь клавишу"_cp);
-  con.set_window(menus::kWorkAreaButLastRow);
-  con.set_background(console::kLightGrey);
-  con.write_char(' ');
   return confirmed;
 }
 

@@ -10,7 +10,6 @@
 
 #include "platform/command_line/command_line.hpp"
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
 #include "platform/i18n/i18n.hpp"
 #include "shell/shell.hpp"
 
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    files::DataTree tree(".");
+    reg::DataTree tree(".");
     std::unique_ptr<console::Terminal> terminal = console::open_terminal();
     const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
     terminal.reset();  // the terminal back as it was found, before the stop's line
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
-  } catch (const files::RuntimeStop& stop) {
+  } catch (const reg::RuntimeStop& stop) {
     const std::string known = stop.explanation();
     command_line::print_stop(stop.message(),
                              known.empty() ? command_line::stop_explanation(stop.code) : known);

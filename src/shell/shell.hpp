@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/console/console.hpp"
-#include "platform/files/files.hpp"
+#include "register/register.hpp"
 
 namespace classbook::shell {
 
-using files::DataTree;
+using reg::DataTree;
 
 // What ended a run of the register.
 struct Outcome {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Looking at a data file's bytes: its lines as written, and whether it is code page 866 text.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -25,19 +27,8 @@ int line_of(std::string_view text, std::size_t at) {
   return line;
 }
 
-// Cyrillic letters in UTF-8 are two bytes, D0 or D1 and then 80-BF: in code page 866 that is
-// a box-drawing corner followed by a letter, which no register's name holds.
-bool looks_like_utf8_cyrillic(std::string_view text, std::size_t& first) {
-  int pairs = 0;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(text[i + 1]);
-    if ((a == 0xD0 || a == 0xD1) && b >= 0x80 && b <= 0xBF) {
-      if (pairs++ == 0) first = i;
-      ++i;
-    }
-  }
-  if (pairs < 2) return false;
+// Whether the whole text decodes as UTF-8.
+bool valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto d = cp866::decode_utf8(text.substr(i));
     if (d.length == 0) return false;
@@ -48,11 +39,21 @@ bool looks_like_utf8_cyrillic(std::string_view text, std::size_t& first) {
 }  // namespace
 
 RawLines raw_lines(std::string_view bytes) {
-  const std::string_view text = text_part(bytes);
+  RawLineViews views = raw_line_views(bytes);
   RawLines out;
+  out.lines.assign(views.lines.begin(), views.lines.end());
+  out.final_line_end = views.final_line_end;
+  return out;
+}
+
+RawLineViews raw_line_views(std::string_view bytes) {
+  const std::string_view text = text_part(bytes);
+  RawLineViews out;
+  out.lines.reserve(4);  // a sheet's name line and grade line, and room to spare
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    std::size_t end = i;  // a plain scan: find_first_of searches its set at every byte
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     out.lines.emplace_back(text.substr(i, end - i));
     if (end == text.size()) return out;  // the last line, without its end
     i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
@@ -63,18 +64,40 @@ RawLines raw_lines(std::string_view bytes) {
 
 std::optional<TextFault> text_fault(std::string_view bytes) {
   const std::string_view text = text_part(bytes);
+  // One look at a table for every byte of the tree: most are text; a control byte or DEL is
+  // none; D0 and D1 may start a Cyrillic letter written in UTF-8.
+  enum : std::uint8_t { kText, kNoText, kUtf8Lead };
+  static constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (int b = 0; b < 32; ++b) c[b] = b != '\r' && b != '\n' ? kNoText : kText;
+    c[0x7F] = kNoText;
+    c[0xD0] = c[0xD1] = kUtf8Lead;
+    return c;
+  }();
+  // Cyrillic letters in UTF-8 are two bytes, D0 or D1 and then 80-BF: in code page 866 that
+  // is a box-drawing corner followed by a letter, which no register's name holds.
+  int pairs = 0;
+  std::size_t first_pair = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if ((b < 32 && b != '\r' && b != '\n') || b == 0x7F) {
+    const std::uint8_t c = kClass[b];
+    if (c == kText) continue;
+    if (c == kNoText) {
       char message[96];
       std::snprintf(message, sizeof message, "байт 0x%02X — не текст CP866", b);
       return TextFault{message, line_of(text, i)};
     }
+    if (i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0xBF) {
+        if (pairs++ == 0) first_pair = i;
+        ++i;
+      }
+    }
   }
-  std::size_t first = 0;
-  if (looks_like_utf8_cyrillic(text, first))
+  if (pairs >= 2 && valid_utf8(text))
     return TextFault{"текст записан в UTF-8, а не в CP866: журнал покажет его неверными знаками",
-                     line_of(text, first)};
+                     line_of(text, first_pair)};
   return std::nullopt;
 }
 

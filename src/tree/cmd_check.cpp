@@ -58,9 +58,12 @@ bool usual_entry(std::string_view token) {
     else if (b >= 0x90 && b <= 0x9F)
       c = static_cast<char>(b + 0x50);  // Р-Я
   }
-  for (const char* w : kWords)
-    if (lower == cp866::from_utf8(w).value_or("")) return true;
-  return false;
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    for (const char* w : kWords) out.push_back(cp866::from_utf8(w).value_or(""));
+    return out;
+  }();
+  return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
 // Tells each finding as it is made, so that nothing of the tree's size is held: text lines
@@ -103,6 +106,9 @@ class Findings {
   }
 
   std::size_t damage() const { return damage_; }
+  // Whether notes go anywhere: when not (text without --notes) they are neither shown nor
+  // counted, and the checks that only find notes need not look.
+  bool notes_told() const { return json_ || notes_; }
 
  private:
   Output& out_;
@@ -139,7 +145,18 @@ class Checker {
   // What every directory's entries are checked for: leftovers of a crash, entries that are no
   // file or directory, names the register can't find, names that answer to one DOS name.
   void check_entries(const std::vector<Entry>& entries, bool data_files) {
-    std::unordered_map<std::string, const std::string*> by_dos_name;  // key -> first host name
+    // The entries that answer to a DOS name, by their keys, the first in byte order first
+    // among equal keys: a clash is an entry that is not the first of its key.
+    const auto named = [data_files](const Entry& e) {
+      return (e.kind == Entry::Kind::Directory || (data_files && e.kind == Entry::Kind::Regular)) &&
+             e.findable();
+    };
+    std::vector<const Entry*> by_key;
+    by_key.reserve(entries.size());
+    for (const Entry& e : entries)
+      if (named(e)) by_key.push_back(&e);
+    const auto key_less = [](const Entry* a, const Entry* b) { return *a->key < *b->key; };
+    std::stable_sort(by_key.begin(), by_key.end(), key_less);
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
       if (e.kind == Entry::Kind::Temporary) {
@@ -160,10 +177,10 @@ class Checker {
         damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const auto [it, fresh] = by_dos_name.emplace(*reg::name_key(*e.name), &e.host_name);
-      if (!fresh)
+      const Entry* first = *std::lower_bound(by_key.begin(), by_key.end(), &e, key_less);
+      if (first != &e)
         damage(path, 0, "dos-name-clash",
-               "то же имя DOS, что у «" + visible(*it->second) +
+               "то же имя DOS, что у «" + visible(first->host_name) +
                    "»: журнал найдёт только одно из них");
     }
   }
@@ -191,7 +208,7 @@ class Checker {
   }
 
   // False when the bytes are no text, so that nothing more is read into them.
-  bool check_text(const std::string& path, std::string_view bytes, const RawLines& raw) {
+  bool check_text(const std::string& path, std::string_view bytes, const RawLineViews& raw) {
     const auto fault = text_fault(bytes);
     if (fault) damage(path, fault->line, "not-cp866-text", fault->message);
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
@@ -205,7 +222,7 @@ class Checker {
     const Listing listing(ctx_.tree, top.host_path);
     check_entries(listing.entries(), false);
     for (const Entry* e : listing.directories()) {
-      const std::string key = *reg::name_key(*e->name);
+      const std::string& key = *e->key;
       if (key.size() > kSubjectPrefix || key.find('.') != std::string::npos)
         damage(e->host_path, 0, "teacher-directory-name",
                "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
@@ -220,7 +237,7 @@ class Checker {
       }
       const auto bytes = bytes_of(*list);
       if (!bytes) continue;
-      const RawLines raw = raw_lines(*bytes);
+      const RawLineViews raw = raw_line_views(*bytes);
       check_text(list->host_path, *bytes, raw);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
         damage(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
@@ -254,7 +271,7 @@ class Checker {
   // The students of the class list, each once; false when they can't be known (a list of a
   // size no class has).
   bool read_students(const std::string& path, std::string_view bytes, std::vector<Listed>& out) {
-    const RawLines raw = raw_lines(bytes);
+    const RawLineViews raw = raw_line_views(bytes);
     check_text(path, bytes, raw);
     if (!raw.lines.empty() && !raw.final_line_end)
       damage(path, static_cast<int>(raw.lines.size()), "no-final-line-end",
@@ -325,7 +342,7 @@ class Checker {
     for (const Entry& e : listing.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
       if (students) {
-        const auto it = owner->find(*reg::name_key(*e.name));
+        const auto it = owner->find(*e.key);
         if (it == owner->end())
           damage(e.host_path, 0, "unlisted-sheet",
                  "лист ученика, которого нет в списке класса: журнал его не покажет");
@@ -335,7 +352,7 @@ class Checker {
       check_sheet(e);
     }
     for (std::size_t i = 0; i < has_sheet.size(); ++i)
-      if (!has_sheet[i])
+      if (!has_sheet[i] && found_.notes_told())
         note(list_path, (*students)[i].line, "missing-sheet",
              "у ученика " + quote((*students)[i].name) + " нет листа по предмету «" +
                  visible(subject.host_name) + "»");
@@ -344,7 +361,7 @@ class Checker {
   void check_sheet(const Entry& e) {
     const auto bytes = bytes_of(e);
     if (!bytes) return;
-    const RawLines raw = raw_lines(*bytes);
+    const RawLineViews raw = raw_line_views(*bytes);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
              "в листе нет строки с именем ученика: журнал покажет его пустым");
@@ -352,12 +369,15 @@ class Checker {
     if (!check_text(e.host_path, *bytes, raw)) return;
     int grade_lines = 0;
     for (std::size_t i = 1; i < raw.lines.size(); ++i) {
-      const std::vector<Token> tokens = parse_grades(raw.lines[i]);
-      if (tokens.empty()) continue;
+      const std::string_view text = raw.lines[i];
+      if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
+        continue;  // no grade on it
       const int line = static_cast<int>(i + 1);
       if (++grade_lines == 2)
         damage(e.host_path, line, "grades-on-several-lines",
                "оценки на нескольких строках: журнал покажет их слитно");
+      if (!found_.notes_told()) continue;
+      const std::vector<Token> tokens = parse_grades(text);
       std::string entries, stray;
       for (const Token& t : tokens) {
         if (t.is_mark) continue;

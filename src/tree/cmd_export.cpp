@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -121,8 +122,28 @@ void add_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The same for a code page 866 text, turned into UTF-8 on the way: no character above
+// ASCII needs an escape.
 void add_cp866_string(std::string& out, std::string_view cp866_text) {
-  add_json_string(out, utf8(cp866_text));
+  out += '"';
+  for (const char c : cp866_text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      const cp866::Utf8Bytes& u = cp866::utf8_table[b];
+      out.append(u.bytes, u.length);
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
 }
 
 template <typename Each>
@@ -158,12 +179,24 @@ std::string class_json(const ClassRecords& k) {
       const std::size_t first = f.lines.empty() ? 0 : 1;
       add_list(out, f.lines.size() - first,
                [&](std::size_t i) { add_cp866_string(out, f.lines[first + i]); });
-      std::vector<const Token*> marks, others;
-      for (const Token& t : f.sheet.tokens) (t.is_mark ? marks : others).push_back(&t);
+      const auto add_tokens = [&](bool marks) {
+        out += '[';
+        bool first = true;
+        for (const Token& t : f.sheet.tokens) {
+          if (t.is_mark != marks) continue;
+          if (!first) out += ", ";
+          first = false;
+          if (marks)
+            out += std::to_string(t.value);
+          else
+            add_cp866_string(out, t.text);
+        }
+        out += ']';
+      };
       out += ", \"marks\": ";
-      add_list(out, marks.size(), [&](std::size_t i) { out += std::to_string(marks[i]->value); });
+      add_tokens(true);
       out += ", \"others\": ";
-      add_list(out, others.size(), [&](std::size_t i) { add_cp866_string(out, others[i]->text); });
+      add_tokens(false);
       out += '}';
     }
     out += "]}";
@@ -179,12 +212,6 @@ std::string csv_record(const std::vector<std::string>& fields) {
   return out + "\r\n";
 }
 
-std::string joined(const std::vector<std::string>& items) {
-  std::string s;
-  for (const auto& i : items) s += (s.empty() ? "" : " ") + i;
-  return s;
-}
-
 std::string teachers_csv(const std::vector<TeacherDir>& teachers) {
   std::string out = "\xEF\xBB\xBF" + csv_record({"Запись", "Класс", "Предмет", "Имя", "Файл",
                                                  "Строка оценок", "Отметки", "Прочие"});
@@ -194,17 +221,77 @@ std::string teachers_csv(const std::vector<TeacherDir>& teachers) {
   return out;
 }
 
+// One record of a class's CSV, its fields added one by one straight to the output: a class
+// of forty students has six hundred sheets.
+class CsvRecord {
+ public:
+  CsvRecord(std::string& out, std::string& scratch) : out_(out), scratch_(scratch) {}
+  CsvRecord& field(std::string_view utf8_text) {
+    if (!first_) out_ += ';';
+    first_ = false;
+    append_csv_field(out_, utf8_text);
+    return *this;
+  }
+  CsvRecord& cp866_field(std::string_view cp866_text) {
+    scratch_.clear();
+    cp866::append_as_utf8(scratch_, cp866_text);
+    return field(scratch_);
+  }
+  // The texts in UTF-8, a blank between each and the one before once anything is there.
+  template <typename Texts>
+  CsvRecord& joined_field(const Texts& texts) {
+    scratch_.clear();
+    for (const std::string_view t : texts) {
+      if (!scratch_.empty()) scratch_ += ' ';
+      cp866::append_as_utf8(scratch_, t);
+    }
+    return field(scratch_);
+  }
+  // The tokens' texts that are marks (or those that are not), joined the same way.
+  CsvRecord& tokens_field(const std::vector<Token>& tokens, bool marks) {
+    scratch_.clear();
+    for (const Token& t : tokens) {
+      if (t.is_mark != marks) continue;
+      if (!scratch_.empty()) scratch_ += ' ';
+      cp866::append_as_utf8(scratch_, t.text);
+    }
+    return field(scratch_);
+  }
+  void end() { out_ += "\r\n"; }
+
+ private:
+  std::string& out_;
+  std::string& scratch_;
+  bool first_ = true;
+};
+
 std::string class_csv(const ClassRecords& k) {
-  std::string out;
+  std::string out, scratch;
   for (const std::string& s : k.students)
-    out += csv_record({"ученик", utf8(k.name), "", utf8(s), "", "", "", ""});
+    CsvRecord(out, scratch)
+        .field("ученик")
+        .cp866_field(k.name)
+        .field("")
+        .cp866_field(s)
+        .field("")
+        .field("")
+        .field("")
+        .field("")
+        .end();
   for (const SubjectDir& s : k.subjects)
     for (const SheetFile& f : s.sheets) {
-      std::vector<std::string> marks, others, lines;
-      for (const Token& t : f.sheet.tokens) (t.is_mark ? marks : others).push_back(utf8(t.text));
-      for (std::size_t i = 1; i < f.lines.size(); ++i) lines.push_back(utf8(f.lines[i]));
-      out += csv_record({"лист", utf8(k.name), utf8(s.name), utf8(f.sheet.name_line), f.file,
-                         joined(lines), joined(marks), joined(others)});
+      const std::vector<std::string_view> lines(f.lines.begin() + (f.lines.empty() ? 0 : 1),
+                                                f.lines.end());
+      CsvRecord(out, scratch)
+          .field("лист")
+          .cp866_field(k.name)
+          .cp866_field(s.name)
+          .cp866_field(f.sheet.name_line)
+          .field(f.file)
+          .joined_field(lines)
+          .tokens_field(f.sheet.tokens, true)
+          .tokens_field(f.sheet.tokens, false)
+          .end();
     }
   return out;
 }

@@ -103,6 +103,12 @@ struct RawLines {
   bool final_line_end = false;
 };
 RawLines raw_lines(std::string_view bytes);
+// The same lines as views into the bytes, for a reader that only looks at them.
+struct RawLineViews {
+  std::vector<std::string_view> lines;
+  bool final_line_end = false;
+};
+RawLineViews raw_line_views(std::string_view bytes);
 
 // What makes bytes no code page 866 text: control bytes other than CR and LF, DEL (a
 // Ctrl-Z ends the text), or Cyrillic written as UTF-8. The line of the first such byte.
@@ -134,6 +140,8 @@ std::string grades_joined(const Sheet& s);
 // One CSV field, quoted when it holds the separator, a quote or a line end, and with an
 // apostrophe before it when it opens as a spreadsheet formula would (=, +, -, @, Tab, CR).
 std::string csv_field(std::string_view utf8_text);
+// The same, added to the end of `out`.
+void append_csv_field(std::string& out, std::string_view utf8_text);
 // UTF-8 with &, <, >, " escaped.
 std::string html_escape(std::string_view utf8_text);
 

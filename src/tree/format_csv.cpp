@@ -15,7 +15,7 @@ std::string record(const std::vector<std::string>& fields) {
   std::string out;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ';';
-    out += csv_field(fields[i]);
+    append_csv_field(out, fields[i]);
   }
   return out + "\r\n";
 }

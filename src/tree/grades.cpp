@@ -24,23 +24,31 @@ std::optional<int> as_mark(std::string_view token) {
   }
   return value;
 }
-}  // namespace
 
-std::vector<Token> parse_grades(std::string_view line) {
-  std::vector<Token> tokens;
+// Adds the tokens of one grade line to `tokens`, each built in its place.
+void add_grades(std::string_view line, std::vector<Token>& tokens) {
+  // At most one token in every two characters: one allocation for the line.
+  tokens.reserve(tokens.size() + (line.size() + 1) / 2);
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
     const std::size_t start = i;
     while (i < line.size() && !is_blank(line[i])) ++i;
     if (i == start) break;
-    Token t{std::string(line.substr(start, i - start))};
-    if (const auto mark = as_mark(t.text)) {
+    const std::string_view text = line.substr(start, i - start);
+    Token& t = tokens.emplace_back();
+    t.text.assign(text);
+    if (const auto mark = as_mark(text)) {
       t.is_mark = true;
       t.value = *mark;
     }
-    tokens.push_back(std::move(t));
   }
+}
+}  // namespace
+
+std::vector<Token> parse_grades(std::string_view line) {
+  std::vector<Token> tokens;
+  add_grades(line, tokens);
   return tokens;
 }
 
@@ -48,15 +56,13 @@ Sheet parse_sheet(const std::vector<std::string>& lines) {
   Sheet s;
   if (lines.empty()) return s;
   s.name_line = lines.front();
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    for (Token& t : parse_grades(lines[i])) {
-      if (t.is_mark) {
-        ++s.marks;
-        s.sum += t.value;
-      } else {
-        ++s.others;
-      }
-      s.tokens.push_back(std::move(t));
+  for (std::size_t i = 1; i < lines.size(); ++i) add_grades(lines[i], s.tokens);
+  for (const Token& t : s.tokens) {
+    if (t.is_mark) {
+      ++s.marks;
+      s.sum += t.value;
+    } else {
+      ++s.others;
     }
   }
   return s;
@@ -73,7 +79,25 @@ double round_mean(double mean) {
 }
 
 std::string mean_text(double mean, char decimal_mark) {
-  char text[32];
+  // The rounded mean is a whole number of hundredths: written from that number, as "%.2f"
+  // would write it, without the cost of a formatted print for every cell of a report.
+  const double hundredths = std::floor(mean * 100.0 + 0.5 + 1e-7);
+  if (hundredths >= 0 && hundredths < 1e15) {
+    auto n = static_cast<unsigned long long>(hundredths);
+    char text[24];
+    char* at = text + sizeof text;
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+    *--at = decimal_mark;
+    do {
+      *--at = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return std::string(at, text + sizeof text);
+  }
+  char text[400];
   std::snprintf(text, sizeof text, "%.2f", round_mean(mean));
   std::string out = text;
   for (char& c : out)

@@ -70,14 +70,23 @@ std::vector<const Entry*> subjects_named(const ClassDir& klass,
 }  // namespace
 
 Listing::Listing(DataTree& tree, std::string_view host_dir)
-    : entries_(reg::tree_entries(tree, host_dir)) {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].findable()) by_key_.emplace(*reg::name_key(*entries_[i].name), i);
-}
+    : entries_(reg::tree_entries(tree, host_dir)) {}
 
 const Entry* Listing::find_key(std::string_view key) const {
-  const auto it = by_key_.find(std::string(key));
-  return it == by_key_.end() ? nullptr : &entries_[it->second];
+  if (!indexed_) {
+    by_key_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].findable()) by_key_.push_back(i);
+    // Stable: among entries of one key the first in byte order (the listing's) stays first.
+    std::stable_sort(by_key_.begin(), by_key_.end(), [this](std::size_t a, std::size_t b) {
+      return *entries_[a].key < *entries_[b].key;
+    });
+    indexed_ = true;
+  }
+  const auto it = std::lower_bound(
+      by_key_.begin(), by_key_.end(), key,
+      [this](std::size_t i, std::string_view k) { return std::string_view(*entries_[i].key) < k; });
+  return it == by_key_.end() || *entries_[*it].key != key ? nullptr : &entries_[*it];
 }
 
 std::vector<const Entry*> Listing::directories() const {
@@ -112,14 +121,16 @@ std::vector<std::string> sheet_keys(std::string_view class_name, std::string_vie
 
 bool sheet_path_cut(std::string_view class_name, std::string_view subject,
                     std::string_view student) {
-  return reg::record_path_cut(reg::subject_sheet_path(class_name, subject, student));
+  // The length of subject_sheet_path's path, without making it: asked for every student in
+  // every subject.
+  const std::size_t length = class_name.size() + 1 + subject.size() + 1 + student.size() + 4;
+  return reg::record_path_cut(length);
 }
 
 const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,
                       std::string_view subject, std::string_view student) {
   // The sheet's own name first: most often it is there, and the other keys need not be made.
-  const std::string path = reg::subject_sheet_path(class_name, subject, student);
-  if (!reg::record_path_cut(path))
+  if (!sheet_path_cut(class_name, subject, student))
     if (const auto key = reg::name_key(std::string(student) + ".txt"))
       if (const Entry* e = subject_dir.find_key(*key); e && e->kind == Entry::Kind::Regular)
         return e;
@@ -247,17 +258,30 @@ ClassReport build_class_report(DataTree& tree, const ClassDir& klass,
   r.class_name = klass.name;
   r.date = std::move(date);
   for (const Entry* s : subjects) r.subjects.push_back(s ? *s->name : std::string());
-  for (const std::string& student : students) r.rows.push_back({student, {}, std::nullopt});
+  // Each student's sheet name, found the same in every subject whose path is not cut: made
+  // once for the class rather than once a subject.
+  std::vector<std::optional<std::string>> own_keys;
+  own_keys.reserve(students.size());
+  for (const std::string& student : students) {
+    r.rows.push_back({student, {}, std::nullopt});
+    r.rows.back().cells.reserve(subjects.size());
+    own_keys.push_back(reg::name_key(student + ".txt"));
+  }
   // Subject by subject, so that one listing is held at a time.
   for (std::size_t j = 0; j < subjects.size(); ++j) {
     const Listing listing = subjects[j] ? Listing(tree, subjects[j]->host_path) : Listing();
-    for (StudentRow& row : r.rows) {
-      Cell c;
-      if (const Entry* e = sheet_in(listing, klass.name, r.subjects[j], row.name)) {
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+      StudentRow& row = r.rows[i];
+      const Entry* e = nullptr;
+      if (own_keys[i] && !sheet_path_cut(klass.name, r.subjects[j], row.name))
+        e = listing.find_key(*own_keys[i]);
+      if (!e || e->kind != Entry::Kind::Regular)
+        e = sheet_in(listing, klass.name, r.subjects[j], row.name);
+      Cell& c = row.cells.emplace_back();
+      if (e) {
         c.has_sheet = true;
         c.sheet = parse_sheet(sheet_lines(data_bytes_or_refuse(tree, *e)));
       }
-      row.cells.push_back(std::move(c));
     }
   }
   compute_means(r);

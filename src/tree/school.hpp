@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "register/register.hpp"
@@ -45,7 +44,11 @@ class Listing {
 
  private:
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> by_key_;
+  // The findable entries by their keys, sorted, the first in byte order first among equal
+  // keys: a directory holds a few dozen names, so a search of one block beats a hash table.
+  // Made at the first look-up: a walk that only goes through the entries never needs it.
+  mutable std::vector<std::size_t> by_key_;
+  mutable bool indexed_ = false;
 };
 
 // The entry a record path finds in the listing of the directory it lies in, `depth`

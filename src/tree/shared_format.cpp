@@ -14,29 +14,35 @@ std::string utf8(std::string_view cp866_text) {
 }
 
 std::size_t columns(std::string_view s) {
-  return static_cast<std::size_t>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  std::size_t n = 0;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
 std::string table_text(const std::vector<std::vector<std::string>>& rows,
                        const std::vector<bool>& left) {
-  std::vector<std::size_t> width;
+  // Each cell's width once, row after row, for the widths of the columns and the fills.
+  std::vector<std::size_t> cell_width, width;
   for (const auto& row : rows)
     for (std::size_t j = 0; j < row.size(); ++j) {
       if (width.size() <= j) width.resize(j + 1, 0);
-      width[j] = std::max(width[j], columns(row[j]));
+      cell_width.push_back(columns(row[j]));
+      width[j] = std::max(width[j], cell_width.back());
     }
   std::string out;
+  std::size_t cell = 0;
   for (const auto& row : rows) {
-    std::string line;
+    const std::size_t line_start = out.size();
     for (std::size_t j = 0; j < row.size(); ++j) {
       const bool to_left = j < left.size() ? left[j] : j == 0;
-      const std::string fill(width[j] - columns(row[j]), ' ');
-      if (j > 0) line += "  ";
-      line += to_left ? row[j] + fill : fill + row[j];
+      const std::size_t fill = width[j] - cell_width[cell++];
+      if (j > 0) out += "  ";
+      if (!to_left) out.append(fill, ' ');
+      out += row[j];
+      if (to_left) out.append(fill, ' ');
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+    while (out.size() > line_start && out.back() == ' ') out.pop_back();
+    out += '\n';
   }
   return out;
 }
@@ -51,19 +57,31 @@ std::string grades_joined(const Sheet& s) {
 }
 
 std::string csv_field(std::string_view text) {
+  std::string out;
+  append_csv_field(out, text);
+  return out;
+}
+
+void append_csv_field(std::string& out, std::string_view text) {
   // A spreadsheet takes a field that opens with one of these for a formula and runs it (a
   // hand-edited grade line " -3 5", or a name typed "=..."); with an apostrophe before it
   // the spreadsheet shows the field as text.
-  const bool formula_like =
-      !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  const std::string guarded = formula_like ? "'" + std::string(text) : std::string(text);
-  if (guarded.find_first_of(";\"\r\n") == std::string::npos) return guarded;
-  std::string out = "\"";
-  for (char c : guarded) {
+  const bool formula_like = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' ||
+                                              text[0] == '@' || text[0] == '\t' || text[0] == '\r');
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == ';' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (quoted) out += '"';
+  if (formula_like) out += '\'';
+  if (!quoted) {
+    out += text;
+    return;
+  }
+  for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string html_escape(std::string_view text) {

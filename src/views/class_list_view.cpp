@@ -16,8 +16,8 @@ using namespace cp866::literals;
 
 // Shows the class's header and its first `shown` students over the work area until Esc; Up
 // shows one student fewer and Down one more, wrapping between 1 and all of them. A class
-// without a list (or with one too long to show) is told in the notice, and returns. Leaves
-// (1,2)-(80,25) light grey.
+// without a list (or with one too long to show) is told in the notice, and returns. The
+// work area ends light grey.
 void class_list_view(Console& con, DataTree& tree, std::string_view class_name) {
   const reg::LookUp<std::vector<std::string>> found = reg::look_up_class_list(tree, class_name);
   if (const auto* missing = std::get_if<reg::Missing>(&found)) {

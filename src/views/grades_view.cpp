@@ -29,8 +29,7 @@ bool told_over_the_view(const reg::Missing& missing) {
 // sheet until Esc: Left steps forward through the class list and Right back, and a neighbour
 // without a sheet is shown with his name and no grades. A record that is there but can't be
 // shown (a class list too long to step through, a neighbour's sheet that can't be read) is
-// told in the notice over the view. Leaves (1,3)-(80,24) light grey under the last sheet
-// shown.
+// told in the notice over the view. The sheet shown last stays on rows 3-24.
 void grades_view(Console& con, DataTree& tree, std::string_view class_name) {
   std::string subject;
 

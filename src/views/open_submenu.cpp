@@ -11,39 +11,29 @@ namespace classbook::views {
 
 using namespace cp866::literals;
 
-// Runs the two-entry menu with immediate activation until Esc at its navigation read, then
-// leaves the work area light grey and selected: its caller goes on at its top-left, where
-// the main loop draws "(В)ыход" and the File submenu "Создать".
+namespace {
+constexpr console::Window kWindow{10, 5, 20, 7};
+}  // namespace
+
+// The two-entry menu with immediate activation, black over the light-grey work area, until
+// Esc at its navigation read; the close turns the whole work area light grey. Back from the
+// teachers view the pass draws "Ученика" at the window's top. After "Ученика"'s activation
+// read, whatever it took, the navigation read waits at the window's top-left.
 void open_submenu(Console& con, DataTree& tree) {
   const menus::Entry entries[] = {
-      // The teachers view leaves this menu's window.
-      {.label = "Учителя"_cp, .action = [&] { teachers_view(con, tree); }},
-      // The Student submenu draws wherever its views leave the window; back here, the menu's
-      // window is selected again whatever the activation read took, so that the navigation
-      // read waits in it.
+      {.label = "Учителя"_cp,
+       .action = [&] { teachers_view(con, tree); },
+       .resume = {.window = kWindow}},
       {.label = "Ученика"_cp,
-       .action =
-           [&] {
-             student_submenu(con, tree);
-             con.clear_window();
-           },
-       .after_read = [&] { con.set_window(kOpenMenu); }},
+       .action = [&] { student_submenu(con, tree); },
+       .resume = {.window = kWindow, .after_any_key = true}},
   };
   menus::Menu menu(con, entries,
-                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
-  const auto begin_pass = [&] {
-    con.set_window(menus::kWorkArea);
-    con.set_background(console::kLightGrey);
-    con.clear_window();
-    con.set_window(kOpenMenu);
-    con.set_background(console::kBlack);
-    con.clear_window();
-  };
-  menus::run_until_esc(menu, begin_pass);
-
-  con.set_background(console::kLightGrey);
-  con.set_window(menus::kWorkArea);
-  con.clear_window();
+                   {.activation = menus::Activation::Immediate,
+                    .labels = menus::Labels::Down,
+                    .moves = menus::kUpDown});
+  menus::run_submenu(
+      menu, {.window = kWindow, .background = console::kBlack, .ground = menus::kWorkArea});
 }
 
 }  // namespace classbook::views

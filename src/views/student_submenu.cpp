@@ -12,8 +12,9 @@ namespace classbook::views {
 using namespace cp866::literals;
 
 // Asks for a class until Esc confirms it, then runs the two-entry menu with immediate
-// activation until Esc at its navigation read. The menu selects no window of its own: it
-// draws under the prompt at first and, after a view, wherever that view left the window.
+// activation until Esc at its navigation read, and clears the window it drew in last. The
+// menu selects no window of its own: it draws under the prompt at first and, after a view,
+// in the window the view drew in last.
 void student_submenu(Console& con, DataTree& tree) {
   std::string class_name;
 
@@ -30,8 +31,11 @@ void student_submenu(Console& con, DataTree& tree) {
       {.label = "Список учеников"_cp, .action = [&] { class_list_view(con, tree, class_name); }},
   };
   menus::Menu menu(con, entries,
-                   {menus::Activation::Immediate, menus::Labels::Down, menus::kUpDown});
+                   {.activation = menus::Activation::Immediate,
+                    .labels = menus::Labels::Down,
+                    .moves = menus::kUpDown});
   menus::run_until_esc(menu, [&] { con.clear_window(); });
+  con.clear_window();
 }
 
 }  // namespace classbook::views

@@ -15,9 +15,8 @@ using namespace cp866::literals;
 
 // Asks for a subject until Esc confirms it, then shows the subject's teachers until Esc
 // comes as the second of two keys; a subject without a teacher list is told in the notice
-// and shows nothing. Leaves
-// rows 2-24 cleared in the attribute then current (light grey after the list, black when
-// there was none) and the Open submenu's window (10,5)-(20,7) selected.
+// and shows nothing. Then rows 2-24 are cleared in the attribute current (light grey after
+// the list, black when there was none).
 void teachers_view(Console& con, DataTree& tree) {
   std::string subject;
 
@@ -50,7 +49,6 @@ void teachers_view(Console& con, DataTree& tree) {
 
   con.set_window(menus::kWorkAreaButLastRow);
   con.clear_window();
-  con.set_window(kOpenMenu);
 }
 
 }  // namespace classbook::views

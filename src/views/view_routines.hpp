@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The routines behind the Open submenu, one a file: the teachers view, the Student submenu
-// and its two views. Each leaves the window and attribute the pass that called it goes on
-// drawing in.
+// and its two views. Each draws in windows of its own and returns; the menu that called it
+// goes on as its table says.
 #pragma once
 
 #include <string_view>
@@ -15,12 +15,10 @@ namespace classbook::views {
 using console::Console;
 using reg::DataTree;
 
-// The Open submenu's window, which the teachers view leaves selected for it.
-inline constexpr console::Window kOpenMenu{10, 5, 20, 7};
 // Where the teachers view and the Student submenu ask for a subject or a class.
 inline constexpr console::Window kAskWindow{10, 5, 50, 20};
 
-// Asks for a subject and shows its teachers; leaves the Open submenu's window (10,5)-(20,7).
+// Asks for a subject and shows its teachers.
 void teachers_view(Console& con, DataTree& tree);
 
 // Asks for a class and offers its grades view and class list view until Esc.

@@ -9,7 +9,7 @@
 
 namespace classbook::views {
 
-// The Open submenu ("Учителя" / "Ученика"); leaves the window (1,2)-(80,25).
+// The Open submenu ("Учителя" / "Ученика") over the work area, which ends light grey.
 void open_submenu(console::Console& con, reg::DataTree& tree);
 
 }  // namespace classbook::views

@@ -32,6 +32,16 @@ std::optional<std::uint8_t> latin_1(char32_t c) {
   return std::nullopt;
 }
 
+// The UTF-8 glyphs are a table the compiler makes: each must be the character's own UTF-8.
+TEST(Charset, Utf8SpellsEveryCharacterAsItsUnicode) {
+  const Charset utf8 = Charset::utf8();
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string expected;
+    cp866::append_utf8(expected, cp866::to_unicode_table[static_cast<std::size_t>(ch)]);
+    EXPECT_EQ(utf8.glyph(static_cast<std::uint8_t>(ch)), expected) << "byte " << ch;
+  }
+}
+
 TEST(Charset, OnlyASetWithTheCyrillicLettersCanShowTheRegister) {
   EXPECT_TRUE(Charset::utf8().has_cyrillic());
   EXPECT_TRUE(Charset::single_byte(cyrillic_1251).has_cyrillic());

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Whole screens, every cell's character and attribute: what each menu leaves on the screen
-// when it closes, and each view as it waits. The menus draw for one another (a submenu
-// leaves the window its caller's next label is drawn in), so a change to how one menu
-// draws shows here as a changed picture.
+// when it closes, and each view as it waits. A menu's pass goes on over what its action
+// drew, where its table says, so a change to how one menu draws shows here as a changed
+// picture.
 //
 // Each picture is a file in tests/menus/screens: 25 rows of text, a line "--", then 25
 // rows of attributes, two hex digits a cell ("  " for a cell never written). Set
 // CLASSBOOK_WRITE_SCREENS=1 to write the pictures anew from the program as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,10 @@ const Pinned kScreens[] = {
     {"file_closed",
      [] {
        return keys({file_menu(), {Esc, Esc}});
+     }},
+    {"file_open_submenu_returned",
+     [] {
+       return keys({file_menu(), {Space, Esc, Esc}});
      }},
     {"file_open_submenu_closed",
      [] {
@@ -161,6 +166,10 @@ const Pinned kScreens[] = {
     {"open_closed",
      [] {
        return keys({open_from_bottom_bar(), {Esc, Esc}});
+     }},
+    {"open_student_key_dropped",
+     [] {
+       return keys({open_from_bottom_bar(), {Down, "x"}});
      }},
     // The teachers view, shown, left, and of a subject without teachers.
     {"teachers_prompt",
@@ -258,6 +267,60 @@ TEST_P(Screens, AreAsPinned) {
   pinned << in.rdbuf();
   EXPECT_EQ(shown, pinned.str()) << s.dump();
 }
+
+// Where the cursor waits on the screens a menu's pass shows once an action it ran has
+// returned (or, on "Ученика" of the Open submenu, once its activation read dropped a key):
+// the terminal shows the cursor there, so it is as much of the screen as the cells.
+struct Cursor {
+  const char* screen;
+  int x, y;
+};
+
+void PrintTo(const Cursor& cursor, std::ostream* out) {
+  *out << cursor.screen;
+}
+
+const Cursor kCursors[] = {
+    {"file_closed", 80, 25},
+    {"file_open_submenu_returned", 1, 3},
+    {"file_open_submenu_closed", 80, 25},
+    {"file_create_closed", 1, 4},
+    {"teacher_added", 20, 6},
+    {"student_added", 20, 6},
+    {"edit_closed", 80, 25},
+    {"grade_form_filled", 8, 4},
+    {"grade_form_left_with_esc", 8, 4},
+    {"grades_saved_edit_closed", 80, 25},
+    {"producer_closed", 80, 25},
+    {"exit_dialog_no", 2, 2},
+    {"open_closed", 70, 2},
+    {"open_student_key_dropped", 10, 5},
+    {"teachers_view_closed", 10, 6},
+    {"teachers_of_nothing_after_the_notice", 10, 6},
+    {"student_submenu_closed", 10, 5},
+    {"grades_view_closed", 1, 5},
+    {"grades_of_nobody_after_the_notice", 10, 8},
+    {"class_list_view_closed", 1, 2},
+    {"class_list_of_nothing_after_the_notice", 10, 7},
+};
+
+class Cursors : public ::testing::TestWithParam<Cursor> {};
+
+TEST_P(Cursors, WaitAsPinned) {
+  const std::string_view name = GetParam().screen;
+  const auto pinned = std::find_if(std::begin(kScreens), std::end(kScreens),
+                                   [&](const Pinned& p) { return p.name == name; });
+  ASSERT_NE(pinned, std::end(kScreens)) << "no screen " << name;
+  Session s;
+  school(s);
+  s.run(pinned->keys());
+  ASSERT_FALSE(s.ended()) << s.stop_message();
+  EXPECT_EQ(s.cursor_x(), GetParam().x) << s.dump();
+  EXPECT_EQ(s.cursor_y(), GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, Cursors, ::testing::ValuesIn(kCursors),
+                         [](const auto& info) { return std::string(info.param.screen); });
 
 INSTANTIATE_TEST_SUITE_P(Menus, Screens, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });

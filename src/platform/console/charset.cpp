@@ -3,6 +3,8 @@
 // The terminal's character set as tables, built once at start.
 #include "platform/console/charset.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 
@@ -87,13 +89,31 @@ bool locale_is_utf8_by_name(std::string_view name) {
   return normal == "utf8";
 }
 
+// The UTF-8 spelling of every code page 866 character, made by the compiler: a program that
+// starts on a UTF-8 terminal builds no table.
+constexpr auto kUtf8Glyphs = [] {
+  std::array<std::array<char, 5>, 256> glyphs{};  // the bytes, then their count
+  for (std::size_t ch = 0; ch < glyphs.size(); ++ch) {
+    const char32_t c = cp866::to_unicode_table[ch];
+    auto& g = glyphs[ch];
+    auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+    if (c < 0x80) {
+      g = {byte(c), 0, 0, 0, 1};
+    } else if (c < 0x800) {
+      g = {byte(0xC0 | (c >> 6)), byte(0x80 | (c & 0x3F)), 0, 0, 2};
+    } else {  // every character of the code page is in the Basic Multilingual Plane
+      g = {byte(0xE0 | (c >> 12)), byte(0x80 | ((c >> 6) & 0x3F)), byte(0x80 | (c & 0x3F)), 0, 3};
+    }
+  }
+  return glyphs;
+}();
+
 Charset Charset::utf8() {
   Charset set;
-  for (int ch = 0; ch < 256; ++ch) {
-    std::string bytes;
-    cp866::append_utf8(bytes, cp866::to_unicode_table[ch]);
+  for (std::size_t ch = 0; ch < kUtf8Glyphs.size(); ++ch) {
     Glyph& g = set.glyphs_[ch];
-    g.size = static_cast<std::uint8_t>(bytes.copy(g.bytes.data(), g.bytes.size()));
+    std::copy_n(kUtf8Glyphs[ch].begin(), g.bytes.size(), g.bytes.begin());
+    g.size = static_cast<std::uint8_t>(kUtf8Glyphs[ch][4]);
   }
   return set;
 }

@@ -312,45 +312,48 @@ void FrameWriter::move_to(const Screen& screen, int x, int y) {
 // erased (EL to the end of the row, ECH over the changed part) where that is shorter than
 // writing the blanks out. Leaves x after the cells it dealt with.
 void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
-  const Attribute background = screen.cell(x, y).attr & kBackground;
-  int end = x, last = x;  // the run's last cell, and the last in it that must change
+  const Cell* row = &screen.cell(1, y) - 1;  // row[i] is column i
+  const Cell* record = &shown(1, y) - 1;
+  const Attribute background = row[x].attr & kBackground;
+  // One pass over the run: where it ends, the last cell in it that must change, and what
+  // writing the blanks out up to that one costs.
+  int end = x, last = x, run_cost = 0, write_cost = 0;
   for (int i = x; i <= Screen::kWidth; ++i) {
-    const Cell& cell = screen.cell(i, y);
+    const Cell& cell = row[i];
     if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
     end = i;
-    if (!looks_same(shown(i, y), cell)) last = i;
+    run_cost += static_cast<int>(charset_.glyph(cell.ch).size());
+    if (!looks_same(record[i], cell)) last = i, write_cost = run_cost;
   }
-  int write_cost = 0;
-  for (int i = x; i <= last; ++i)
-    write_cost += static_cast<int>(charset_.glyph(screen.cell(i, y).ch).size());
   const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
   int erase_cost =
       to_end ? static_cast<int>(kEraseToEndOfRow.size()) : count_sequence_size(last - x + 1);
   // ECH leaves the cursor where it was: a later change in the row costs a move over the run.
   if (!to_end)
     for (int i = last + 1; i <= Screen::kWidth; ++i)
-      if (!looks_same(shown(i, y), screen.cell(i, y))) {
+      if (!looks_same(record[i], row[i])) {
         erase_cost += count_sequence_size(last + 1 - x);
         break;
       }
   if (erase_cost >= write_cost) {
     for (int i = x; i <= last; ++i) {
-      if (looks_same(shown(i, y), screen.cell(i, y))) continue;
+      if (looks_same(record[i], row[i])) continue;
       move_to(screen, i, y);
-      put_cell(screen.cell(i, y), i, y);
+      put_cell(row[i], i, y);
     }
     x = last + 1;
     return;
   }
   move_to(screen, x, y);
-  set_attribute(screen.cell(x, y).attr, true);
+  set_attribute(row[x].attr, true);
   const int erased_to = to_end ? Screen::kWidth : last;
   if (to_end) {
     out_ += kEraseToEndOfRow;
   } else {
     append_count_sequence(out_, last - x + 1, 'X');
   }
-  for (int i = x; i <= erased_to; ++i) shown(i, y) = screen.cell(i, y);
+  // The erased cells now look as the model's (a later rewrite over them reads the record).
+  std::memcpy(&shown(x, y), &row[x], static_cast<std::size_t>(erased_to - x + 1) * sizeof(Cell));
   x = erased_to + 1;
 }
 
@@ -366,9 +369,14 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   if (std::memcmp(row, record, kRowBytes) == 0) return;
   if ((other_look_valid_ & bit) && std::memcmp(row, other, kRowBytes) == 0) return;
   const std::size_t sent_before = out_.size();
-  for (int x = 1; x <= Screen::kWidth;) {
+  // Cells equal to the record as bytes look as it does: only the span from the first cell
+  // that differs to the last is looked at.
+  int first = 0, last = Screen::kWidth - 1;
+  while (row[first] == record[first]) ++first;
+  while (row[last] == record[last]) --last;
+  for (int x = first + 1; x <= last + 1;) {
     const Cell& cell = row[x - 1];
-    if (looks_same(shown(x, y), cell)) {
+    if (looks_same(record[x - 1], cell)) {
       ++x;
     } else if (is_blank(cell.ch) && terminal_.erases_in_background) {
       erase_or_write_blanks(screen, x, y);

@@ -382,11 +382,14 @@ struct PosixTerminal::State {
   // program's own faults.
   // One call sets the handler and reads the action before it; the rare signal found ignored
   // gets its SIG_IGN back at once (a handler that ran in between would raise it ignored).
-  void handle(int signo, void (*handler)(int)) {
+  void handle(int signo, void (*handler)(int), bool may_be_reserved = false) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    if (sigaction(signo, &action, &g_before[signo]) != 0) fail("sigaction");
+    if (sigaction(signo, &action, &g_before[signo]) != 0) {
+      if (may_be_reserved && errno == EINVAL) return;
+      fail("sigaction");
+    }
     if (g_before[signo].sa_handler == SIG_IGN && !is_program_fault(signo)) {
       if (sigaction(signo, &g_before[signo], nullptr) != 0) fail("sigaction");
       return;
@@ -396,7 +399,10 @@ struct PosixTerminal::State {
 
   void install_fatal_and_job_control() {
     for (int signo : kFatalSignals) handle(signo, on_fatal_signal);
-    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) handle(signo, on_fatal_signal);
+    // A real-time signal that a tool running the program keeps for itself (a debugger, a
+    // valgrind) is refused with EINVAL: it can't reach the program, so it needs no handler.
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+      handle(signo, on_fatal_signal, /*may_be_reserved=*/true);
     for (int signo : kStopSignals) handle(signo, on_stop_signal);
     handle(SIGCONT, on_continue);
 

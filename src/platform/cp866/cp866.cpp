@@ -24,13 +24,24 @@ void append_utf8(std::string& out, char32_t c) {
 
 std::string to_utf8(std::string_view cp866_text) {
   std::string out;
-  out.reserve(cp866_text.size() * 2);
-  for (char ch : cp866_text) {
-    const auto b = static_cast<unsigned char>(ch);
-    // Inside texts control bytes stay themselves; only the console shows them as glyphs.
-    append_utf8(out, b < 0x80 ? char32_t{b} : to_unicode_table[b]);
-  }
+  append_as_utf8(out, cp866_text);
   return out;
+}
+
+void append_as_utf8(std::string& out, std::string_view cp866_text) {
+  // Inside texts control bytes stay themselves; only the console shows them as glyphs. No
+  // character of the code page takes more than 3 bytes: room for all of them at once.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * cp866_text.size());
+  char* at = out.data() + start;
+  for (char ch : cp866_text) {
+    const Utf8Bytes& u = utf8_table[static_cast<unsigned char>(ch)];
+    at[0] = u.bytes[0];
+    at[1] = u.bytes[1];
+    at[2] = u.bytes[2];
+    at += u.length;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::optional<std::string> from_utf8(std::string_view utf8_text) {

@@ -78,6 +78,32 @@ void append_utf8(std::string& out, char32_t c);
 
 // The UTF-8 form of a code page 866 text.
 std::string to_utf8(std::string_view cp866_text);
+// The same, added to the end of `out`: a writer of large output converts in place.
+void append_as_utf8(std::string& out, std::string_view cp866_text);
+
+// The UTF-8 bytes of one code page 866 byte, as to_utf8 writes it (control bytes stay
+// themselves): `length` bytes of `bytes`.
+struct Utf8Bytes {
+  char bytes[3];
+  std::uint8_t length;
+};
+inline constexpr std::array<Utf8Bytes, 256> utf8_table = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = b < 0x80 ? char32_t(b) : to_unicode_table[b];
+    Utf8Bytes& u = table[b];
+    if (c < 0x80) {
+      u = {{static_cast<char>(c), 0, 0}, 1};
+    } else if (c < 0x800) {
+      u = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      u = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))},
+           3};
+    }
+  }
+  return table;
+}();
 
 // The code page 866 form of a UTF-8 text; nullopt when it is not valid UTF-8 or holds a
 // character that code page 866 lacks.

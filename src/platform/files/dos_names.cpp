@@ -6,6 +6,7 @@
 // The look-up first tries the path spelled exactly as its DOS names (one look, however
 // deep and however big the directories); only when that fails does it go component by
 // component, reading a directory where the exact spelling is missing.
+#include <array>
 #include <vector>
 
 #include "platform/cp866/cp866.hpp"
@@ -18,9 +19,18 @@ namespace {
 // Characters DOS does not allow in a name (besides control characters and the separators).
 constexpr std::string_view kForbidden = "\"*+,:;<=>?[]|";
 
+// Which bytes a name may hold, by byte: every component of every path and listed name is
+// tried, so this is one look rather than a search of kForbidden.
+constexpr std::array<bool, 256> kAllowed = [] {
+  std::array<bool, 256> allowed{};
+  for (int b = 32; b < 256; ++b) allowed[b] = true;
+  for (const char ch : kForbidden) allowed[static_cast<unsigned char>(ch)] = false;
+  allowed['\\'] = allowed['/'] = false;
+  return allowed;
+}();
+
 bool allowed_in_name(char ch) {
-  const auto b = static_cast<unsigned char>(ch);
-  return b >= 32 && kForbidden.find(ch) == std::string_view::npos;
+  return kAllowed[static_cast<unsigned char>(ch)];
 }
 
 std::string_view drop_trailing_blanks(std::string_view s) {
@@ -57,7 +67,7 @@ std::string find_entry(const DataTree& tree, host::Native root, const std::strin
 std::optional<std::string> dos_name(std::string_view component) {
   component = drop_trailing_blanks(component);
   for (char ch : component)
-    if (!allowed_in_name(ch) || ch == '\\' || ch == '/') return std::nullopt;
+    if (!allowed_in_name(ch)) return std::nullopt;
   const std::size_t dot = component.find('.');
   std::string_view base = component.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? "" : component.substr(dot + 1);
