@@ -104,13 +104,18 @@ std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class
                                           std::string_view subject, std::string_view student,
                                           Where where) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
+  const std::string sheet = subject_sheet_path(class_name, subject, student);
+  // A sheet that opens answers every check at once: its class and subject directories are
+  // there. Only when it does not is each place on the way looked at, to tell which is missing.
+  if (!blank(student) && !blank(subject) && file_to_update_at(tree, sheet, where))
+    return std::nullopt;
   if (!directory_at(tree, class_name, where))
     return Missing{What::ClassDirectory, std::string(class_name), {}};
   if (blank(student)) return Missing{What::Student, {}, {}};
   if (blank(subject)) return Missing{What::Subject, {}, {}};
   if (!directory_at(tree, subject_dir_path(class_name, subject), where))
     return Missing{What::SubjectDirectory, std::string(subject), std::string(class_name)};
-  if (!file_to_update_at(tree, subject_sheet_path(class_name, subject, student), where))
+  if (!file_to_update_at(tree, sheet, where))
     return Missing{What::Sheet, std::string(student), std::string(subject)};
   return std::nullopt;
 }

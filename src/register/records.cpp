@@ -81,8 +81,7 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
   // Looked at and appended to under one hold of the lock: two registrations of one student
   // at once give one line. (A class directory that is missing is the opening's stop below.)
   std::optional<files::DirectoryLock> held;
-  if (const auto class_dir = files::host_path(tree, class_name);
-      class_dir && dir_exists(tree, class_name))
+  if (const auto class_dir = files::directory_host_path(tree, class_name))
     held.emplace(tree, *class_dir, where);
   TextFile f(tree);
   // A student listed twice would be stepped through twice while reading the same sheet.

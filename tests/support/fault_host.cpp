@@ -124,9 +124,18 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Read)) return error;
     return real_.read_for_update(target, content);
   }
-  int open_lock(host::Native dir, host::Handle& out, files::Reason& reason) override {
+  int open_for_update(host::Target& target, host::Handle& out) override {
     if (const int error = strike(Call::Open)) return error;
-    return real_.open_lock(dir, out, reason);
+    return real_.open_for_update(target, out);
+  }
+  int read_current(host::Target& target, host::Native opened, std::string& content) override {
+    if (const int error = strike(Call::Read)) return error;
+    return real_.read_current(target, opened, content);
+  }
+  int open_lock(host::Native dir, host::Handle& out, files::Reason& reason,
+                std::string& identity) override {
+    if (const int error = strike(Call::Open)) return error;
+    return real_.open_lock(dir, out, reason, identity);
   }
   int lock(host::Native lock_file, bool wait) override {
     if (const int error = strike(Call::Lock)) return error;

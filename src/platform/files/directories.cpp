@@ -67,6 +67,12 @@ bool directory_exists(DataTree& tree, std::string_view path) {
   return resolve(tree, path, Lookup::Existing, kDirectoryPathLength).directory;
 }
 
+std::optional<std::string> directory_host_path(const DataTree& tree, std::string_view path) {
+  Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
+  if (!found.directory) return std::nullopt;
+  return std::move(found.path);
+}
+
 Place place_at(DataTree& tree, std::string_view path, Where where) {
   const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
   if (!found.path) {

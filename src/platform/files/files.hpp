@@ -159,11 +159,13 @@ class TextFile {
  private:
   enum class Mode { Closed, Reading, Writing, CreatingNew, Appending };
   struct Writer;  // where a writing mode's content goes at close_file
-  // Opens the file in the mode; 0 or the error number. The file is closed on failure.
-  int open_as(Mode mode, std::string_view path);
+  // Opens the file in the mode, to be written or only for its checks; 0 or the error number.
+  // The file is closed on failure.
+  int open_as(Mode mode, std::string_view path, bool to_write = true);
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
+  int check_writer(Mode mode, std::string_view path);  // what open_writer checks, opening nothing
   // close_file's work in a writing mode, `then` under the lock once it is done
   detail::Failure write_out(const std::function<void()>& then = {});
   void close_now();              // closes the file, dropping anything unwritten
@@ -313,6 +315,9 @@ std::optional<std::string> dos_name(std::string_view component);
 // The host path of the existing entry a code page 866 tree path names (paths of up to 255
 // characters), by the DOS-name rules; nullopt when it names nothing there.
 std::optional<std::string> host_path(const DataTree& tree, std::string_view path);
+// The host path of the directory a code page 866 tree path names (paths cut as directory
+// operations cut them), by the same look-up as directory_exists; nullopt when it names none.
+std::optional<std::string> directory_host_path(const DataTree& tree, std::string_view path);
 // The same for the regular file a file operation (opening, creating, appending) finds at the
 // path, the path cut first as those operations cut it.
 std::optional<std::string> file_host_path(const DataTree& tree, std::string_view path);

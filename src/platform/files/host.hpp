@@ -87,6 +87,13 @@ struct Target {
   std::string path;           // the host path that was located
   Kind kind = Kind::Missing;  // what the name held when it was located (kind_at then)
   bool followed = false;      // the name was a link, followed to where it leads
+  // What read_current found of the file under the lock, for its replacement to keep without
+  // another look: its permission bits and its owner.
+  bool facts_known = false;
+  std::uint32_t mode = 0, owner = 0, group = 0;
+  // Which file open_for_update opened (the device and the file number), to be told apart
+  // from one renamed over it since.
+  std::uint64_t device = 0, number = 0;
 };
 
 // A result beside the error numbers: another open of the lock holds it.
@@ -145,10 +152,20 @@ class Host {
   // The whole content of the target, a regular file that may be read and written.
   virtual int read_for_update(const Target& target, std::string& content) = 0;
 
+  // The target's regular file opened to be changed, as a writer's opening finds it: `out`
+  // holds it open until the write (kFileNotFound when it is missing; access denied, 5, for
+  // anything but a regular file that may be written).
+  virtual int open_for_update(Target& target, Handle& out) = 0;
+  // Under the directory's lock, the whole content of the file the target names now: read
+  // from `opened` (open_for_update's, not read since) when that is still the file there, else
+  // opened anew. Its permissions and owner are kept in the target for the commit.
+  virtual int read_current(Target& target, Native opened, std::string& content) = 0;
+
   // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made
   // when missing) but not locked yet. When it can't be used, `reason` says why (a directory
-  // or a link in its place, something else than a regular file, no access).
-  virtual int open_lock(Native dir, Handle& out, Reason& reason) = 0;
+  // or a link in its place, something else than a regular file, no access). Its identity
+  // (below) comes with it.
+  virtual int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) = 0;
   // Locks an open lock file for writing, until it is closed. With `wait`, waits while another
   // open of it holds the lock (in this process too); without, kBusy then.
   virtual int lock(Native lock_file, bool wait) = 0;
@@ -161,7 +178,8 @@ class Host {
 
   // The steps of a commit (commit() below puts them together).
   // A fresh temporary file in the target's directory; replacing, it is given the target's
-  // permissions (and owner, where the host lets it).
+  // permissions (and owner, where the host lets it), as read_current found them or else as
+  // they are.
   virtual int create_temporary(const Target& target, Commit how, Temporary& out) = 0;
   // Writes all the bytes to an open file.
   virtual int write(Native file, std::string_view bytes) = 0;
@@ -211,9 +229,10 @@ std::unique_ptr<Host> make_platform_host(const Options& options);
 
 // Makes `content` the target's whole content at once: a temporary file in the same
 // directory, synced, then renamed over the target (Replace) or linked in under its name only
-// while that is free (CreateNew, else kExists), and the directory synced. On any failure
-// before the temporary file is in place the target is as before and the temporary file is
-// gone.
+// while that is free (CreateNew, else kExists), and the directory synced. Replacing, the new
+// file gets the old one's permissions (and owner, where the host lets it), as read_current
+// found them or else as they are. On any failure before the temporary file is in place the
+// target is as before and the temporary file is gone.
 int commit(Host& host, const Target& target, std::string_view content, Commit how);
 
 }  // namespace classbook::files::host
@@ -221,10 +240,13 @@ int commit(Host& host, const Target& target, std::string_view content, Commit ho
 namespace classbook::files {
 
 // The root as the file host holds it open, shared by copies of the DataTree, and the
-// directories' locks its writers hold and have cleaned up after, by the lock file's identity.
+// directories' locks its writers hold and have cleaned up after, by the lock file's identity
+// (and the held ones by the directory's host path too, so that a write under a hold finds it
+// without a look at the lock file).
 struct DataTree::Opened {
   host::Handle root;
   std::set<std::string> held;
+  std::set<std::string> held_dirs;
   std::set<std::string> cleaned;
 };
 

@@ -67,16 +67,26 @@ HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
     release();
     tree_ = std::move(other.tree_);
     identity_ = std::move(other.identity_);
+    dir_path_ = std::move(other.dir_path_);
     file_ = std::move(other.file_);
   }
   return *this;
 }
 
 void HeldLock::release() {
-  if (tree_ && !identity_.empty()) tree_->held.erase(identity_);
+  if (tree_ && !identity_.empty()) {
+    tree_->held.erase(identity_);
+    tree_->held_dirs.erase(dir_path_);
+  }
   file_.reset();
   tree_.reset();
   identity_.clear();
+  dir_path_.clear();
+}
+
+bool holds_directory(const DataTree& tree, const std::string& dir_path) {
+  const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
+  return opened && opened->held_dirs.contains(dir_path);
 }
 
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
@@ -84,12 +94,16 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::shared_ptr<DataTree::Opened> opened = tree.opened();
+  // A lock this tree holds already: the writes under it go on.
+  if (opened->held_dirs.contains(dir_path)) {
+    out = HeldLock();
+    return {};
+  }
   host::Handle file;
   Reason reason = Reason::Unknown;
-  if (const int error = tree.host().open_lock(dir, file, reason))
+  std::string identity;
+  if (const int error = tree.host().open_lock(dir, file, reason, identity))
     return {error, Operation::Lock, lock_path(dir_path), reason};
-  std::string identity = tree.host().identity(file.get());
-  // A lock this tree holds already: the writes under it go on.
   if (!identity.empty() && opened->held.contains(identity)) {
     out = HeldLock();
     return {};
@@ -102,7 +116,11 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
     tree.host().remove_temporaries(dir);
   out = HeldLock();
   out.tree_ = std::move(opened);
-  if (!identity.empty()) out.tree_->held.insert(identity);
+  if (!identity.empty()) {
+    out.tree_->held.insert(identity);
+    out.tree_->held_dirs.insert(dir_path);
+    out.dir_path_ = dir_path;
+  }
   out.identity_ = std::move(identity);
   out.file_ = std::move(file);
   return {};

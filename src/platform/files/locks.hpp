@@ -29,13 +29,19 @@ class HeldLock {
 
   std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among
   std::string identity_;                    // empty when this hold is an outer one's
+  std::string dir_path_;                    // the directory's host path, while held
   host::Handle file_;
 };
 
 // Takes the writers' lock of the open directory `dir` (`dir_path`, its host path, names the
 // lock file in a failure). Fails, with the lock file and the reason, when the lock file
 // can't be used.
+//
+// A directory the tree holds by that host path already is held on at once, without a look at
+// its lock file; any other path to it (through a link) finds the hold by the lock file.
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
                                HeldLock& out);
+// Whether the tree holds the directory's lock by that host path already.
+bool holds_directory(const DataTree& tree, const std::string& dir_path);
 
 }  // namespace classbook::files

@@ -213,40 +213,36 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-// A write past the file-size limit must fail with EFBIG, to become the run-time stop, rather
-// than end the process by SIGXFSZ.
-void ignore_file_size_signal() {
-  static const bool ignored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)ignored;
-}
-
-// What a file this process makes is like: its permission bits, and whether it may give
-// a file to another owner.
-struct Creator {
-  mode_t mode;
-  bool root;
+// What every save of this run needs to know of the process, asked of the host once, when the
+// tree is first opened: the permission bits a file it makes gets (the umask), whether it may
+// give a file to another owner, and a seed for temporary names. A write past the file-size
+// limit must fail with EFBIG, to become the run-time stop, rather than end the process by
+// SIGXFSZ: that is set once here too.
+struct Process {
+  mode_t mask;         // the umask: the bits a file made does not get
+  bool root;           // may give a file to another owner
+  std::uint64_t seed;  // for temporary names; never 0
 };
-Creator creator() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return {static_cast<mode_t>(0666 & ~mask), ::geteuid() == 0};
+const Process& process() {
+  static const Process facts = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t seed = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+                         static_cast<std::uint64_t>(::getpid()) ^
+                         static_cast<std::uint64_t>(now.tv_sec) << 40;
+    return Process{mask, ::geteuid() == 0, seed | 1};
+  }();
+  return facts;
 }
 
 // Six letters and digits for a temporary file's name.
 void fill_random(char* out, std::size_t count) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::uint64_t state = 0;
-  if (state == 0) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    state = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
-            static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(now.tv_sec) << 40;
-    state |= 1;
-  }
+  static std::uint64_t state = process().seed;
   for (std::size_t i = 0; i < count; ++i) {
     state ^= state << 13;  // xorshift: names need only differ, not be secret
     state ^= state >> 7;
@@ -255,14 +251,15 @@ void fill_random(char* out, std::size_t count) {
   }
 }
 
-// Creates a fresh temporary file in `dir`; its name goes to `name`.
-int make_temporary(int dir, std::string& name) {
+// Creates a fresh temporary file in `dir` with the permission bits `mode` (the umask
+// applied, as to any file made); its name goes to `name`.
+int make_temporary(int dir, mode_t mode, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary =
         std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix);
     fill_random(temporary.data() + kTemporaryPrefix.size(), 6);
     const int fd = ::openat(dir, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       name = std::move(temporary);
       return fd;
@@ -271,6 +268,48 @@ int make_temporary(int dir, std::string& name) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// Reads up to `size` bytes; `got` is 0 at the end of the file.
+int read_some(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  ssize_t n;
+  do n = ::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return last_error();
+  got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+// The whole content of the open regular file `fd`, whose size was `size` when it was opened:
+// one read of that size and one byte more, as a shorter read of a regular file is its end.
+// Should it have grown meanwhile, the rest is read on.
+int read_whole(int fd, off_t size, std::string& content) {
+  content.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = read_some(fd, content.data() + have, content.size() - have, got))
+      return error;
+    have += got;
+    if (got == 0 || have < content.size()) break;
+    content.resize(content.size() * 2);
+  }
+  content.resize(have);
+  return 0;
+}
+
+// What tells one open file from every other: its device and file number.
+std::string identity_of(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// Keeps what the opening found of a file to be replaced in its target.
+void keep_facts(Target& target, const struct stat& st) {
+  target.kind = Kind::Regular;
+  target.facts_known = true;
+  target.mode = st.st_mode & 07777;
+  target.owner = st.st_uid;
+  target.group = st.st_gid;
 }
 
 // Puts the temporary file in place under `name` only while that is free: 1 when it was
@@ -360,7 +399,9 @@ class PosixHost final : public Host {
   Kind kind_at(const Target& target) override;
   int check_writable(const Target& target, Kind& kind) override;
   int read_for_update(const Target& target, std::string& content) override;
-  int open_lock(Native dir, Handle& out, Reason& reason) override;
+  int open_for_update(Target& target, Handle& out) override;
+  int read_current(Target& target, Native opened, std::string& content) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
   int lock(Native lock_file, bool wait) override;
   std::string identity(Native file) override;
   void remove_temporaries(Native dir) override;
@@ -401,6 +442,7 @@ std::unique_ptr<Host> make_platform_host(const Options& options) {
 }
 
 int PosixHost::open_root(const std::filesystem::path& root, Handle& out) {
+  process();
   const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   // No root at all: every path under it is "path not found".
   if (fd < 0) return errno == ENOENT ? kPathNotFound : last_error();
@@ -450,12 +492,7 @@ int PosixHost::open_for_reading(Native root, const std::string& path, Handle& ou
 }
 
 int PosixHost::read(Native file, char* buffer, std::size_t size, std::size_t& got) {
-  ssize_t n;
-  do n = ::read(static_cast<int>(file), buffer, size);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return last_error();
-  got = static_cast<std::size_t>(n);
-  return 0;
+  return read_some(static_cast<int>(file), buffer, size, got);
 }
 
 int PosixHost::locate(Native root, const std::string& path, bool follow_last, Target& out) {
@@ -504,35 +541,52 @@ int PosixHost::read_for_update(const Target& target, std::string& content) {
   int fd;
   struct stat st;
   if (const int error = open_regular(target, O_RDWR, fd, st)) return error;
-  Handle file(fd);
-  // One read of the size it has, and one byte more: a shorter read of a regular file is
-  // its end. Should it have grown meanwhile, the rest is read on.
-  content.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t have = 0;
-  for (;;) {
-    std::size_t got = 0;
-    if (const int error = read(fd, content.data() + have, content.size() - have, got)) return error;
-    have += got;
-    if (got == 0 || have < content.size()) break;
-    content.resize(content.size() * 2);
-  }
-  content.resize(have);
+  const Handle file(fd);
+  return read_whole(fd, st.st_size, content);
+}
+
+int PosixHost::open_for_update(Target& target, Handle& out) {
+  int fd;
+  struct stat st;
+  if (const int error = open_regular(target, O_RDWR, fd, st)) return error;
+  out.reset(fd);
+  target.device = st.st_dev;
+  target.number = st.st_ino;
   return 0;
 }
 
-int PosixHost::open_lock(Native dir, Handle& out, Reason& reason) {
+int PosixHost::read_current(Target& target, Native opened, std::string& content) {
+  struct stat now;
+  const int dir = static_cast<int>(target.dir.get());
+  if (::fstatat(dir, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
+  // The file opened is still the one there when it is the same file (while it is held open its
+  // number can't be given to another): it is read as it is now. Another writer may have
+  // renamed a new file over it meanwhile; then that one is read.
+  Handle again;
+  int fd = static_cast<int>(opened);
+  if (opened == kNone || now.st_dev != target.device || now.st_ino != target.number) {
+    if (const int error = open_regular(target, O_RDWR, fd, now)) return error;
+    again.reset(fd);
+  }
+  if (!S_ISREG(now.st_mode)) return kAccessDenied;
+  keep_facts(target, now);
+  return read_whole(fd, now.st_size, content);
+}
+
+int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {
   const int at = static_cast<int>(dir);
   reason = Reason::Unknown;
   // Never through a link, never waiting on a FIFO.
   constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::openat(at, kLockFileName, kOpen);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::openat(at, kLockFileName, kOpen | O_CREAT | O_EXCL, 0666);
+    // Whoever may write in the directory may take its lock (the umask would keep the other
+    // accounts of a shared tree out): it is made with the directory's own permissions.
+    struct stat dir_st;
+    const mode_t mode = ::fstat(at, &dir_st) == 0 ? dir_st.st_mode & 0666 : 0666;
+    fd = ::openat(at, kLockFileName, kOpen | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
-      // Whoever may write in the directory may take its lock (the umask would keep the
-      // other accounts of a shared tree out).
-      struct stat st;
-      if (::fstat(at, &st) == 0) ::fchmod(fd, st.st_mode & 0666);
+      if ((mode & ~process().mask) != mode) ::fchmod(fd, mode);
     } else if (errno == EEXIST) {
       fd = ::openat(at, kLockFileName, kOpen);
     }
@@ -560,6 +614,7 @@ int PosixHost::open_lock(Native dir, Handle& out, Reason& reason) {
     reason = Reason::NotRegular;
     return kAccessDenied;
   }
+  identity = identity_of(st);
   out = std::move(lock);
   return 0;
 }
@@ -586,22 +641,23 @@ int PosixHost::lock(Native lock_file, bool wait) {
 std::string PosixHost::identity(Native file) {
   struct stat st;
   if (::fstat(static_cast<int>(file), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  return identity_of(st);
 }
 
 void PosixHost::remove_temporaries(Native dir) {
-  const Handle listed(::openat(static_cast<int>(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listed.valid()) return;
+  // The directory as it is held, from its start, however it was read before.
+  const int fd = static_cast<int>(dir);
+  if (::lseek(fd, 0, SEEK_SET) < 0) return;
   std::vector<std::string> left;
-  read_entries(static_cast<int>(listed.get()), [&](std::string name, unsigned char type) {
+  read_entries(fd, [&](std::string name, unsigned char type) {
     if ((type == DT_REG || type == DT_UNKNOWN) && is_temporary_file_name(name))
       left.push_back(std::move(name));
   });
-  for (const std::string& name : left) ::unlinkat(static_cast<int>(dir), name.c_str(), 0);
+  for (const std::string& name : left) ::unlinkat(fd, name.c_str(), 0);
 }
 
 int PosixHost::open_log(const Target& target, bool for_writing, Handle& out) {
-  ignore_file_size_signal();
+  process();
   const int dir = static_cast<int>(target.dir.get());
   const int flags =
       (for_writing ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -653,22 +709,36 @@ int PosixHost::append_log(Native log, std::uint64_t size, std::string_view bytes
 }
 
 int PosixHost::create_temporary(const Target& target, Commit how, Temporary& out) {
-  ignore_file_size_signal();
+  const Process& we = process();
   const int dir = static_cast<int>(target.dir.get());
-  const int fd = make_temporary(dir, out.name);
+  // The new file keeps the old one's permissions, and its owner where we may give it: as the
+  // opening found them, or as they are now.
+  mode_t mode = 0666;
+  bool replaced = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+  if (how == Commit::Replace) {
+    struct stat old;
+    if (target.facts_known) {
+      replaced = true;
+      mode = static_cast<mode_t>(target.mode);
+      owner = static_cast<uid_t>(target.owner);
+      group = static_cast<gid_t>(target.group);
+    } else if (::fstatat(dir, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(old.st_mode)) {
+      replaced = true;
+      mode = old.st_mode & 07777;
+      owner = old.st_uid;
+      group = old.st_gid;
+    }
+  }
+  const int fd = make_temporary(dir, mode & 0777, out.name);
   if (fd < 0) return last_error();
   out.file.reset(fd);
-  if (how == Commit::Replace) {
-    // The new file keeps the old one's permissions, and its owner where we may give it.
-    static const Creator we = creator();
-    struct stat old;
-    if (::fstatat(dir, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(old.st_mode)) {
-      if ((old.st_mode & 07777) != we.mode) ::fchmod(fd, old.st_mode & 07777);
-      if (we.root && (old.st_uid != 0 || old.st_gid != 0)) {
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-      }
-    }
+  // Bits the umask took, or beyond the permissions, are given back.
+  if (replaced && (mode & 07777) != (mode & 0777 & ~we.mask)) ::fchmod(fd, mode & 07777);
+  if (replaced && we.root && (owner != 0 || group != 0)) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, owner, group);
   }
   return 0;
 }

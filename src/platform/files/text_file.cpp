@@ -29,9 +29,13 @@ void remove_ctrl_z_at_end(std::string& content) {
 
 }  // namespace
 
+// Where a writing mode's content goes, and what the opening found: when appending, the file
+// itself, held open from the opening, so that under the lock at the write one look at its
+// name tells whether it is still the file there, and it is read without being opened again.
 struct TextFile::Writer {
   host::Target target;
   std::string dos_name;  // the last component's, as typed: what the file is found by
+  host::Handle opened;   // appending: the file as the opening found it
 };
 
 TextFile::TextFile(DataTree& tree) : tree_(tree) {}
@@ -50,8 +54,10 @@ void TextFile::close_now() {
   pending_.clear();
 }
 
-int TextFile::open_as(Mode mode, std::string_view path) {
-  const int error = mode == Mode::Reading ? open_reader(path) : open_writer(mode, path);
+int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
+  const int error = mode == Mode::Reading ? open_reader(path)
+                    : to_write            ? open_writer(mode, path)
+                                          : check_writer(mode, path);
   if (error != 0) {
     close_now();
     return error;
@@ -85,35 +91,78 @@ int TextFile::open_reader(std::string_view path) {
   return 0;
 }
 
+namespace {
+
+// Where the file a writing mode opens is: spelled as typed, it is located at once. Found
+// there, that is the DOS-name look-up's answer; missing there, its directory is there and only
+// the last name is looked up — or, for a new file with `new_name_later`, left to be looked up
+// once under the lock at the write, where the answer stays true until the file is made.
+int locate_for_writing(const DataTree& tree, host::Native root, const Spelled& spelled,
+                       Lookup lookup, bool new_name_later, host::Target& target) {
+  const bool located = tree.host().locate(root, spelled.exact, true, target) == 0;
+  if (located && target.kind != host::Kind::Missing) return 0;
+  if (located && !target.followed && new_name_later) return 0;
+  const Resolved found =
+      resolve(tree, spelled, lookup, located ? Seen::OnlyLastMissing : Seen::Nothing,
+              located && !target.followed ? &target : nullptr);
+  if (!found.path) return found.error;
+  if (!located || *found.path != spelled.exact)
+    return tree.host().locate(root, *found.path, true, target);
+  return 0;
+}
+
+Lookup lookup_for(bool appending) {
+  return appending ? Lookup::Existing : Lookup::ForCreation;
+}
+
+}  // namespace
+
+int TextFile::check_writer(Mode mode, std::string_view path) {
+  const Spelled spelled = spell(path);
+  if (spelled.error != 0) return spelled.error;
+  host::Native root;
+  if (const int error = open_root(tree_, root)) return error;
+  host::Target target;
+  const bool appending = mode == Mode::Appending;
+  if (const int error =
+          locate_for_writing(tree_, root, spelled, lookup_for(appending), false, target))
+    return error;
+  host::Kind kind;
+  if (mode == Mode::CreatingNew) {
+    // An existing file is kept, whatever it allows; only a file it is can be kept.
+    kind = target.kind;
+    if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
+  } else if (const int error = tree_.host().check_writable(target, kind)) {
+    return error;
+  }
+  if (appending && kind == host::Kind::Missing) return kFileNotFound;
+  return 0;
+}
+
 int TextFile::open_writer(Mode mode, std::string_view path) {
   const Spelled spelled = spell(path);
   if (spelled.error != 0) return spelled.error;
   host::Native root;
   if (const int error = open_root(tree_, root)) return error;
   auto writer = std::make_unique<Writer>();
-  // Spelled as typed, the file is located at once. Found there, that is the DOS-name look-up's
-  // answer; missing there, its directory is there and only the last name is looked up.
-  const bool located = tree_.host().locate(root, spelled.exact, true, writer->target) == 0;
-  if (!located || writer->target.kind == host::Kind::Missing) {
-    const Resolved found =
-        resolve(tree_, spelled, mode == Mode::Appending ? Lookup::Existing : Lookup::ForCreation,
-                located ? Seen::OnlyLastMissing : Seen::Nothing,
-                located && !writer->target.followed ? &writer->target : nullptr);
-    if (!found.path) return found.error;
-    if (!located || *found.path != spelled.exact)
-      if (const int error = tree_.host().locate(root, *found.path, true, writer->target))
-        return error;
-  }
+  host::Target& target = writer->target;
+  const bool appending = mode == Mode::Appending;
+  if (const int error = locate_for_writing(tree_, root, spelled, lookup_for(appending),
+                                           mode == Mode::CreatingNew, target))
+    return error;
   writer->dos_name = spelled.names.back();
-  host::Kind kind;
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
-    kind = writer->target.kind;
-    if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
-  } else if (const int error = tree_.host().check_writable(writer->target, kind)) {
-    return error;
+    if (target.kind != host::Kind::Missing && target.kind != host::Kind::Regular)
+      return kAccessDenied;
+  } else if (appending) {
+    // Opened once, here: its checks now, its content under the lock at the write.
+    if (target.kind == host::Kind::Missing) return kFileNotFound;
+    if (const int error = tree_.host().open_for_update(target, writer->opened)) return error;
+  } else {
+    host::Kind kind;
+    if (const int error = tree_.host().check_writable(target, kind)) return error;
   }
-  if (mode == Mode::Appending && kind == host::Kind::Missing) return kFileNotFound;
   writer_ = std::move(writer);
   return 0;
 }
@@ -142,7 +191,8 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
 }  // namespace
 
 detail::Failure TextFile::write_out(const std::function<void()>& then) {
-  const host::Target& target = writer_->target;
+  Writer& writer = *writer_;
+  host::Target& target = writer.target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
       tree_.host().kind_at(target) == host::Kind::Regular)
@@ -153,7 +203,9 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
     std::string content;
-    if (const int error = tree_.host().read_for_update(target, content)) return error;
+    if (const int error = tree_.host().read_current(target, writer.opened.get(), content))
+      return error;
+    writer.opened.reset();
     remove_ctrl_z_at_end(content);
     content += pending_;
     const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
@@ -161,9 +213,9 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     return error;
   }
   if (mode_ == Mode::CreatingNew) {
-    // The name is decided under the lock: a file that another writer made meanwhile, spelled
-    // otherwise, is the file, and is kept as it is.
-    if (const int found = made_meanwhile(tree_, target, writer_->dos_name))
+    // The name is decided under the lock: a file that another writer made meanwhile, or that
+    // was there under another spelling of its DOS name, is the file, and is kept as it is.
+    if (const int found = made_meanwhile(tree_, target, writer.dos_name))
       return found == host::kExists ? 0 : found;
     const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
@@ -219,7 +271,7 @@ bool nothing_there(int error) {
 
 bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
-  const int error = open_as(mode, path);
+  const int error = open_as(mode, path, false);
   close_now();
   if (nothing_there(error)) return false;
   detail::stop_on(error, where);

@@ -87,6 +87,7 @@ struct DirectoryLock::Held {
 DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where)
     : held_(std::make_unique<Held>()) {
   const host::Native root = checked_root(tree, host_dir, where);
+  if (holds_directory(tree, std::string(host_dir))) return;  // held on by the outer hold
   host::Handle dir;
   detail::stop_on(tree.host().open_directory(root, std::string(host_dir), dir), where);
   detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);

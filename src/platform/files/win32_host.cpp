@@ -239,7 +239,9 @@ class Win32Host final : public Host {
   Kind kind_at(const Target& target) override;
   int check_writable(const Target& target, Kind& kind) override;
   int read_for_update(const Target& target, std::string& content) override;
-  int open_lock(Native dir, Handle& out, Reason& reason) override;
+  int open_for_update(Target& target, Handle& out) override;
+  int read_current(Target& target, Native opened, std::string& content) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
   int lock(Native lock_file, bool wait) override;
   std::string identity(Native file) override;
   void remove_temporaries(Native dir) override;
@@ -432,7 +434,21 @@ int Win32Host::read_for_update(const Target& target, std::string& content) {
   }
 }
 
-int Win32Host::open_lock(Native dir, Handle& out, Reason& reason) {
+int Win32Host::open_for_update(Target& target, Handle& out) {
+  // Checked, and not held open: a replace of the file must not meet our own handle.
+  Handle file;
+  out.reset();
+  return open_regular(target, GENERIC_READ | GENERIC_WRITE, file);
+}
+
+int Win32Host::read_current(Target& target, Native, std::string& content) {
+  // Opened anew under the lock: a file replaced meanwhile is read as it is now. Its security
+  // goes with it when it is replaced: nothing to keep here.
+  target.facts_known = false;
+  return read_for_update(target, content);
+}
+
+int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out) {
   reason = Reason::Unknown;
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
@@ -462,6 +478,7 @@ int Win32Host::open_lock(Native dir, Handle& out, Reason& reason) {
   }
   if (reason == Reason::Unknown && kind_of_handle(h) != Kind::Regular) reason = Reason::NotRegular;
   if (reason != Reason::Unknown) return kAccessDenied;
+  identity_out = identity(lock.get());
   out = std::move(lock);
   return 0;
 }
