@@ -8,10 +8,10 @@ namespace classbook::entry {
 
 using namespace cp866::literals;
 
-// Shows the form's title until Space or Esc. Space asks for class, student, subject and
-// grades in a narrow window where prompt and typed text wrap; Esc leaves the fields as they
-// were. Any other key only redraws the title. The window it ends in (the prompts', or the
-// submenu's after Esc) ends light grey.
+// Shows the form's title in the window it is given until Space or Esc. Space turns that
+// window light grey and asks for class, student, subject and grades in a narrow window where
+// prompt and typed text wrap, which ends light grey too; Esc leaves the fields as they were
+// and the given window light grey. Any other key only redraws the title.
 void grade_entry_form(Console& con, EditFields& fields) {
   std::uint8_t key = 0;
 

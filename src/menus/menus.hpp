@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The menus of the register: the selection step, the selector loop in its two shapes
-// (deferred and immediate activation), and the one-line notice that tells of a slip.
+// (deferred and immediate activation), the frame a submenu opens and closes in, and the
+// one-line notice that tells of a slip.
 //
 // A menu is a table of entries. Each pass of its loop draws the entries in order, the
 // current one highlighted (high_video) and the others in the normal attribute (norm_video),

@@ -34,8 +34,8 @@ constexpr std::string_view kAfterExit[] = {" "};
 // drawn entry by entry, and the current entry's action runs right after its own label when
 // the previous key was Space. After an action the bar goes on where the entry's resume says:
 // after the action's own label, except after the Open submenu, when "(В)ыход" is drawn at
-// the work area's top-left until the next pass. The program ends after the pass in which the exit
-// dialog was confirmed.
+// the work area's top-left until the next pass. The program ends after the pass in which
+// the exit dialog was confirmed.
 void main_loop(Console& con, DataTree& tree) {
   bool confirmed = false;
   const menus::Entry entries[] = {

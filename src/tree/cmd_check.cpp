@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/cp866/cp866.hpp"
@@ -151,12 +152,26 @@ class Checker {
       return (e.kind == Entry::Kind::Directory || (data_files && e.kind == Entry::Kind::Regular)) &&
              e.findable();
     };
-    std::vector<const Entry*> by_key;
+    // Sorted by a hash of the key and then by place, so that the sort compares numbers:
+    // among entries of one hash the first of each key comes first.
+    const auto hash = [](const std::string& key) {
+      std::uint64_t h = 14695981039346656037u;  // FNV-1a
+      for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+      return h;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_key;
     by_key.reserve(entries.size());
-    for (const Entry& e : entries)
-      if (named(e)) by_key.push_back(&e);
-    const auto key_less = [](const Entry* a, const Entry* b) { return *a->key < *b->key; };
-    std::stable_sort(by_key.begin(), by_key.end(), key_less);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (named(entries[i])) by_key.emplace_back(hash(*entries[i].key), i);
+    std::sort(by_key.begin(), by_key.end());
+    const auto first_of_key = [&](const Entry& e) -> const Entry& {
+      const std::uint64_t h = hash(*e.key);
+      for (auto it = std::lower_bound(by_key.begin(), by_key.end(),
+                                      std::pair<std::uint64_t, std::size_t>{h, 0});
+           it != by_key.end() && it->first == h; ++it)
+        if (*entries[it->second].key == *e.key) return entries[it->second];
+      return e;
+    };
     for (const Entry& e : entries) {
       const std::string& path = e.host_path;
       if (e.kind == Entry::Kind::Temporary) {
@@ -177,10 +192,10 @@ class Checker {
         damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
         continue;
       }
-      const Entry* first = *std::lower_bound(by_key.begin(), by_key.end(), &e, key_less);
-      if (first != &e)
+      const Entry& first = first_of_key(e);
+      if (&first != &e)
         damage(path, 0, "dos-name-clash",
-               "то же имя DOS, что у «" + visible(first->host_name) +
+               "то же имя DOS, что у «" + visible(first.host_name) +
                    "»: журнал найдёт только одно из них");
     }
   }

@@ -156,8 +156,9 @@ void add_list(std::string& out, std::size_t count, Each each) {
   out += ']';
 }
 
-std::string class_json(const ClassRecords& k) {
-  std::string out = "{\"class\": ";
+// The class's JSON object, added to the end of `out`.
+void add_class_json(std::string& out, const ClassRecords& k) {
+  out += "{\"class\": ";
   add_cp866_string(out, k.name);
   out += ",\n \"class_list\": ";
   out += k.has_list ? "true" : "false";
@@ -202,7 +203,6 @@ std::string class_json(const ClassRecords& k) {
     out += "]}";
   }
   out += "]}";
-  return out;
 }
 
 // One record a teacher, a student of a class list and a sheet, as the reports' CSV is made.
@@ -265,8 +265,9 @@ class CsvRecord {
   bool first_ = true;
 };
 
-std::string class_csv(const ClassRecords& k) {
-  std::string out, scratch;
+// The class's CSV records, added to the end of `out`.
+void add_class_csv(std::string& out, const ClassRecords& k) {
+  std::string scratch;
   for (const std::string& s : k.students)
     CsvRecord(out, scratch)
         .field("ученик")
@@ -293,7 +294,6 @@ std::string class_csv(const ClassRecords& k) {
           .tokens_field(f.sheet.tokens, false)
           .end();
     }
-  return out;
 }
 
 }  // namespace
@@ -309,10 +309,18 @@ int run_export(Context& ctx, const Arguments& args) {
                  : teachers_csv(teachers));
   // Class by class: each is written as soon as it is read, and let go.
   const std::vector<const Entry*> classes = class_entries(root);
+  std::string text;  // one buffer for every class, written out and emptied
   for (std::size_t i = 0; i < classes.size(); ++i) {
     progress(ctx, "Прочитано классов", i, classes.size());
     const ClassRecords c = read_class(ctx, *classes[i]);
-    out.write(json ? (i ? ",\n" : "") + class_json(c) : class_csv(c));
+    text.clear();
+    if (json) {
+      if (i) text += ",\n";
+      add_class_json(text, c);
+    } else {
+      add_class_csv(text, c);
+    }
+    out.write(text);
   }
   if (!classes.empty()) progress(ctx, "Прочитано классов", classes.size(), classes.size());
   // The journal of changes, when asked for: its changes as history gives them.

@@ -20,6 +20,7 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
   const bool json = format == Format::Json;
   if (json) out.write("[\n");
   std::size_t written = 0;
+  std::string text;  // one buffer for every class's report, written out and emptied
   const std::vector<const Entry*> classes = class_entries(root);
   for (std::size_t i = 0; i < classes.size(); ++i) {
     progress(ctx, "Готово классов", i, classes.size());
@@ -29,13 +30,12 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
     const ClassReport report =
         build_class_report(ctx.tree, klass, klass.subjects(),
                            class_list_names(data_bytes_or_refuse(ctx.tree, *list)), ctx.date);
-    std::string text = format_report(report, format);
-    if (json) {
+    text.clear();
+    if (written) text += json ? ",\n" : format == Format::Text ? "\n" : "";
+    append_report(text, report, format);
+    if (json)
       while (!text.empty() && text.back() == '\n') text.pop_back();
-      out.write((written ? ",\n" : "") + text);
-    } else {
-      out.write((written && format == Format::Text ? "\n" : "") + text);
-    }
+    out.write(text);
     ++written;
   }
   if (!classes.empty()) progress(ctx, "Готово классов", classes.size(), classes.size());

@@ -35,6 +35,10 @@ struct Sheet {
 Sheet parse_sheet(const std::vector<std::string>& lines);
 // The tokens of one grade line.
 std::vector<Token> parse_grades(std::string_view line);
+// The same, added to the end of `tokens`.
+void add_grades(std::string_view line, std::vector<Token>& tokens);
+// Sets the sheet's counts and sum from its tokens.
+void count_grades(Sheet& s);
 
 // The rounding of every mean shown: to hundredths, half up (4,125 -> 4,13; 4,124 -> 4,12).
 // Means of means are taken from the unrounded means.
@@ -83,10 +87,14 @@ enum class Format { Text, Csv, Html, Json };
 std::optional<Format> format_named(std::string_view name);
 
 std::string report_text(const ClassReport& r);
+void append_report_text(std::string& out, const ClassReport& r);
 std::string report_csv(const ClassReport& r);
 std::string report_html(const ClassReport& r);
 std::string report_json(const ClassReport& r);
+void append_report_json(std::string& out, const ClassReport& r);
 std::string format_report(const ClassReport& r, Format f);
+// The same, added to the end of `out`: a writer of many reports keeps one buffer for all.
+void append_report(std::string& out, const ClassReport& r, Format f);
 
 std::string student_text(const ClassReport& r);
 std::string student_csv(const ClassReport& r);
@@ -135,8 +143,12 @@ std::size_t columns(std::string_view utf8_text);
 // column left-aligned and the others right-aligned unless `left` says otherwise.
 std::string table_text(const std::vector<std::vector<std::string>>& rows,
                        const std::vector<bool>& left = {});
+void append_table_text(std::string& out, const std::vector<std::vector<std::string>>& rows,
+                       const std::vector<bool>& left = {});
 // The grade tokens joined by blanks, as written.
 std::string grades_joined(const Sheet& s);
+// The same in UTF-8: utf8(grades_joined(s)).
+std::string grades_joined_utf8(const Sheet& s);
 // One CSV field, quoted when it holds the separator, a quote or a line end, and with an
 // apostrophe before it when it opens as a spreadsheet formula would (=, +, -, @, Tab, CR).
 std::string csv_field(std::string_view utf8_text);

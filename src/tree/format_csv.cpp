@@ -29,7 +29,7 @@ void add_sheet(std::vector<std::string>& fields, const Cell& c) {
     fields.insert(fields.end(), {"нет листа", "", "", ""});
     return;
   }
-  fields.insert(fields.end(), {utf8(grades_joined(c.sheet)), std::to_string(c.sheet.marks),
+  fields.insert(fields.end(), {grades_joined_utf8(c.sheet), std::to_string(c.sheet.marks),
                                std::to_string(c.sheet.others), csv_mean(c.sheet.mean())});
 }
 

@@ -46,7 +46,7 @@ std::string head_row(const std::vector<std::string>& left, const std::vector<std
 std::string sheet_row(const std::string& first, const Cell& c) {
   std::string out = "<tr><td>" + html_escape(first) + "</td>";
   if (!c.has_sheet) return out + "<td colspan=\"4\">нет листа</td></tr>\n";
-  out += "<td>" + html_escape(utf8(grades_joined(c.sheet))) + "</td>";
+  out += "<td>" + html_escape(grades_joined_utf8(c.sheet)) + "</td>";
   out += "<td class=\"n\">" + std::to_string(c.sheet.marks) + "</td>";
   out += "<td class=\"n\">" + std::to_string(c.sheet.others) + "</td>";
   return out + mean_cell(c.sheet.mean()) + "</tr>\n";

@@ -10,6 +10,9 @@
 // by the library, so that they read exactly as they always have.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -41,15 +44,15 @@ class JsonWriter {
 
   void cp866_string(std::string_view text) {
     next_item();
+    quoted_cp866(text);
+  }
+  // The texts of the tokens joined by blanks, as one string (grades_joined, not made).
+  void cp866_joined(const std::vector<Token>& tokens) {
+    next_item();
     out_ += '"';
-    for (const char ch : text) {
-      const auto b = static_cast<unsigned char>(ch);
-      if (b >= 0x80) {
-        const cp866::Utf8Bytes& u = cp866::utf8_table[b];
-        out_.append(u.bytes, u.length);
-      } else {
-        ascii(ch);
-      }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (i) out_ += ' ';
+      add_cp866(tokens[i].text);
     }
     out_ += '"';
   }
@@ -63,7 +66,9 @@ class JsonWriter {
   }
   void integer(long long value) {
     next_item();
-    out_ += std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(digits, end);
   }
   void mean(const std::optional<double>& m) {
     next_item();
@@ -84,6 +89,61 @@ class JsonWriter {
 
  private:
   enum class Level { Empty, Items };
+
+  void quoted_cp866(std::string_view text) {
+    out_ += '"';
+    add_cp866(text);
+    out_ += '"';
+  }
+  // A code page 866 text in UTF-8, escaped: written through a pointer into room made for
+  // the longest it can get (six bytes a character), as a school's names and marks pass here.
+  void add_cp866(std::string_view text) {
+    const std::size_t start = out_.size();
+    out_.resize(start + 6 * text.size());
+    char* at = out_.data() + start;
+    for (const char ch : text) {
+      const auto b = static_cast<unsigned char>(ch);
+      const cp866::Utf8Bytes& u = cp866::utf8_table[b];
+      if (b >= 0x20 && b != '"' && b != '\\') {
+        at[0] = u.bytes[0];
+        at[1] = u.bytes[1];
+        at[2] = u.bytes[2];
+        at += u.length;
+        continue;
+      }
+      const std::string_view escaped = escape(ch);
+      at = std::copy(escaped.begin(), escaped.end(), at);
+    }
+    out_.resize(static_cast<std::size_t>(at - out_.data()));
+  }
+  // The escape of a control character, a quotation mark or a backslash.
+  static std::string_view escape(char ch) {
+    switch (ch) {
+      case '\b':
+        return "\\b";
+      case '\t':
+        return "\\t";
+      case '\n':
+        return "\\n";
+      case '\f':
+        return "\\f";
+      case '\r':
+        return "\\r";
+      case '"':
+        return "\\\"";
+      case '\\':
+        return "\\\\";
+      default:
+        break;
+    }
+    static constexpr std::array<std::array<char, 6>, 32> kControls = [] {
+      std::array<std::array<char, 6>, 32> out{};
+      constexpr char kHex[] = "0123456789abcdef";
+      for (int c = 0; c < 32; ++c) out[c] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      return out;
+    }();
+    return {kControls[static_cast<unsigned char>(ch)].data(), 6};
+  }
 
   void quoted_utf8(std::string_view text) {
     out_ += '"';
@@ -124,39 +184,10 @@ class JsonWriter {
     out_.append(2 * levels_.size(), ' ');
   }
   void ascii(char ch) {
-    switch (ch) {
-      case '\b':
-        out_ += "\\b";
-        return;
-      case '\t':
-        out_ += "\\t";
-        return;
-      case '\n':
-        out_ += "\\n";
-        return;
-      case '\f':
-        out_ += "\\f";
-        return;
-      case '\r':
-        out_ += "\\r";
-        return;
-      case '"':
-        out_ += "\\\"";
-        return;
-      case '\\':
-        out_ += "\\\\";
-        return;
-      default:
-        break;
-    }
-    if (static_cast<unsigned char>(ch) < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out_ += "\\u00";
-      out_ += kHex[static_cast<unsigned char>(ch) >> 4];
-      out_ += kHex[ch & 0xF];
-      return;
-    }
-    out_ += ch;
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\')
+      out_ += escape(ch);
+    else
+      out_ += ch;
   }
 
   std::string& out_;
@@ -172,7 +203,7 @@ void sheet_json(JsonWriter& w, const std::string& subject, const Cell& c) {
   w.boolean(c.has_sheet);
   if (c.has_sheet) {
     w.key("grades");
-    w.cp866_string(grades_joined(c.sheet));
+    w.cp866_joined(c.sheet.tokens);
     w.key("marks");
     w.open_array();
     for (const Token& t : c.sheet.tokens)
@@ -219,6 +250,11 @@ void heading(JsonWriter& w, const ClassReport& r) {
 
 std::string report_json(const ClassReport& r) {
   std::string out;
+  append_report_json(out, r);
+  return out;
+}
+
+void append_report_json(std::string& out, const ClassReport& r) {
   JsonWriter w(out);
   w.open_object();
   heading(w, r);
@@ -240,7 +276,7 @@ std::string report_json(const ClassReport& r) {
   w.key("class_mean");
   w.mean(r.class_mean);
   w.close_object();
-  return out + "\n";
+  out += '\n';
 }
 
 std::string student_json(const ClassReport& r) {
@@ -251,7 +287,8 @@ std::string student_json(const ClassReport& r) {
   w.key("student");
   student_json_of(w, r, r.rows.front());
   w.close_object();
-  return out + "\n";
+  out += '\n';
+  return out;
 }
 
 }  // namespace classbook::tree

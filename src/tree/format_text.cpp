@@ -18,7 +18,7 @@ std::string shown_mean(const std::optional<double>& m) {
 // The row of one sheet: its grades as written, how many marks and other entries, its mean.
 std::vector<std::string> sheet_cells(std::string first, const Cell& c) {
   if (!c.has_sheet) return {std::move(first), std::string(kNoSheet)};
-  return {std::move(first), utf8(grades_joined(c.sheet)), std::to_string(c.sheet.marks),
+  return {std::move(first), grades_joined_utf8(c.sheet), std::to_string(c.sheet.marks),
           std::to_string(c.sheet.others), shown_mean(c.sheet.mean())};
 }
 
@@ -44,8 +44,13 @@ std::string note(std::string_view text) {
 }  // namespace
 
 std::string report_text(const ClassReport& r) {
-  std::string out =
-      "Класс " + utf8(r.class_name) + ": оценки и средние баллы на " + r.date + "\n\n";
+  std::string out;
+  append_report_text(out, r);
+  return out;
+}
+
+void append_report_text(std::string& out, const ClassReport& r) {
+  out += "Класс " + utf8(r.class_name) + ": оценки и средние баллы на " + r.date + "\n\n";
 
   std::vector<std::vector<std::string>> summary;
   std::vector<std::string> heading = {"Ученик"};
@@ -57,24 +62,26 @@ std::string report_text(const ClassReport& r) {
     for (const Cell& c : row.cells)
       cells.push_back(c.has_sheet ? shown_mean(c.sheet.mean()) : "нет");
     cells.push_back(shown_mean(row.mean));
-    summary.push_back(cells);
+    summary.push_back(std::move(cells));
   }
   std::vector<std::string> means = {"Средний по классу"};
   for (const auto& m : r.subject_means) means.push_back(shown_mean(m));
   means.push_back(shown_mean(r.class_mean));
   summary.push_back(means);
-  out += table_text(summary);
+  append_table_text(out, summary);
 
+  std::vector<std::string> names;  // each student's, once for all the subjects
+  for (const StudentRow& row : r.rows) names.push_back(utf8(row.name));
   for (std::size_t j = 0; j < r.subjects.size(); ++j) {
     out += "\n" + utf8(r.subjects[j]) + "\n";
     std::vector<std::vector<std::string>> rows = {
         {"Ученик", "Оценки", "Отметок", "Прочих", "Средний"}};
-    for (const StudentRow& row : r.rows) rows.push_back(sheet_cells(utf8(row.name), row.cells[j]));
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+      rows.push_back(sheet_cells(names[i], r.rows[i].cells[j]));
     rows.push_back({"Средний по классу", "", "", "", shown_mean(r.subject_means[j])});
-    out += table_text(rows, kSheetColumns);
+    append_table_text(out, rows, kSheetColumns);
   }
   out += "\n" + note(rounding_rule_text());
-  return out;
 }
 
 std::string student_text(const ClassReport& r) {

@@ -25,7 +25,8 @@ std::optional<int> as_mark(std::string_view token) {
   return value;
 }
 
-// Adds the tokens of one grade line to `tokens`, each built in its place.
+}  // namespace
+
 void add_grades(std::string_view line, std::vector<Token>& tokens) {
   // At most one token in every two characters: one allocation for the line.
   tokens.reserve(tokens.size() + (line.size() + 1) / 2);
@@ -36,15 +37,15 @@ void add_grades(std::string_view line, std::vector<Token>& tokens) {
     while (i < line.size() && !is_blank(line[i])) ++i;
     if (i == start) break;
     const std::string_view text = line.substr(start, i - start);
+    // Built in its place: a short text copied once, never moved.
     Token& t = tokens.emplace_back();
-    t.text.assign(text);
+    t.text.assign(text.data(), text.size());
     if (const auto mark = as_mark(text)) {
       t.is_mark = true;
       t.value = *mark;
     }
   }
 }
-}  // namespace
 
 std::vector<Token> parse_grades(std::string_view line) {
   std::vector<Token> tokens;
@@ -57,6 +58,13 @@ Sheet parse_sheet(const std::vector<std::string>& lines) {
   if (lines.empty()) return s;
   s.name_line = lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) add_grades(lines[i], s.tokens);
+  count_grades(s);
+  return s;
+}
+
+void count_grades(Sheet& s) {
+  s.marks = s.others = 0;
+  s.sum = 0;
   for (const Token& t : s.tokens) {
     if (t.is_mark) {
       ++s.marks;
@@ -65,7 +73,6 @@ Sheet parse_sheet(const std::vector<std::string>& lines) {
       ++s.others;
     }
   }
-  return s;
 }
 
 std::optional<double> Sheet::mean() const {

@@ -26,17 +26,26 @@ bool blank_line(std::string_view s) {
 // to 32 after it (the line end, blanks, empty lines) is skipped before the next; at least one
 // line, so an empty file gives one empty line; a Ctrl-Z ends the file. The first line keeps
 // `first_cut` characters, the others `rest_cut`.
-std::vector<std::string> lines_as_read(std::string_view bytes, std::size_t first_cut,
-                                       std::size_t rest_cut) {
+template <typename Take>
+void each_line_as_read(std::string_view bytes, std::size_t first_cut, std::size_t rest_cut,
+                       Take take) {
   const std::string_view text = bytes.substr(0, bytes.find(kCtrlZ));
-  std::vector<std::string> out;
   std::size_t i = 0;
+  bool first = true;
   do {
     const std::size_t start = i;
     while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    out.emplace_back(text.substr(start, std::min(i - start, out.empty() ? first_cut : rest_cut)));
+    take(text.substr(start, std::min(i - start, first ? first_cut : rest_cut)));
+    first = false;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
   } while (i < text.size());
+}
+
+std::vector<std::string> lines_as_read(std::string_view bytes, std::size_t first_cut,
+                                       std::size_t rest_cut) {
+  std::vector<std::string> out;
+  each_line_as_read(bytes, first_cut, rest_cut,
+                    [&out](std::string_view line) { out.emplace_back(line); });
   return out;
 }
 
@@ -164,6 +173,20 @@ std::vector<std::string> sheet_lines(std::string_view bytes) {
   return lines_as_read(bytes, kLongestLine, std::string_view::npos);
 }
 
+Sheet sheet_of(std::string_view bytes) {
+  Sheet s;
+  bool first = true;
+  each_line_as_read(bytes, kLongestLine, std::string_view::npos, [&](std::string_view line) {
+    if (first)
+      s.name_line = line;
+    else
+      add_grades(line, s.tokens);
+    first = false;
+  });
+  count_grades(s);
+  return s;
+}
+
 std::vector<std::string> teacher_records(std::string_view bytes) {
   std::string all;
   for (const std::string& line : lines_as_read(bytes, kLongestLine, kLongestLine)) all += line;
@@ -238,7 +261,7 @@ std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
   const Listing listing(tree, *host);
   const Entry* e = sheet_in(listing, class_name, subject, student);
   if (!e) return std::nullopt;
-  return parse_sheet(sheet_lines(data_bytes_or_refuse(tree, *e)));
+  return sheet_of(data_bytes_or_refuse(tree, *e));
 }
 
 ClassReport build_class_report(DataTree& tree, std::string_view class_name,
@@ -280,7 +303,7 @@ ClassReport build_class_report(DataTree& tree, const ClassDir& klass,
       Cell& c = row.cells.emplace_back();
       if (e) {
         c.has_sheet = true;
-        c.sheet = parse_sheet(sheet_lines(data_bytes_or_refuse(tree, *e)));
+        c.sheet = sheet_of(data_bytes_or_refuse(tree, *e));
       }
     }
   }

@@ -85,6 +85,8 @@ std::vector<std::string> class_list_names(std::string_view bytes);
 // read whole: a year of saves makes a grade line longer than the 255 characters the
 // register's view shows, and every mark on it counts in the means.
 std::vector<std::string> sheet_lines(std::string_view bytes);
+// parse_sheet(sheet_lines(bytes)), without making the lines.
+Sheet sheet_of(std::string_view bytes);
 // The "name   " records of a teacher list's bytes.
 std::vector<std::string> teacher_records(std::string_view bytes);
 

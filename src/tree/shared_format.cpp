@@ -21,6 +21,13 @@ std::size_t columns(std::string_view s) {
 
 std::string table_text(const std::vector<std::vector<std::string>>& rows,
                        const std::vector<bool>& left) {
+  std::string out;
+  append_table_text(out, rows, left);
+  return out;
+}
+
+void append_table_text(std::string& out, const std::vector<std::vector<std::string>>& rows,
+                       const std::vector<bool>& left) {
   // Each cell's width once, row after row, for the widths of the columns and the fills.
   std::vector<std::size_t> cell_width, width;
   for (const auto& row : rows)
@@ -29,7 +36,6 @@ std::string table_text(const std::vector<std::vector<std::string>>& rows,
       cell_width.push_back(columns(row[j]));
       width[j] = std::max(width[j], cell_width.back());
     }
-  std::string out;
   std::size_t cell = 0;
   for (const auto& row : rows) {
     const std::size_t line_start = out.size();
@@ -44,14 +50,35 @@ std::string table_text(const std::vector<std::vector<std::string>>& rows,
     while (out.size() > line_start && out.back() == ' ') out.pop_back();
     out += '\n';
   }
-  return out;
 }
 
 std::string grades_joined(const Sheet& s) {
+  std::size_t size = 0;
+  for (const Token& t : s.tokens) size += t.text.size() + 1;
   std::string out;
+  out.reserve(size);
   for (const Token& t : s.tokens) {
     if (!out.empty()) out += ' ';
     out += t.text;
+  }
+  return out;
+}
+
+std::string grades_joined_utf8(const Sheet& s) {
+  // Its length first, then every byte written in its place: a report shows every sheet so.
+  std::size_t size = 0;
+  for (const Token& t : s.tokens) {
+    size += !!size;
+    for (const char c : t.text) size += cp866::utf8_table[static_cast<unsigned char>(c)].length;
+  }
+  std::string out(size, ' ');
+  char* at = out.data();
+  for (const Token& t : s.tokens) {
+    if (at != out.data()) ++at;  // the blank between two tokens is there already
+    for (const char c : t.text) {
+      const cp866::Utf8Bytes& u = cp866::utf8_table[static_cast<unsigned char>(c)];
+      for (std::uint8_t k = 0; k < u.length; ++k) *at++ = u.bytes[k];
+    }
   }
   return out;
 }
@@ -127,6 +154,17 @@ std::string format_report(const ClassReport& r, Format f) {
       return report_json(r);
   }
   return {};
+}
+
+void append_report(std::string& out, const ClassReport& r, Format f) {
+  switch (f) {
+    case Format::Text:
+      return append_report_text(out, r);
+    case Format::Json:
+      return append_report_json(out, r);
+    default:
+      out += format_report(r, f);
+  }
 }
 
 std::string format_student(const ClassReport& r, Format f) {

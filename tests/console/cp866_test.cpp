@@ -55,6 +55,9 @@ TEST(Cp866, TextsOfAllBytesSurviveUtf8) {
   EXPECT_EQ(to_utf8(bytes({0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, '!', 0xF0})), "Привет!Ё");
   EXPECT_EQ(to_utf8(bytes({0xC9, 0xCD, 0xBB})), "╔═╗");
   EXPECT_EQ(to_utf8(bytes({'\r', '\n'})), "\r\n");
+  std::string text = "═ ";
+  append_as_utf8(text, bytes({0x8F, 0xE0, 0xA8, 0x01, 0xFF}));
+  EXPECT_EQ(text, "═ При\x01\u00A0");
 }
 
 TEST(Cp866, FromUtf8RefusesWhatIsNotCodePage866) {

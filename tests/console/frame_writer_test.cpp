@@ -427,6 +427,28 @@ TEST(FrameWriter, BlanksThatChangedOnlyForegroundOrBlinkSendNothing) {
   expect_shows(replay, screen);
 }
 
+// A row cleared again in another foreground looks as it did, unless a letter among the
+// blanks took the new colour too: that letter is sent, wherever it stands in the row.
+TEST(FrameWriter, ARowRedrawnInAnotherForegroundSendsOnlyTheLettersThatChanged) {
+  for (int column : {1, 2, 3, 6, 8, 9, 40, 79, 80}) {
+    Screen screen;
+    FrameWriter writer;
+    Replay replay;
+    screen.set_background(7);
+    for (int foreground : {0, 14, 0, 14}) {
+      screen.set_foreground(foreground);
+      screen.clear_window();
+      screen.goto_xy(column, 1);
+      screen.write_char('x');
+      screen.goto_xy(1, 2);
+      const std::string_view bytes = writer.frame(screen);
+      EXPECT_NE(bytes.find('x'), std::string_view::npos) << column;
+      replay.feed(bytes);
+      expect_shows(replay, screen);
+    }
+  }
+}
+
 TEST(FrameWriter, ErasesRunsOfBlanksWhereTheTerminalErasesInTheBackground) {
   struct Case {
     Kind kind;

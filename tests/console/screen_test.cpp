@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,54 @@ TEST(Screen, ControlCharactersAct) {
   s.write_char(9);
   EXPECT_EQ(s.cell(2, 2).ch, 1);
   EXPECT_EQ(s.cell(3, 2).ch, 9);
+}
+
+// write_text takes a shortcut for plain characters: it must leave the screen exactly as
+// writing the characters one by one does, wraps, scrolls, controls and row versions included.
+TEST(Screen, WriteTextIsWriteCharOfEachCharacter) {
+  std::mt19937 random(7);
+  auto pick = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  for (int round = 0; round < 300; ++round) {
+    Screen by_text, by_char;
+    const int x1 = pick(1, 80), y1 = pick(1, 25);
+    const int x2 = pick(x1, std::min(80, x1 + pick(0, 3) * 30)), y2 = pick(y1, 25);
+    for (Screen* s : {&by_text, &by_char}) {
+      s->set_window(x1, y1, x2, y2);
+      s->goto_xy(pick(1, x2 - x1 + 1), pick(1, y2 - y1 + 1));
+      s->set_foreground(round % 16);
+    }
+    by_char.goto_xy(by_text.where_x(), by_text.where_y());
+    std::string text;
+    for (int n = pick(0, 200); n > 0; --n) {
+      const int kind = pick(0, 9);
+      text += static_cast<char>(kind == 0   ? "\r\n\b\a"[pick(0, 3)]
+                                : kind == 1 ? ' '
+                                            : pick(33, 255));
+    }
+    // A second text over the first: cells that keep their value change no row's version.
+    for (const std::string& t : {text, text.substr(0, text.size() / 2)}) {
+      std::vector<std::uint32_t> before_text, before_char;
+      for (int y = 1; y <= Screen::kHeight; ++y) {
+        before_text.push_back(by_text.row_version(y));
+        before_char.push_back(by_char.row_version(y));
+      }
+      by_text.write_text(t);
+      for (char c : t) by_char.write_char(static_cast<std::uint8_t>(c));
+      ASSERT_EQ(by_text.where_x(), by_char.where_x()) << round;
+      ASSERT_EQ(by_text.where_y(), by_char.where_y()) << round;
+      ASSERT_EQ(by_text.beeps(), by_char.beeps()) << round;
+      for (int y = 1; y <= Screen::kHeight; ++y) {
+        for (int x = 1; x <= Screen::kWidth; ++x)
+          ASSERT_EQ(by_text.cell(x, y), by_char.cell(x, y)) << round << " at " << x << "," << y;
+        const auto row = static_cast<std::size_t>(y - 1);
+        ASSERT_EQ(by_text.row_version(y) == before_text[row],
+                  by_char.row_version(y) == before_char[row])
+            << round << " row " << y;
+      }
+    }
+  }
 }
 
 TEST(Screen, WriteLineEndsWithCrLf) {

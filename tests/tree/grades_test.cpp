@@ -3,9 +3,12 @@
 // Grades read off a sheet, the means and their rounding, and Russian alphabetical order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "register/register.hpp"
 #include "temp_tree.hpp"
 #include "tree/core.hpp"
+#include "tree/school.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -46,6 +49,16 @@ TEST_P(SheetGrades, MarksAreWholeNumbersAndEverythingElseIsCountedApart) {
   EXPECT_EQ(s.marks, static_cast<int>(c.marks.size()));
   EXPECT_EQ(s.others, static_cast<int>(c.others.size()));
   EXPECT_EQ(s.mean(), c.mean);
+  // The companion reads the bytes itself, without the register's lines, and finds the same.
+  const tree::Sheet direct = tree::sheet_of(cp(c.bytes));
+  EXPECT_EQ(direct.name_line, s.name_line);
+  ASSERT_EQ(direct.tokens.size(), s.tokens.size());
+  for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+    EXPECT_EQ(direct.tokens[i].text, s.tokens[i].text);
+    EXPECT_EQ(direct.tokens[i].is_mark, s.tokens[i].is_mark);
+    EXPECT_EQ(direct.tokens[i].value, s.tokens[i].value);
+  }
+  EXPECT_EQ(direct.mean(), s.mean());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,6 +87,22 @@ TEST(Means, RoundToHundredthsHalfUp) {
                {13.0 / 3, "4,33"}, {4.995, "5,00"}, {5, "5,00"},     {3.5, "3,50"}};
   for (const auto& c : cases) EXPECT_EQ(tree::mean_text(c.mean, ','), c.shown) << c.mean;
   EXPECT_EQ(tree::mean_text(4.125, '.'), "4.13");
+}
+
+TEST(Means, ShownAsTheRoundedMeanPrintedToTwoDecimals) {
+  // Every mean of up to 60 marks of 0 to 5, and means of marks far beyond any school's.
+  auto printed = [](double mean) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", tree::round_mean(mean));
+    return std::string(text);
+  };
+  for (int count = 1; count <= 60; ++count)
+    for (int sum = 0; sum <= 5 * count; ++sum) {
+      const double mean = static_cast<double>(sum) / count;
+      ASSERT_EQ(tree::mean_text(mean, '.'), printed(mean)) << sum << "/" << count;
+    }
+  for (const double mean : {0.0, 0.004999, 0.005, 99.995, 123456789.0, 999999999.0 / 7, 1e13 / 3})
+    EXPECT_EQ(tree::mean_text(mean, '.'), printed(mean)) << mean;
 }
 
 TEST(Means, StudentAndClassMeansAreMeansOfTheUnroundedMeans) {

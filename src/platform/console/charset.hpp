@@ -9,7 +9,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,14 @@ class Charset {
     const Glyph& g = glyphs_[ch];
     return std::string_view(g.bytes.data(), g.size);
   }
+  // Puts the glyph's bytes at `to`, which has room for kMaxGlyph bytes, and returns how many
+  // it takes: a copy of a fixed size, which the compiler makes in one move.
+  static constexpr std::size_t kMaxGlyph = 4;
+  std::size_t put_glyph(std::uint8_t ch, char* to) const {
+    const Glyph& g = glyphs_[ch];
+    std::memcpy(to, g.bytes.data(), kMaxGlyph);
+    return g.size;
+  }
   // The code page 866 code of a byte of 0x80 or above typed on a single-byte terminal;
   // nothing when code page 866 lacks that character.
   std::optional<std::uint8_t> typed(std::uint8_t byte) const {
@@ -49,7 +59,7 @@ class Charset {
 
  private:
   struct Glyph {
-    std::array<char, 4> bytes{};
+    std::array<char, kMaxGlyph> bytes{};
     std::uint8_t size = 0;
   };
   Charset() = default;

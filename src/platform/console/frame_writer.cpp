@@ -14,6 +14,8 @@
 // of that row, which look as the terminal shows them (a blank erased in other colours looks
 // the same). A row drawn again as it was then compares equal byte for byte, and is skipped
 // whole without a look at its cells.
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -47,6 +49,51 @@ inline bool looks_same(const Cell& shown, const Cell& wanted) {
   return shown.ch == wanted.ch && shown.attr == wanted.attr;
 }
 
+// Rows compared eight bytes at a time: 80 cells of three bytes are 30 words, and the cells
+// fall on the same places in every third word. For each of the three places, a word with
+// the bits of the cells' foreground and blink, and one with their characters' bits.
+using Word = std::uint64_t;
+struct WordMasks {
+  std::array<Word, 3> colour{}, character{}, spaces{};
+};
+constexpr std::size_t kCellsPerGroup = 3 * sizeof(Word) / sizeof(Cell);  // 8 cells, 3 words
+static_assert(Screen::kWidth % kCellsPerGroup == 0);
+
+WordMasks make_word_masks() {
+  auto words = [](Cell c) {
+    std::array<Cell, kCellsPerGroup> cells;
+    cells.fill(c);
+    std::array<Word, 3> w;
+    std::memcpy(w.data(), cells.data(), sizeof w);
+    return w;
+  };
+  return {words({0, kForeground | kBlink, false}), words({0xFF, 0, false}), words({' ', 0, false})};
+}
+const WordMasks kWordMasks = make_word_masks();
+
+// True when two rows surely look alike: they differ at most in the foreground or blink of
+// cells in groups of eight that hold only spaces, and cells keep whether they are known. (A false
+// answer means only that the rows must be looked at cell by cell.) This is the case of a work area
+// cleared again in other colours.
+bool rows_surely_look_alike(const Cell* a, const Cell* b) {
+  constexpr std::size_t kWords = Screen::kWidth * sizeof(Cell) / sizeof(Word);
+  std::array<Word, kWords> wa, wb;
+  std::memcpy(wa.data(), a, sizeof wa);
+  std::memcpy(wb.data(), b, sizeof wb);
+  // A cell's character and attribute may sit in two words, but never in two groups of three.
+  for (std::size_t i = 0; i < kWords; i += 3) {
+    Word differs = 0, not_spaces = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Word d = wa[i + k] ^ wb[i + k];
+      if (d & ~kWordMasks.colour[k]) return false;
+      differs |= d;
+      not_spaces |= (wa[i + k] & kWordMasks.character[k]) ^ kWordMasks.spaces[k];
+    }
+    if (differs && not_spaces) return false;
+  }
+  return true;
+}
+
 int foreground_code(Attribute attr) {
   const int fg = attr & kForeground;
   return fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8];
@@ -61,7 +108,7 @@ int digits(int n) {
   return n >= 100 ? 3 : n >= 10 ? 2 : 1;
 }
 
-void append_number(std::string& out, int n) {
+void append_number(FrameBytes& out, int n) {
   if (n >= 100) out += static_cast<char>('0' + n / 100);
   if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
   out += static_cast<char>('0' + n % 10);
@@ -72,7 +119,7 @@ int count_sequence_size(int n) {
   return 3 + (n > 1 ? digits(n) : 0);
 }
 
-void append_count_sequence(std::string& out, int n, char final_byte) {
+void append_count_sequence(FrameBytes& out, int n, char final_byte) {
   out += kEscByte;
   out += '[';
   if (n > 1) append_number(out, n);
@@ -84,7 +131,7 @@ int value_sequence_size(int n) {
   return 3 + digits(n);
 }
 
-void append_value_sequence(std::string& out, int n, char final_byte) {
+void append_value_sequence(FrameBytes& out, int n, char final_byte) {
   out += kEscByte;
   out += '[';
   append_number(out, n);
@@ -97,7 +144,7 @@ int cursor_position_size(int x, int y) {
   return 4 + digits(y) + digits(x);
 }
 
-void append_cursor_position(std::string& out, int x, int y) {
+void append_cursor_position(FrameBytes& out, int x, int y) {
   out += kEscByte;
   out += '[';
   if (x != 1 || y != 1) append_number(out, y);
@@ -123,7 +170,7 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
     : terminal_(terminal), charset_(std::move(charset)) {
   // A full repaint is the largest frame; its room is taken once.
-  out_.reserve(16384);
+  out_.make_room(16384);
 }
 
 void FrameWriter::invalidate() {
@@ -175,7 +222,7 @@ void FrameWriter::set_attribute(Attribute wanted, bool blank) {
 void FrameWriter::put_cell(const Cell& cell, int x, int y) {
   const bool blank = is_blank(cell.ch);
   set_attribute(cell.attr, blank);
-  out_ += charset_.glyph(cell.ch);
+  out_.append_glyph(charset_, cell.ch);
   shown(x, y) = cell;
   x_ = x < Screen::kWidth ? x + 1 : 0;
 }
@@ -323,14 +370,14 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
     if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
     end = i;
     run_cost += static_cast<int>(charset_.glyph(cell.ch).size());
-    if (!looks_same(record[i], cell)) last = i, write_cost = run_cost;
+    if (i <= row_differs_to_ && !looks_same(record[i], cell)) last = i, write_cost = run_cost;
   }
   const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
   int erase_cost =
       to_end ? static_cast<int>(kEraseToEndOfRow.size()) : count_sequence_size(last - x + 1);
   // ECH leaves the cursor where it was: a later change in the row costs a move over the run.
   if (!to_end)
-    for (int i = last + 1; i <= Screen::kWidth; ++i)
+    for (int i = last + 1; i <= row_differs_to_; ++i)
       if (!looks_same(record[i], row[i])) {
         erase_cost += count_sequence_size(last + 1 - x);
         break;
@@ -368,12 +415,21 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   // key to key: the other spelling of the same look is kept too, and skipped as well.
   if (std::memcmp(row, record, kRowBytes) == 0) return;
   if ((other_look_valid_ & bit) && std::memcmp(row, other, kRowBytes) == 0) return;
+  if (rows_surely_look_alike(row, record)) {
+    std::memcpy(other, record, kRowBytes);
+    other_look_valid_ |= bit;
+    std::memcpy(record, row, kRowBytes);
+    return;
+  }
   const std::size_t sent_before = out_.size();
   // Cells equal to the record as bytes look as it does: only the span from the first cell
   // that differs to the last is looked at.
   int first = 0, last = Screen::kWidth - 1;
   while (row[first] == record[first]) ++first;
   while (row[last] == record[last]) --last;
+  row_differs_to_ = last + 1;
+  // The most a row can take: every cell with a colour change and a move before it.
+  out_.make_room(Screen::kWidth * 64);
   for (int x = first + 1; x <= last + 1;) {
     const Cell& cell = row[x - 1];
     if (looks_same(record[x - 1], cell)) {
@@ -408,9 +464,10 @@ std::string_view FrameWriter::frame(const Screen& screen) {
     rows_sent_[static_cast<std::size_t>(y - 1)] = version;
     rows_unsent_ &= ~bit;
   }
+  out_.make_room(64);  // the cursor's move and the bytes that show it, and a beep
   move_to(screen, screen.cursor_screen_x(), screen.cursor_screen_y());
   if (out_.size() > kDrawnAtOnce) {
-    out_.insert(0, kHideCursor);
+    out_.prepend(kHideCursor);
     cursor_visible_ = false;
   }
   if (!cursor_visible_) {
@@ -419,7 +476,7 @@ std::string_view FrameWriter::frame(const Screen& screen) {
   }
   if (screen.beeps() > beeps_) out_ += '\a';  // several beeps since the last frame sound once
   beeps_ = screen.beeps();
-  return out_;
+  return out_.view();
 }
 
 }  // namespace classbook::console

@@ -3,8 +3,12 @@
 // Inside the console room: the frame writer, which turns the screen model into terminal bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +26,51 @@ struct TerminalTraits {
   // The terminal's width: EL (erase to the end of the row) only leaves the cells right of the
   // 80 x 25 area alone when there are none. 0 when the width is not known.
   int columns = Screen::kWidth;
+};
+
+// The bytes of the frame being made, put straight into room made beforehand: the writer
+// makes room for a row's worth before each row and then appends without a check per byte.
+class FrameBytes {
+ public:
+  // Room for `n` more bytes; what is there stays.
+  void make_room(std::size_t n) {
+    if (size_ + n <= capacity_) return;
+    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
+    std::unique_ptr<char[]> bytes(new char[capacity]);  // not filled: only written bytes are read
+    if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+  void clear() { size_ = 0; }
+  FrameBytes& operator+=(char c) {
+    bytes_[size_++] = c;
+    return *this;
+  }
+  FrameBytes& operator+=(std::string_view s) {
+    std::memcpy(bytes_.get() + size_, s.data(), s.size());
+    size_ += s.size();
+    return *this;
+  }
+  void append(std::size_t n, char c) {
+    std::memset(bytes_.get() + size_, c, n);
+    size_ += n;
+  }
+  void append_glyph(const Charset& charset, std::uint8_t ch) {
+    size_ += charset.put_glyph(ch, bytes_.get() + size_);
+  }
+  // Puts `s` before what is there.
+  void prepend(std::string_view s) {
+    make_room(s.size());
+    std::memmove(bytes_.get() + s.size(), bytes_.get(), size_);
+    std::memcpy(bytes_.get(), s.data(), s.size());
+    size_ += s.size();
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0, capacity_ = 0;
 };
 
 // Turns the difference between what the terminal shows and what the model holds into the
@@ -71,7 +120,10 @@ class FrameWriter {
   // looked at whatever its version (after invalidate()).
   std::array<std::uint32_t, Screen::kHeight> rows_sent_{};
   std::uint32_t rows_unsent_ = ~0u;
-  std::string out_;  // the frame being made; its room is kept from frame to frame
+  FrameBytes out_;  // the frame being made; its room is kept from frame to frame
+  // While a row is written: its last column that differs from the record as bytes. Beyond
+  // it every cell looks as the terminal shows it.
+  int row_differs_to_ = Screen::kWidth;
   // Where the terminal's cursor stands, 1-based; 0 when not known. After the last column is
   // written the column is unknown: the terminal holds a pending wrap there.
   int x_ = 0, y_ = 0;

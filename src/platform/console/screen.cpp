@@ -108,8 +108,34 @@ void Screen::write_char(std::uint8_t c) {
   }
 }
 
+// The menus write their labels and lines a text at a time: the characters that stop short
+// of the window's last column and do not act (CR, LF, BS, BEL) go straight into the row;
+// the rest, and the last column with its wrap, go through write_char.
 void Screen::write_text(std::string_view s) {
-  for (char c : s) write_char(static_cast<std::uint8_t>(c));
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const int room = window_.width() - cx_;  // cells left of the last column
+    if (room > 0) {
+      const int y = cursor_screen_y();
+      Cell* cells = &at(cursor_screen_x(), y);
+      const std::size_t n = std::min(static_cast<std::size_t>(room), s.size() - i);
+      std::size_t k = 0;
+      bool changed = false;
+      for (; k < n; ++k) {
+        const auto c = static_cast<std::uint8_t>(s[i + k]);
+        if (c == 13 || c == 10 || c == 8 || c == 7) break;
+        const Cell value{c, attr_, true};
+        if (cells[k] == value) continue;
+        cells[k] = value;
+        changed = true;
+      }
+      if (changed) ++row_versions_[static_cast<std::size_t>(y - 1)];
+      cx_ += static_cast<int>(k);
+      i += k;
+      if (i == s.size()) break;
+    }
+    write_char(static_cast<std::uint8_t>(s[i++]));
+  }
 }
 
 void Screen::write_line(std::string_view s) {

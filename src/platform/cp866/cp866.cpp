@@ -45,16 +45,23 @@ void append_as_utf8(std::string& out, std::string_view cp866_text) {
 }
 
 std::optional<std::string> from_utf8(std::string_view utf8_text) {
-  std::string out;
-  out.reserve(utf8_text.size());
+  // Never longer than its UTF-8: written in place, every name of a listed tree passes here.
+  std::string out(utf8_text.size(), '\0');
+  char* at = out.data();
   while (!utf8_text.empty()) {
+    if (static_cast<unsigned char>(utf8_text[0]) < 0x80) {
+      *at++ = utf8_text[0];
+      utf8_text.remove_prefix(1);
+      continue;
+    }
     const auto d = decode_utf8(utf8_text);
     if (d.length == 0) return std::nullopt;
     const auto b = from_unicode(d.code_point);
     if (!b) return std::nullopt;
-    out += static_cast<char>(*b);
+    *at++ = static_cast<char>(*b);
     utf8_text.remove_prefix(d.length);
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
