@@ -26,13 +26,14 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # One .exe each, with the C++ run-time and winpthreads inside: nothing to ship beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests and test discovery run the programs under wine. Debian puts the 64-bit loader in
+# Tests and test discovery run the programs under wine (not the configure checks of a
+# library the build makes, CLASSBOOK_NO_EMULATOR). Debian puts the 64-bit loader in
 # wine's library directory, not on PATH.
 find_program(CLASSBOOK_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine
              NO_DEFAULT_PATH)
 if(NOT CLASSBOOK_WINE64)
   find_program(CLASSBOOK_WINE64 NAMES wine64 wine)
 endif()
-if(CLASSBOOK_WINE64)
+if(CLASSBOOK_WINE64 AND NOT CLASSBOOK_NO_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CLASSBOOK_WINE64})
 endif()

@@ -6,9 +6,12 @@ find_program(CLASSBOOK_MAKENSIS makensis)
 if(NOT CLASSBOOK_MAKENSIS)
   set(CLASSBOOK_MAKENSIS "")
 endif()
+if(NOT TARGET classbook-tree)
+  message(WARNING "classbook-tree is not built: make package-windows cannot make the package")
+endif()
 add_custom_target(package-windows
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/package.sh ${CMAKE_BINARY_DIR}
           ${PROJECT_VERSION} ${CMAKE_STRIP} ${CLASSBOOK_MAKENSIS}
-  DEPENDS classbook blankdata
+  DEPENDS classbook blankdata classbook-tree
   COMMENT "The Windows zip and installer"
   VERBATIM)

@@ -3,7 +3,8 @@
 """Writes the notices of what the programs link in, from the copyright files of the Debian
 packages they are built with (/usr/share/doc/PACKAGE/copyright):
 
-  python3 make-notices.py windows >windows.txt   # the static C++ run-time and winpthreads
+  python3 make-notices.py windows >windows.txt   # the static run-time, winpthreads and what
+                                                 # classbook-tree.exe links in
   python3 make-notices.py linux >linux.txt       # what classbook-tree links beside libc
 
 Run it again when those packages change; the texts it writes are committed.
@@ -90,8 +91,41 @@ def windows():
             "pthread.h and pthread_compat.h: Copyright: " +
             copyright_of("mingw-w64-common", "mingw-w64-libraries/winpthreads/include/pthread.h") +
             "\n\n" + licence_text("mingw-w64-common", "BSD-3-clause-Lockless")),
+        "classbook-tree.exe, the companion, also has the following libraries linked in\n"
+        "statically.\n",
+        section(
+            "zlib (Debian's libz-mingw-w64-dev)",
+            "Copyright: " + copyright_of("libz-mingw-w64-dev", "*") + "\n\n" +
+            licence_text("libz-mingw-w64-dev", "Zlib")),
+        section(
+            "libarchive (built from Debian's source package libarchive)",
+            "Copyright: " + copyright_of("libarchive13", "*") + " and others\n\n" +
+            licence_text("libarchive13", "BSD-2-clause")),
+        section(
+            "Libgcrypt (Debian's libgcrypt-mingw-w64-dev)",
+            "Copyright (C) Free Software Foundation, Inc. and the Libgcrypt authors\n\n" +
+            libgcrypt_licence() + "\n\n" + LGPL_NOTE),
+        section(
+            "libgpg-error (Debian's libgpg-error-mingw-w64-dev)",
+            "Copyright: " + copyright_of("libgpg-error-mingw-w64-dev", "*") + "\n\n"
+            "Licensed under the GNU Lesser General Public License, version 2.1 or later.\n\n" +
+            LGPL_NOTE),
+        section(
+            "JSON for Modern C++ (nlohmann-json, compiled in)",
+            "Copyright: " + copyright_of("nlohmann-json3-dev", "*") + "\n\n" +
+            licence_text("nlohmann-json3-dev", "Expat")),
+        section("GNU Lesser General Public License, version 2.1",
+                open("/usr/share/common-licenses/LGPL-2.1", encoding="utf-8").read()),
     ]
     return "\n\n".join(out)
+
+
+# Linked statically, the LGPL libraries must be replaceable: classbook's own sources are free,
+# so the program can be linked again with a changed library.
+LGPL_NOTE = ("Its licence, the GNU Lesser General Public License version 2.1, is at the end of\n"
+             "this file. classbook is free software under the MIT licence: its sources, with\n"
+             "which classbook-tree.exe can be linked again with a changed version of this\n"
+             "library, come with every release.")
 
 
 def libgcrypt_licence():

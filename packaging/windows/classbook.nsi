@@ -1,9 +1,10 @@
 ; SPDX-License-Identifier: MIT
 ; SPDX-FileCopyrightText: 2026 The classbook developers
-; The Windows installer of classbook: both programs, their guide and licences in Program Files
+; The Windows installer of classbook: the programs (classbook, blankdata and the companion
+; classbook-tree), their guide and licences in Program Files
 ; (the licence shown on its first page), a data
 ; folder of the user's choosing, and Start-menu entries that open classbook, and a command
-; prompt for blankdata, in a console in that folder. Made by packaging/windows/package.sh:
+; prompt for blankdata and classbook-tree, in a console in that folder. Made by packaging/windows/package.sh:
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<staged files> -DOUTFILE=<setup.exe> classbook.nsi
 
 Target amd64-unicode
@@ -58,6 +59,7 @@ Section "classbook"
   SetOutPath "$INSTDIR"
   File "${STAGE}\classbook.exe"
   File "${STAGE}\blankdata.exe"
+  File "${STAGE}\classbook-tree.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   File "${STAGE}\NOTICES.txt"
@@ -73,7 +75,7 @@ Section "classbook"
     "Электронный классный журнал"
   CreateShortCut "${MENU_FOLDER}\Командная строка в папке журнала.lnk" "$SYSDIR\cmd.exe" \
     '/k PATH $INSTDIR;%PATH%' "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" \
-    "Командная строка для blankdata в папке с данными журнала"
+    "Командная строка для blankdata и classbook-tree в папке с данными журнала"
   CreateShortCut "${MENU_FOLDER}\Руководство.lnk" "$INSTDIR\README.txt"
   CreateShortCut "${MENU_FOLDER}\Удалить классный журнал.lnk" "$INSTDIR\uninstall.exe"
   SetOutPath "$INSTDIR"
@@ -91,6 +93,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$INSTDIR\classbook.exe"
   Delete "$INSTDIR\blankdata.exe"
+  Delete "$INSTDIR\classbook-tree.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\NOTICES.txt"

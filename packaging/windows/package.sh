@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # The Windows zip and installer, from the cross-built programs:
 #   package.sh BUILD_DIR VERSION STRIP [MAKENSIS]
-# gives BUILD_DIR/classbook-VERSION-windows.zip (the programs, the Russian guide README.txt,
+# gives BUILD_DIR/classbook-VERSION-windows.zip (the programs classbook, blankdata and the
+# companion classbook-tree, the Russian guide README.txt,
 # the licence LICENSE.txt and the licences of the run-time linked in, NOTICES.txt) and, when
 # makensis is given, BUILD_DIR/classbook-VERSION-setup.exe.
 set -euo pipefail
@@ -18,7 +19,7 @@ name=classbook-$version-windows
 stage=$build/package/$name
 rm -rf "$stage"
 mkdir -p "$stage"
-for program in classbook blankdata; do
+for program in classbook blankdata classbook-tree; do
   "$strip" -o "$stage/$program.exe" "$build/$program.exe"
 done
 

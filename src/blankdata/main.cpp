@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
   try {
     classbook::reg::make_blank_files(here);
   } catch (const classbook::files::RuntimeStop& stop) {
-    const std::string known = stop.explanation();
-    classbook::command_line::print_stop(
-        stop.message(),
-        known.empty() ? classbook::command_line::stop_explanation(stop.code) : known);
+    classbook::command_line::print_stop(stop.message(), stop.explanation());
     return stop.code;
   }
   return 0;

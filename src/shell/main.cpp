@@ -46,17 +46,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<console::Terminal> terminal = console::open_terminal();
     const shell::Outcome outcome = shell::run_classbook(*terminal, tree);
     terminal.reset();  // the terminal back as it was found, before the stop's line
-    command_line::print_stop(outcome.message,
-                             outcome.explanation.empty()
-                                 ? command_line::stop_explanation(outcome.exit_code)
-                                 : outcome.explanation);
+    command_line::print_stop(outcome.message, outcome.explanation);
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
   } catch (const reg::RuntimeStop& stop) {
-    const std::string known = stop.explanation();
-    command_line::print_stop(stop.message(),
-                             known.empty() ? command_line::stop_explanation(stop.code) : known);
+    command_line::print_stop(stop.message(), stop.explanation());
     return stop.code;
   } catch (const std::exception& error) {
     complain(error.what());

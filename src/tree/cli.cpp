@@ -26,25 +26,6 @@ void print(std::FILE* f, std::string_view text, bool terminal) {
   write_text(f, text, terminal);
 }
 
-// What a run-time stop's code means, for the teacher reading it.
-std::string stop_meaning(int code) {
-  switch (code) {
-    case reg::kFileNotFound:
-      return std::string(_("file not found"));
-    case reg::kPathNotFound:
-      return std::string(_("path not found"));
-    case reg::kTooManyOpenFiles:
-      return std::string(_("too many open files"));
-    case reg::kAccessDenied:
-      return std::string(
-          _("access denied (a read-only file, not a regular file or a link out of the tree)"));
-    case reg::kWriteFailed:
-      return std::string(_("the write failed (the disk is full or the file too large)"));
-    default:
-      return command_line::fill(_("error %s"), std::to_string(code));
-  }
-}
-
 }  // namespace
 
 const command_line::Program& program() {
@@ -89,7 +70,7 @@ int run_tree_tool(int argc, char** argv) {
   i18n::use_the_users_language();
   // A full disk or a file-size limit must fail the write, not kill the program.
   system::fail_writes_beyond_size_limit();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = system::arguments(argc, argv);
   const auto line = command_line::read_commands(program(), args);
   if (const int* end = std::get_if<int>(&line)) return *end;
   const command_line::Invocation& invocation = std::get<command_line::Invocation>(line);
@@ -107,7 +88,7 @@ int run_tree_tool(int argc, char** argv) {
     return 1;
   };
   try {
-    reg::DataTree tree(invocation.program_options.value("--tree").value_or("."));
+    reg::DataTree tree(system::file_path(invocation.program_options.value("--tree").value_or(".")));
     Context ctx{tree, out.get(), err.get(), today(), stdout, out_terminal, err_terminal};
     const int code = command->run(ctx, invocation.arguments);
     // A report that did not reach standard output (a full disk, a closed pipe) is no report.
@@ -122,8 +103,7 @@ int run_tree_tool(int argc, char** argv) {
   } catch (const Refusal& e) {
     return told(e.message);
   } catch (const reg::RuntimeStop& stop) {
-    return told(command_line::fill(
-        command_line::fill(_("file error: %s (%s)"), stop_meaning(stop.code)), stop.message()));
+    return told(stop.message() + " " + stop.explanation());
   } catch (const std::exception& e) {
     return told(e.what());
   }

@@ -6,12 +6,14 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "platform/cp866/cp866.hpp"
 #include "platform/system/system.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -50,6 +52,25 @@ void allow_open_files(std::size_t directories) {
                   std::to_string(*limit) + " файлов (ulimit -n)"};
 }
 
+// A host name (UTF-8) as libarchive's wide names spell it: UTF-16 where wchar_t has 16 bits
+// (its Windows names, which it writes into the archive as UTF-8 whatever the code page),
+// UTF-32 elsewhere. A byte that is no UTF-8 stays a character of its own.
+std::wstring wide_name(std::string_view utf8) {
+  std::wstring out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const cp866::Decoded d = cp866::decode_utf8(utf8.substr(i));
+    const char32_t c = d.length ? d.code_point : static_cast<unsigned char>(utf8[i]);
+    i += d.length ? d.length : 1;
+    if (sizeof(wchar_t) == 2 && c > 0xFFFF) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return out;
+}
+
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
 void check(archive* a, int r, const std::string& what) {
@@ -69,14 +90,15 @@ int run_backup(Context& ctx, const Arguments& args) {
   if (!zip && !ends_with(file, ".tar.gz") && !ends_with(file, ".tgz"))
     throw UsageError{"архив называется *.tar.gz, *.tgz или *.zip"};
   if (!fs::is_directory(ctx.tree.root()))
-    throw Refusal{"нет каталога дерева данных «" + ctx.tree.root().string() + "»"};
+    throw Refusal{"нет каталога дерева данных «" + system::utf8_name(ctx.tree.root()) + "»"};
 
   // Host names are UTF-8: libarchive takes names in the locale's character set.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
 
   // The archive is made beside its final name and renamed there once whole.
-  const fs::path target = fs::absolute(file);
-  const fs::path partial = target.string() + ".part";
+  const fs::path target = fs::absolute(system::file_path(file));
+  const std::string partial_name = system::utf8_name(target) + ".part";
+  const fs::path partial = system::file_path(partial_name);
   // The archive's own place in the tree, when it is made inside it.
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(fs::absolute(ctx.tree.root()), ec);
@@ -91,6 +113,16 @@ int run_backup(Context& ctx, const Arguments& args) {
   // Holding every directory's writers' lock, nothing changes until the last file is in the
   // archive.
   const auto archive_all = [&](const std::vector<reg::SnapshotItem>& items) {
+    // Opened by its UTF-8 name here (libarchive's own opening takes the ANSI code page's
+    // names on Windows), and before the archive, which writes its end into it when freed.
+    const auto close = [](std::FILE* f) { std::fclose(f); };
+    std::unique_ptr<std::FILE, decltype(close)> stream(system::open_file(partial_name, "wb"),
+                                                       close);
+    if (!stream)
+      throw Refusal{"не удалось создать " + partial_name + " (" + std::strerror(errno) + ")"};
+    // Unbuffered: libarchive writes whole blocks, and a failed write (a full disk, a size
+    // limit) is then told by the entry that met it.
+    std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     ArchivePtr a(archive_write_new(), archive_write_free);
     if (zip) {
       check(a.get(), archive_write_set_format_zip(a.get()), "zip");
@@ -100,14 +132,15 @@ int run_backup(Context& ctx, const Arguments& args) {
       check(a.get(), archive_write_set_format_pax_restricted(a.get()), "tar");
       check(a.get(), archive_write_add_filter_gzip(a.get()), "gzip");
     }
-    check(a.get(), archive_write_open_filename(a.get(), partial.c_str()),
-          "не удалось создать " + partial.string());
+    archive_write_set_bytes_in_last_block(a.get(), 1);  // a file: no padding after the end
+    check(a.get(), archive_write_open_FILE(a.get(), stream.get()),
+          "не удалось создать " + partial_name);
     const std::time_t now = std::time(nullptr);
     for (const reg::SnapshotItem& item : items) {
       const std::string bytes = item.directory ? "" : reg::record_bytes(ctx.tree, item.host_path);
       std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                      archive_entry_free);
-      archive_entry_copy_pathname(entry.get(), item.host_path.c_str());
+      archive_entry_copy_pathname_w(entry.get(), wide_name(item.host_path).c_str());
       archive_entry_set_filetype(entry.get(), item.directory ? AE_IFDIR : AE_IFREG);
       archive_entry_set_perm(entry.get(), item.directory ? 0755 : 0644);
       archive_entry_set_mtime(entry.get(), now, 0);
@@ -120,6 +153,12 @@ int run_backup(Context& ctx, const Arguments& args) {
       ++(item.directory ? directories : files);
     }
     check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
+    // What the stream still held reaches the file only now: a failure here is no archive.
+    if (std::fflush(stream.get()) != 0 || std::ferror(stream.get()))
+      throw Refusal{"не удалось дописать архив (" + std::string(std::strerror(errno)) + ")"};
+    std::FILE* whole = stream.release();
+    if (std::fclose(whole) != 0)
+      throw Refusal{"не удалось дописать архив (" + std::string(std::strerror(errno)) + ")"};
   };
   try {
     reg::hold_tree_still(ctx.tree, leave_out, allow_open_files, archive_all);
@@ -129,7 +168,8 @@ int run_backup(Context& ctx, const Arguments& args) {
     throw;
   }
   fs::rename(partial, target, ec);
-  if (ec) throw Refusal{"не удалось назвать архив " + target.string() + ": " + ec.message()};
+  if (ec)
+    throw Refusal{"не удалось назвать архив " + system::utf8_name(target) + ": " + ec.message()};
   std::fprintf(ctx.out, "Архив %s: файлов %zu, каталогов %zu.\n", file.c_str(), files, directories);
   return 0;
 }

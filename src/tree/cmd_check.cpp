@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -419,7 +420,8 @@ int run_check(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
   if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
   if (!std::filesystem::is_directory(ctx.tree.root()))
-    throw Refusal{"нет каталога дерева данных «" + visible(ctx.tree.root().string()) + "»"};
+    throw Refusal{"нет каталога дерева данных «" + visible(system::utf8_name(ctx.tree.root())) +
+                  "»"};
 
   Output out(ctx, args, format);
   Findings findings(out, format == Format::Json, args.has("--notes"));

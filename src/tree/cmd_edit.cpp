@@ -92,7 +92,7 @@ std::optional<std::string> for_file(std::string_view edited, Kind kind) {
 // The editor's copy as it left it, at most one byte more than a data file may hold; none
 // when the editor took it away.
 std::optional<std::string> read_copy(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(system::file_path(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string text(kLargestDataFile + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -71,7 +72,7 @@ std::vector<std::string> fields_of(std::string_view line) {
 // The file as code page 866 lines: UTF-8 (with or without its byte order mark) when it is
 // valid UTF-8, code page 866 otherwise.
 std::vector<std::string> file_lines(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(system::file_path(file), std::ios::binary);
   if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
   std::ostringstream all;
   all << in.rdbuf();

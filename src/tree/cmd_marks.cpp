@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -110,8 +110,9 @@ void put(Context& ctx, std::string_view text) {
 
 // The next line typed, without its line end; none at the end of the input.
 std::optional<std::string> next_line(bool& first) {
-  std::string line;
-  if (!std::getline(std::cin, line) && line.empty()) return std::nullopt;
+  std::optional<std::string> typed = system::read_input_line();
+  if (!typed) return std::nullopt;
+  std::string line = std::move(*typed);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
   first = false;
@@ -191,7 +192,7 @@ struct FileEntry {
 };
 
 std::string read_whole(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(system::file_path(file), std::ios::binary);
   if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
   std::ostringstream all;
   all << in.rdbuf();

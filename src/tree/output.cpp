@@ -29,7 +29,7 @@ Output::Output(const Context& ctx, const Arguments& args, Format format)
     : stream_(format == Format::Text ? ctx.out : ctx.bytes_out), terminal_(ctx.out_is_terminal) {
   if (const auto file = args.value("--output")) {
     file_ = *file;
-    stream_ = std::fopen(file_.c_str(), "wb");
+    stream_ = system::open_file(file_, "wb");
     if (!stream_)
       throw Refusal{"не удалось записать «" + visible(file_) + "»: " + std::strerror(errno)};
     terminal_ = is_terminal(stream_);

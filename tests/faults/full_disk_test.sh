@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
 # A full disk and a file-size limit (ulimit -f) during a save, a registration and a teacher
-# record: the run-time stop 101, the terminal as found, and every file of the tree byte for
+# record: the run-time stop 101 and below it the file and the system's own reason, the
+# terminal as found, and every file of the tree byte for
 # byte as before, with no temporary file left. The disk is a small tmpfs filled up, so the
 # test needs root (it says SKIP and counts as skipped otherwise).
 source "$(dirname "$0")/faults_lib.sh" "$@"
@@ -72,6 +73,9 @@ for what in save registration teacher; do
     "${what}_keys" $n
     wait_watched_exit $n 101
     eventually pane_has $n '^Runtime error 101 at src/' || fail "$what, $fault: no stop line"
+    if [ $fault = full ]; then reason='No space left on device'; else reason='File too large'; fi
+    pane_has $n "^Could not (write|add to) '[^']+': $reason\.\$" ||
+      fail "$what, $fault: no line saying the file and '$reason': $(tm capture-pane -p -t cb$n)"
     [ "$(state "$tree")" = "$before" ] ||
       fail "$what, $fault: the tree changed: $(diff <(echo "$before") <(state "$tree"))"
   done

@@ -18,21 +18,46 @@ using files::DataTree;
 using files::RuntimeStop;
 using files::TextFile;
 
+using Op = files::Operation;
+
 struct ErrorCase {
   const char* what;
   std::function<void(TempTree&)> operation;
   int code;
+  Op told;           // the operation the stop names
+  const char* path;  // the file it names, as the operation was given it
+  bool why_said;     // whether the stop must say why: the system's error or the reason
 };
+
+// The stop the operation ended with; a stop of code 0 when it did not stop.
+RuntimeStop stop_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RuntimeStop& stop) {
+    return stop;
+  }
+  return RuntimeStop{0, ""};
+}
 
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(Errors, StopWithTheDosNumber) {
+TEST_P(Errors, StopWithTheDosNumberTheOperationAndTheFile) {
+  const ErrorCase& c = GetParam();
   TempTree t;
   t.dir("d/full");
   t.file("d/full/x.txt", "x");
   t.file("d/f.txt", "f");
   const auto before = t.listing();
-  EXPECT_EQ(stop_code([&] { GetParam().operation(t); }), GetParam().code);
+  const RuntimeStop stop = stop_of([&] { c.operation(t); });
+  EXPECT_EQ(stop.code, c.code);
+  EXPECT_EQ(stop.operation, c.told);
+  EXPECT_EQ(stop.path, c.path);
+  if (c.why_said) {
+    EXPECT_TRUE(stop.system_error != 0 || stop.reason != files::Reason::Unknown);
+  }
+  const std::string said = stop.explanation();
+  EXPECT_TRUE(said.size() > 2 && said.ends_with(".") && said.find('\n') == std::string::npos)
+      << said;
   EXPECT_EQ(t.listing(), before) << "a failed operation makes nothing";
 }
 
@@ -40,31 +65,59 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Errors,
     ::testing::Values(
         ErrorCase{"append_to_a_missing_file", [](TempTree& t) { open_to_append(t, "d\\nope.txt"); },
-                  2},
-        ErrorCase{"read_a_missing_file", [](TempTree& t) { open_to_read(t, "d\\nope.txt"); }, 2},
+                  2, Op::Append, "d\\nope.txt", false},
+        ErrorCase{"read_a_missing_file", [](TempTree& t) { open_to_read(t, "d\\nope.txt"); }, 2,
+                  Op::Open, "d\\nope.txt", false},
         ErrorCase{"append_under_a_missing_dir", [](TempTree& t) { open_to_append(t, "no\\f.txt"); },
-                  3},
+                  3, Op::Append, "no\\f.txt", false},
         ErrorCase{"create_under_a_missing_dir", [](TempTree& t) { create_empty(t, "no\\f.txt"); },
-                  3},
+                  3, Op::Create, "no\\f.txt", false},
         ErrorCase{"a_file_used_as_a_dir", [](TempTree& t) { open_to_read(t, "d\\f.txt\\g.txt"); },
-                  3},
+                  3, Op::Open, "d\\f.txt\\g.txt", true},
         ErrorCase{"make_dir_under_a_missing_dir",
-                  [](TempTree& t) { files::make_dir(t.tree(), "no\\sub"); }, 3},
+                  [](TempTree& t) { files::make_dir(t.tree(), "no\\sub"); }, 3, Op::MakeDir,
+                  "no\\sub", false},
         ErrorCase{"make_dir_of_an_existing_name",
-                  [](TempTree& t) { files::make_dir(t.tree(), "D\\F.TXT"); }, 5},
+                  [](TempTree& t) { files::make_dir(t.tree(), "D\\F.TXT"); }, 5, Op::MakeDir,
+                  "D\\F.TXT", true},
         ErrorCase{"remove_dir_not_empty",
-                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\full"); }, 5},
+                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\full"); }, 5, Op::RemoveDir,
+                  "d\\full", true},
         ErrorCase{"remove_dir_missing", [](TempTree& t) { files::remove_dir(t.tree(), "d\\nope"); },
-                  3},
+                  3, Op::RemoveDir, "d\\nope", false},
         ErrorCase{"remove_dir_of_a_file",
-                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\f.txt"); }, 3},
+                  [](TempTree& t) { files::remove_dir(t.tree(), "d\\f.txt"); }, 3, Op::RemoveDir,
+                  "d\\f.txt", true},
         ErrorCase{"erase_a_missing_file",
-                  [](TempTree& t) { files::erase_file(t.tree(), "d\\nope.txt"); }, 2},
-        ErrorCase{"erase_a_dir", [](TempTree& t) { files::erase_file(t.tree(), "d\\full"); }, 5},
-        ErrorCase{"open_a_dir_as_a_file", [](TempTree& t) { open_to_read(t, "d\\full"); }, 5},
-        ErrorCase{"create_over_a_dir", [](TempTree& t) { create_empty(t, "d\\full"); }, 5},
-        ErrorCase{"append_to_a_dir", [](TempTree& t) { open_to_append(t, "d"); }, 5}),
+                  [](TempTree& t) { files::erase_file(t.tree(), "d\\nope.txt"); }, 2, Op::Erase,
+                  "d\\nope.txt", false},
+        ErrorCase{"erase_a_dir", [](TempTree& t) { files::erase_file(t.tree(), "d\\full"); }, 5,
+                  Op::Erase, "d\\full", false},
+        ErrorCase{"open_a_dir_as_a_file", [](TempTree& t) { open_to_read(t, "d\\full"); }, 5,
+                  Op::Open, "d\\full", false},
+        ErrorCase{"create_over_a_dir", [](TempTree& t) { create_empty(t, "d\\full"); }, 5,
+                  Op::Create, "d\\full", true},
+        ErrorCase{"append_to_a_dir", [](TempTree& t) { open_to_append(t, "d"); }, 5, Op::Append,
+                  "d", true}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(RuntimeStop, NamesTheFileAsTypedInUtf8) {
+  TempTree t;
+  const RuntimeStop stop = stop_of([&] { open_to_read(t, cp("Учителя\\учитель.txt")); });
+  EXPECT_EQ(stop.code, 3);
+  EXPECT_EQ(stop.path, "Учителя\\учитель.txt");
+  EXPECT_NE(stop.explanation().find("Учителя\\учитель.txt"), std::string::npos)
+      << stop.explanation();
+}
+
+TEST(RuntimeStop, TheSystemsErrorGoesOnlyWithItsOwnFailure) {
+  // A failure the room finds itself carries no reason left over from a probe before it.
+  TempTree t;
+  t.file("f.txt", "f");
+  TextFile f(t.tree());
+  EXPECT_FALSE(f.try_open_for_reading("f.txt\\g.txt"));  // the system says: not a directory
+  EXPECT_EQ(stop_of([&] { files::remove_dir(t.tree(), "nope"); }).system_error, 0);
+}
 
 TEST(RuntimeStop, MessageHasThreeDigitsAndThePlace) {
   EXPECT_EQ((RuntimeStop{2, "src/entry/create_submenu.cpp:57"}.message()),

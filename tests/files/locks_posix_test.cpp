@@ -68,7 +68,7 @@ TEST(Locks, ALockFileThatCantBeUsedIsAStopThatSaysWhy) {
       EXPECT_EQ(stop.operation, files::Operation::Lock);
       EXPECT_EQ(stop.path, "d/.classbook.lock");
       EXPECT_EQ(stop.reason, c.reason);
-      EXPECT_NE(stop.explanation().find("«d/.classbook.lock»: "), std::string::npos)
+      EXPECT_NE(stop.explanation().find("d/.classbook.lock"), std::string::npos)
           << stop.explanation();
     }
     EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n");

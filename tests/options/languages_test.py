@@ -9,6 +9,8 @@ report on a KOI8-R pseudo-terminal, a class named there in KOI8-R.
   languages_test.py CLASSBOOK BLANKDATA CLASSBOOK_TREE LOCALE_DIR
 """
 import codecs
+import ctypes
+import errno
 import os
 import pty
 import shutil
@@ -65,6 +67,22 @@ def run(program, args, locale, cwd):
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
 
 
+def c_library_reason(number, locale):
+    """The C library's own words for an error number under the locale, as UTF-8 text."""
+    libc = ctypes.CDLL(None)
+    libc.setlocale.restype = ctypes.c_char_p
+    libc.strerror.restype = ctypes.c_char_p
+    libc.bind_textdomain_codeset(b"libc", b"UTF-8")
+    os.environ["LOCPATH"] = locales
+    before = libc.setlocale(5, None)  # LC_MESSAGES
+    libc.setlocale(5, locale.encode())
+    libc.setlocale(0, locale.encode())  # LC_CTYPE: the catalogue is only read for a real one
+    words = libc.strerror(number).decode("utf-8")
+    libc.setlocale(5, before)
+    libc.setlocale(0, b"C")
+    return words
+
+
 def spelled(text, codec):
     return text.encode(codec, errors="classbook_stand_in")
 
@@ -103,22 +121,23 @@ for locale, codec, russian in LOCALES:
         check(f"{name} --nope under {locale}", wrong.stderr,
               spelled(problem + "\n" + usage + "\n" + hint + "\n", codec))
 
-    # A run-time stop: q.txt is a directory, which blankdata may not write.
-    stopped = os.path.join(work, "stopped-" + locale)
-    os.makedirs(os.path.join(stopped, "q.txt"))
-    stop = run(BLANKDATA, [], locale, stopped)
-    check(f"blankdata's stop under {locale}: exit code", stop.returncode, 5)
-    lines = stop.stdout.split(b"\r\n")
-    check(f"blankdata's stop under {locale}: its lines", len(lines), 3)
-    check(f"blankdata's stop under {locale}: its line", lines[0].startswith(
-        b"Runtime error 005 at src/blankdata/main.cpp:"), True)
-    said = ("Файл дерева данных только для чтения или не обычный файл: " if russian else
-            "A file of the data tree is read-only or not a regular file: ")
-    check(f"blankdata's stop under {locale}: what failed", lines[1][:len(spelled(said, codec))],
-          spelled(said, codec))
-    # The reason is the C library's own, in the same language and set.
-    check(f"blankdata's stop under {locale}: the reason is text", len(lines[1].decode(codec)) >
-          len(said), True)
+    # A run-time stop: the file blankdata is to write is a directory. Below the stop's line,
+    # the operation, the file as the program names it and the C library's own reason, all in
+    # the locale's language and set.
+    for taken, shown_ru, shown_en in (("q.txt", "«q.txt»", "'q.txt'"),
+                                      ("учитель.txt", "«учитель.txt»", "'учитель.txt'")):
+        stopped = os.path.join(work, "stopped-" + locale + "-" + taken)
+        os.makedirs(os.path.join(stopped, taken))
+        stop = run(BLANKDATA, [], locale, stopped)
+        what = f"blankdata's stop on {taken} under {locale}"
+        check(f"{what}: exit code", stop.returncode, 5)
+        lines = stop.stdout.split(b"\r\n")
+        check(f"{what}: its lines", len(lines), 3)
+        check(f"{what}: its line", lines[0].startswith(
+            b"Runtime error 005 at src/blankdata/main.cpp:"), True)
+        said = ("Не удалось создать " + shown_ru if russian else "Could not create " + shown_en)
+        check(f"{what}: what failed", lines[1],
+              spelled(said + ": " + c_library_reason(errno.EISDIR, locale) + ".", codec))
 
 # classbook-tree's report on a KOI8-R terminal reads as the same report on a UTF-8 one.
 expected = run(TREE, ["report", "5А"], "ru_RU.UTF-8", tree)

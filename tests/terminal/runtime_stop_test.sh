@@ -24,6 +24,7 @@ keys Down Space
 wait_exit 5
 wait_row 25 '^PROMPT$'
 wait_row 23 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'
-# Below it, what failed in words: the file is no regular file (access denied).
-wait_row 24 '^A file of the data tree is read-only or not a regular file: '
+# Below it, what failed in words: the operation, the file as the register named it, and
+# the C library's reason.
+wait_row 24 "^Could not open '5А\\\\физика\\\\Иванов.txt': it is a directory\.$"
 echo PASS

@@ -7,6 +7,8 @@ printed to PDF by a headless Chromium and its text read by pdftotext.
 
     readback_test.py CLASSBOOK_TREE [csv|archives|pdf]
 
+A Windows build (classbook-tree.exe) runs under the wine of $WINE64.
+
 Exit 0 when everything read back, 1 on a failure, 77 when the PDF check has no browser."""
 import csv
 import io
@@ -19,7 +21,9 @@ import tarfile
 import tempfile
 import zipfile
 
-TOOL = os.path.abspath(sys.argv[1])
+TOOL = [os.path.abspath(sys.argv[1])]
+if TOOL[0].endswith(".exe"):
+    TOOL.insert(0, os.environ["WINE64"])
 PART = sys.argv[2]
 SKIP = 77
 
@@ -44,7 +48,8 @@ def make_tree(root):
 
 
 def tool(root, *args):
-    run = subprocess.run([TOOL, "--tree", root, *args], capture_output=True)
+    run = subprocess.run([*TOOL, "--tree", root, *args], capture_output=True,
+                         stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         fail(f"{args} ended with {run.returncode}: {run.stderr.decode(errors='replace')}")
     return run.stdout
@@ -114,7 +119,8 @@ def check_archives(root, files):
                 if not z.getinfo(path).flag_bits & 0x800:
                     fail(path + ": the zip does not flag the name as UTF-8")
         # The default name is the day's.
-        run = subprocess.run([TOOL, "--tree", root, "backup"], capture_output=True, cwd=out)
+        run = subprocess.run([*TOOL, "--tree", root, "backup"], capture_output=True, cwd=out,
+                             stdin=subprocess.DEVNULL)
         expect("default backup", run.returncode, 0)
         if not [n for n in os.listdir(out) if n.startswith("register-") and n.endswith(".tar.gz")]:
             fail("no register-YYYY-MM-DD.tar.gz: " + str(os.listdir(out)))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# The Windows zip and installer. The zip holds both programs, the Russian guide, the licence
+# The Windows zip and installer. The zip holds the three programs, the Russian guide, the licence
 # and the run-time's licences as Notepad reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
 # same in place and makes the data folder and the Start-menu entries; its uninstaller takes
 # the programs and entries away again and leaves the data folder alone.
@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 texts="README.txt LICENSE.txt NOTICES.txt"
-for f in classbook.exe blankdata.exe $texts; do
+for f in classbook.exe blankdata.exe classbook-tree.exe $texts; do
   grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $f: $listing"
 done
 unzip -p "$zip" "$top/README.txt" | grep -q '^Если программа остановилась с ошибкой' ||
@@ -23,6 +23,9 @@ unzip -p "$zip" "$top/README.txt" | grep -q '^Если программа ост
 unzip -p "$zip" "$top/NOTICES.txt" | grep -q 'GCC RUNTIME LIBRARY EXCEPTION' ||
   fail "NOTICES.txt lacks the C++ run-time's licence"
 unzip -p "$zip" "$top/NOTICES.txt" | grep -q '^winpthreads' || fail "NOTICES.txt lacks winpthreads"
+for library in zlib libarchive Libgcrypt libgpg-error 'JSON for Modern C++'; do
+  unzip -p "$zip" "$top/NOTICES.txt" | grep -q "^$library (" || fail "NOTICES.txt lacks $library"
+done
 for f in $texts; do
   [ "$(unzip -p "$zip" "$top/$f" | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     fail "$f has no byte order mark"
@@ -49,9 +52,12 @@ for code in 0 255 2 5 101; do
 done
 
 "$WINE64" "$setup" /S '/D=C:\classbook' || fail "the installer ended with $?"
-for f in classbook.exe blankdata.exe README.txt LICENSE.txt NOTICES.txt uninstall.exe; do
+for f in classbook.exe blankdata.exe classbook-tree.exe README.txt LICENSE.txt NOTICES.txt uninstall.exe; do
   [ -f "$drive/classbook/$f" ] || fail "C:\\classbook\\$f was not installed"
 done
+# The companion runs from where it was installed.
+"$WINE64" 'C:\classbook\classbook-tree.exe' --version </dev/null | grep -q '^classbook-tree ' ||
+  fail "the installed classbook-tree.exe does not run"
 menu=$(find "$drive" -type d -name 'Классный журнал' | head -1)
 [ -n "$menu" ] || fail "no Start-menu folder"
 [ -f "$menu/Классный журнал.lnk" ] || fail "no Start-menu entry for classbook: $(ls "$menu")"
@@ -67,6 +73,7 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 [ ! -e "$drive/classbook/classbook.exe" ] || fail "the uninstaller left classbook.exe"
+[ ! -e "$drive/classbook/classbook-tree.exe" ] || fail "the uninstaller left classbook-tree.exe"
 [ ! -e "$menu/Классный журнал.lnk" ] || fail "the uninstaller left the Start-menu entry"
 [ -f "$data/marker" ] || fail "the uninstaller touched the data folder"
 echo PASS

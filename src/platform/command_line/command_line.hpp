@@ -139,9 +139,4 @@ std::string fill(std::string_view pattern, std::string_view what);
 // and character set, each with the console's line end; nothing for an empty line.
 void print_stop(std::string_view line, std::string_view explanation);
 
-// What failed, in words a teacher can act on, for a stop that knows only its code (the
-// error numbers of the files' door): the reason in the C library's words, in the user's
-// language.
-std::string stop_explanation(int code);
-
 }  // namespace classbook::command_line

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "platform/console/frame_writer.hpp"
+#include "platform/console/never_written.hpp"
 
 namespace classbook::console {
 
@@ -168,13 +169,16 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 }  // namespace
 
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
-    : terminal_(terminal), charset_(std::move(charset)) {
+    : terminal_(terminal),
+      charset_(std::move(charset)),
+      shown_(never_written_screen()),
+      other_look_(never_written_screen()) {
   // A full repaint is the largest frame; its room is taken once.
   out_.make_room(16384);
 }
 
 void FrameWriter::invalidate() {
-  shown_.fill(Cell{});
+  shown_ = never_written_screen();
   other_look_valid_ = 0;
   rows_unsent_ = ~0u;
   x_ = y_ = 0;
@@ -365,12 +369,22 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
   // One pass over the run: where it ends, the last cell in it that must change, and what
   // writing the blanks out up to that one costs.
   int end = x, last = x, run_cost = 0, write_cost = 0;
-  for (int i = x; i <= Screen::kWidth; ++i) {
-    const Cell& cell = row[i];
-    if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
-    end = i;
-    run_cost += static_cast<int>(charset_.glyph(cell.ch).size());
-    if (i <= row_differs_to_ && !looks_same(record[i], cell)) last = i, write_cost = run_cost;
+  const std::size_t after = static_cast<std::size_t>(Screen::kWidth - x);
+  if (std::memcmp(&row[x], &row[x + 1], after * sizeof(Cell)) == 0) {
+    // The row ends in copies of this blank (a row cleared, a repaint): the run is the rest
+    // of the row, found without a look at each cell.
+    end = Screen::kWidth;
+    last = row_differs_to_;
+    while (last > x && looks_same(record[last], row[last])) --last;
+    write_cost = static_cast<int>(charset_.glyph(row[x].ch).size()) * (last - x + 1);
+  } else {
+    for (int i = x; i <= Screen::kWidth; ++i) {
+      const Cell& cell = row[i];
+      if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
+      end = i;
+      run_cost += static_cast<int>(charset_.glyph(cell.ch).size());
+      if (i <= row_differs_to_ && !looks_same(record[i], cell)) last = i, write_cost = run_cost;
+    }
   }
   const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
   int erase_cost =

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/console/console.hpp"
+#include "platform/console/never_written.hpp"
 
 namespace classbook::console {
 
@@ -14,7 +15,8 @@ namespace classbook::console {
 static_assert(std::has_unique_object_representations_v<Cell>);
 
 Screen::Screen(Attribute start_attribute)
-    : attr_(static_cast<Attribute>(start_attribute & 0x7F)),
+    : cells_(never_written_screen()),
+      attr_(static_cast<Attribute>(start_attribute & 0x7F)),
       start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
 
 void Screen::set_window(int x1, int y1, int x2, int y2) {

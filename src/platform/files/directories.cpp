@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Erasing files and making and removing directories of the data tree.
+#include <cerrno>
+
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
 #include "platform/files/stop.hpp"
@@ -35,32 +37,49 @@ int open_root(const DataTree& tree, host::Native& out) {
   return 0;
 }
 
+// The stop for an operation on a path as typed, when `error` is an error number; `reason`
+// what the room found wrong there itself.
+void stop_on(int error, Operation operation, std::string_view path, const Where& where,
+             Reason reason = Reason::Unknown) {
+  if (error != 0) detail::stop({error, operation, detail::typed_path(path), reason}, where);
+}
+
 void erase_file(DataTree& tree, std::string_view path, Where where) {
+  host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::Existing);
-  if (!found.path) detail::stop(found.error, where);
+  if (!found.path) stop_on(found.error, Operation::Erase, path, where);
   host::Target target;
-  detail::stop_on(locate(tree, *found.path, target), where);
-  if (target.kind == host::Kind::Directory) detail::stop(kAccessDenied, where);
-  detail::stop_on(tree.host().remove_file(target), where);
+  stop_on(locate(tree, *found.path, target), Operation::Erase, path, where);
+  if (target.kind == host::Kind::Directory)
+    stop_on(kAccessDenied, Operation::Erase, path, where, Reason::Directory);
+  stop_on(tree.host().remove_file(target), Operation::Erase, path, where);
 }
 
 void make_dir(DataTree& tree, std::string_view path, Where where) {
+  host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::ForCreation, kDirectoryPathLength);
-  if (!found.path) detail::stop(found.error, where);
-  if (found.found) detail::stop(kAccessDenied, where);  // the name is taken
+  if (!found.path) stop_on(found.error, Operation::MakeDir, path, where);
+  if (found.found) {  // the name is taken
+    host::noted(kAccessDenied, EEXIST);
+    stop_on(kAccessDenied, Operation::MakeDir, path, where);
+  }
   host::Target target;
-  detail::stop_on(locate(tree, *found.path, target), where);
-  detail::stop_on(tree.host().make_directory(target), where);
+  stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
+  stop_on(tree.host().make_directory(target), Operation::MakeDir, path, where);
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {
+  host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
   // DOS finds no directory to remove: path not found, whichever component is missing.
-  if (!found.path) detail::stop(kPathNotFound, where);
+  if (!found.path) stop_on(kPathNotFound, Operation::RemoveDir, path, where);
   host::Target target;
-  detail::stop_on(locate(tree, *found.path, target), where);
-  if (target.kind != host::Kind::Directory) detail::stop(kPathNotFound, where);
-  detail::stop_on(tree.host().remove_directory(target), where);
+  stop_on(locate(tree, *found.path, target), Operation::RemoveDir, path, where);
+  if (target.kind != host::Kind::Directory) {
+    host::noted(kPathNotFound, ENOTDIR);
+    stop_on(kPathNotFound, Operation::RemoveDir, path, where);
+  }
+  stop_on(tree.host().remove_directory(target), Operation::RemoveDir, path, where);
 }
 
 bool directory_exists(DataTree& tree, std::string_view path) {
@@ -74,10 +93,11 @@ std::optional<std::string> directory_host_path(const DataTree& tree, std::string
 }
 
 Place place_at(DataTree& tree, std::string_view path, Where where) {
+  host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
   if (!found.path) {
     if (found.error == kFileNotFound || found.error == kPathNotFound) return Place::Nothing;
-    detail::stop(found.error, where);
+    stop_on(found.error, Operation::LookUp, path, where);
   }
   return found.directory ? Place::Directory : Place::Other;
 }

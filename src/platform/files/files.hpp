@@ -37,30 +37,51 @@ class Host;
 inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
                      kWriteFailed = 101;
 
-// What a failed operation was doing, and why the host refused it, where that is known:
-// the words below the stop's line are made from them.
-enum class Operation { Unknown, Lock };
+// What a failed operation was doing, and why the host refused it where the room found that
+// itself: the words below the stop's line are made from them.
+enum class Operation {
+  Unknown,
+  OpenTree,   // the data tree's own directory
+  Open,       // a file opened for reading
+  Read,       // reading a file that is open
+  Create,     // a file created, or its content replaced
+  Append,     // adding to a file
+  Write,      // a file's new content going to disk
+  Erase,      // a file erased
+  MakeDir,    // a directory made
+  RemoveDir,  // a directory removed
+  List,       // a directory's names read
+  LookUp,     // what stands at a path
+  Lock,       // the writers' lock of a directory (the path is the lock file's)
+};
 enum class Reason {
   Unknown,
   NoAccess,    // the host's permissions refuse it
   Directory,   // a directory stands where a file belongs
   Link,        // a link stands where the file itself belongs
   NotRegular,  // a FIFO, a device or a socket stands there
+  LinkOut,     // the path, or a link on it, leads out of the data tree
 };
 
 // The run-time stop: a failed file operation. Thrown where the operation failed and caught
-// at the program entry, which restores the terminal, prints message() (and explanation(),
-// when it has one) and ends with code.
+// at the program entry, which restores the terminal, prints message() and explanation()
+// and ends with code.
 struct RuntimeStop {
   int code;
   std::string where;  // the source place that failed, e.g. "src/entry/create_submenu.cpp:57"
   Operation operation = Operation::Unknown;
-  std::string path = {};  // the file it was about (a host path, UTF-8); empty when unknown
+  // The file it was about (UTF-8): the path as the program was given it, the lock file's
+  // path for the lock; empty when unknown.
+  std::string path = {};
   Reason reason = Reason::Unknown;
+  // The system's own error behind it (errno, or the Windows error); 0 when the room found
+  // the failure itself (a name that names nothing, a directory in a file's place).
+  int system_error = 0;
   // "Runtime error 002 at src/entry/create_submenu.cpp:57." (without the line end)
   std::string message() const;
-  // What failed, in words a teacher can act on (Russian, UTF-8): the operation, the file and
-  // the reason; empty when the stop knows no more than its code.
+  // What failed, in words a teacher can act on, in the user's language (UTF-8): the
+  // operation, the file and the reason, the system's own words for the reason where it gave
+  // one. Never empty.
   std::string explanation() const;
 };
 
@@ -162,6 +183,7 @@ class TextFile {
   // Opens the file in the mode, to be written or only for its checks; 0 or the error number.
   // The file is closed on failure.
   int open_as(Mode mode, std::string_view path, bool to_write = true);
+  void open_or_stop(Mode mode, std::string_view path, const Where& where);
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
   int open_writer(Mode mode, std::string_view path);
@@ -186,6 +208,7 @@ class TextFile {
   std::size_t filled_ = 0;
   std::size_t position_ = 0;
   std::string pending_;  // writing: what close_file writes
+  std::string path_;     // the path it was opened with, for the stop
 };
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());
@@ -306,6 +329,7 @@ class LogFile {
   host::Host& host_;
   std::intptr_t file_ = -1;
   std::uint64_t size_ = 0;
+  std::string path_;  // the host path, for the stop
 };
 
 // The DOS name of one path component: trailing blanks dropped, 8 characters before the

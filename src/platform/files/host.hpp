@@ -235,6 +235,29 @@ std::unique_ptr<Host> make_platform_host(const Options& options);
 // target is as before and the temporary file is gone.
 int commit(Host& host, const Target& target, std::string_view content, Commit how);
 
+// What is known of a failure's cause, for the run-time stop's reason: a call that fails on
+// an errno (a Windows error) returns noted(its DOS number, that error), or noted(number, 0,
+// reason) where the host found the cause itself (a directory where a file belongs, a link
+// leading out of the tree); this thread keeps it until the next one is noted.
+int noted(int dos_error, int system_error, Reason reason = Reason::Unknown);
+struct Noted {
+  int system_error = 0;
+  Reason reason = Reason::Unknown;
+};
+// What was noted with the last failure, when that failure's DOS number is `dos_error`;
+// nothing otherwise (the failure was the room's own finding). Taking it forgets it.
+Noted take_noted(int dos_error);
+// Forgets what was noted: an operation that may stop begins so, so that a failure it finds
+// itself gets no system error left over from a failure before it.
+inline void forget_system_error() {
+  noted(0, 0);
+}
+// The system's error that means a DOS error number, for a failure whose own error is not
+// known; 0 when none says it.
+int system_error_for(int dos_error);
+// The system's own words for its error, in the user's language (UTF-8).
+std::string system_reason(int system_error);
+
 }  // namespace classbook::files::host
 
 namespace classbook::files {

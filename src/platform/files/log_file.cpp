@@ -13,19 +13,24 @@ constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
 LogFile::LogFile(DataTree& tree, std::string_view host_path, Use use, Where where)
-    : host_(tree.host()) {
-  const std::string path(host_path);
+    : host_(tree.host()), path_(host_path) {
+  host::forget_system_error();
+  const std::string& path = path_;
+  const Operation operation = use == Use::Writing ? Operation::Append : Operation::Open;
+  const auto stop_on = [&](int error) {
+    if (error != 0) detail::stop({error, operation, path}, where);
+  };
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
-    detail::stop(kPathNotFound, where);
+    stop_on(kPathNotFound);
   host::Native root;
-  detail::stop_on(open_root(tree, root), where);
+  stop_on(open_root(tree, root));
   host::Target target;
-  detail::stop_on(host_.locate(root, path, false, target), where);
+  stop_on(host_.locate(root, path, false, target));
   host::Handle log;
   const int error = host_.open_log(target, use == Use::Writing, log);
   if (use == Use::Reading && error == kFileNotFound) return;
-  detail::stop_on(error, where);
-  detail::stop_on(host_.log_size(log.get(), size_), where);
+  stop_on(error);
+  stop_on(host_.log_size(log.get(), size_));
   file_ = log.release();
 }
 
@@ -40,7 +45,8 @@ std::string LogFile::read_from(std::uint64_t offset, Where where) {
   for (std::uint64_t at = offset; at < size_;) {
     std::size_t got = 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - at));
-    detail::stop_on(host_.read_log_at(file_, at, chunk.data(), want, got), where);
+    if (const int error = host_.read_log_at(file_, at, chunk.data(), want, got))
+      detail::stop({error, Operation::Read, path_}, where);
     if (got == 0) break;
     out.append(chunk.data(), got);
     at += got;
@@ -66,8 +72,8 @@ std::string LogFile::last_line(Where where) {
 }
 
 void LogFile::append(std::string_view bytes, Where where) {
-  if (missing()) detail::stop(kAccessDenied, where);
-  detail::stop_on(host_.append_log(file_, size_, bytes), where);
+  const int error = missing() ? kAccessDenied : host_.append_log(file_, size_, bytes);
+  if (error != 0) detail::stop({error, Operation::Write, path_}, where);
   size_ += bytes.size();
 }
 

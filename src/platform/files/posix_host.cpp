@@ -29,6 +29,7 @@
 #include <deque>
 
 #include "platform/files/host.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::files::host {
 namespace {
@@ -38,8 +39,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 bool g_have_openat2 = true;  // until the kernel says it has none
 
-// The DOS error number of a failed call, from its errno.
-int dos_error(int host_errno) {
+// The DOS error number of a failed call, from its errno, which the stop says in words.
+int dos_number(int host_errno) {
   switch (host_errno) {
     case ENOENT:
       return kFileNotFound;
@@ -57,6 +58,21 @@ int dos_error(int host_errno) {
     default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, EXDEV (a link out), ELOOP, ENXIO, ...
       return kAccessDenied;
   }
+}
+
+int dos_error(int host_errno) {
+  // The confinement's own refusals say what they found, not the errno that carries them.
+  if (host_errno == EXDEV) return noted(kAccessDenied, 0, Reason::LinkOut);
+  if (host_errno == ELOOP) return noted(kAccessDenied, 0, Reason::Link);
+  // A FIFO without a reader, a device, a socket.
+  if (host_errno == ENXIO || host_errno == ENODEV || host_errno == EOPNOTSUPP)
+    return noted(kAccessDenied, 0, Reason::NotRegular);
+  return noted(dos_number(host_errno), host_errno);
+}
+
+// Access denied for what stands where a regular file belongs.
+int not_regular(mode_t mode) {
+  return noted(kAccessDenied, 0, S_ISDIR(mode) ? Reason::Directory : Reason::NotRegular);
 }
 
 int last_error() {
@@ -192,12 +208,14 @@ int open_regular(const Target& target, int flags, int& fd, struct stat& st) {
   fd = ::openat(static_cast<int>(target.dir.get()), target.name.c_str(),
                 flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return last_error();
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int error = ::fstat(fd, &st) != 0  ? last_error()
+                    : !S_ISREG(st.st_mode) ? not_regular(st.st_mode)
+                                           : 0;
+  if (error != 0) {
     ::close(fd);
     fd = -1;
-    return kAccessDenied;
   }
-  return 0;
+  return error;
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -441,6 +459,25 @@ std::unique_ptr<Host> make_platform_host(const Options& options) {
   return std::make_unique<PosixHost>(options);
 }
 
+int system_error_for(int dos_error) {
+  switch (dos_error) {
+    case kFileNotFound:
+    case kPathNotFound:
+      return ENOENT;
+    case kTooManyOpenFiles:
+      return EMFILE;
+    case kAccessDenied:
+      return EACCES;
+    default:
+      return 0;  // a failed write has many causes: none is guessed
+  }
+}
+
+std::string system_reason(int system_error) {
+  i18n::use_the_users_language();  // the C library's own catalogue speaks the user's language
+  return std::strerror(system_error);
+}
+
 int PosixHost::open_root(const std::filesystem::path& root, Handle& out) {
   process();
   const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -486,7 +523,7 @@ int PosixHost::open_for_reading(Native root, const std::string& path, Handle& ou
   Handle file(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0) return last_error();
-  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
   out = std::move(file);
   return 0;
 }
@@ -672,7 +709,7 @@ int PosixHost::open_log(const Target& target, bool for_writing, Handle& out) {
   Handle log(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0) return last_error();
-  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
   if (!lock_whole(fd, for_writing ? F_WRLCK : F_RDLCK)) return last_error();
   // The new name on disk, so that a line synced into the log is found after a power cut.
   if (made && ::fsync(dir) != 0 && errno != EINVAL) return last_error();

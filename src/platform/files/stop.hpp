@@ -4,16 +4,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/files/files.hpp"
 
 namespace classbook::files::detail {
 
 // A failed step as the room hands it on: the error number, and what the stop can say about
-// it beyond that where the step knows (the lock's file and what is wrong with it).
+// it beyond that: the operation, the file it was about (UTF-8) and, where the room found it
+// itself, what is wrong there.
 struct Failure {
   Failure(int code = 0) : code(code) {}  // NOLINT: an error number alone is a failure
-  Failure(int code, Operation operation, std::string path, Reason reason)
+  Failure(int code, Operation operation, std::string path, Reason reason = Reason::Unknown)
       : code(code), operation(operation), path(std::move(path)), reason(reason) {}
   explicit operator bool() const { return code != 0; }
 
@@ -23,10 +25,23 @@ struct Failure {
   Reason reason = Reason::Unknown;
 };
 
+// A path as the program was given it (code page 866), as the stop shows it (UTF-8).
+std::string typed_path(std::string_view cp866_path);
+
+// The same failure told about an operation and its file, unless it says more already.
+inline Failure about(Failure failure, Operation operation, std::string path) {
+  if (failure && failure.operation == Operation::Unknown) {
+    failure.operation = operation;
+    failure.path = std::move(path);
+  }
+  return failure;
+}
+
 // The source place as the stop reports it: "src/register/register.cpp:57".
 std::string where_text(const Where& where);
 
-// Ends the operation with the run-time stop.
+// Ends the operation with the run-time stop. The system's error noted with the failure
+// (host.hpp) goes with it.
 [[noreturn]] void stop(int code, const Where& where);
 [[noreturn]] void stop(const Failure& failure, const Where& where);
 

@@ -54,7 +54,18 @@ void TextFile::close_now() {
   pending_.clear();
 }
 
+namespace {
+
+// What an opening in the mode is called in the stop.
+Operation operation_of(bool reading, bool appending) {
+  return reading ? Operation::Open : appending ? Operation::Append : Operation::Create;
+}
+
+}  // namespace
+
 int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
+  host::forget_system_error();
+  path_.assign(path);
   const int error = mode == Mode::Reading ? open_reader(path)
                     : to_write            ? open_writer(mode, path)
                                           : check_writer(mode, path);
@@ -229,24 +240,29 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   return error;
 }
 
-void TextFile::open_for_reading(std::string_view path, Where where) {
+void TextFile::open_or_stop(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
-  detail::stop_on(open_as(Mode::Reading, path), where);
+  const int error = open_as(mode, path);
+  detail::stop_on(
+      detail::Failure(error, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                      detail::typed_path(path)),
+      where);
+}
+
+void TextFile::open_for_reading(std::string_view path, Where where) {
+  open_or_stop(Mode::Reading, path, where);
 }
 
 void TextFile::create_or_truncate(std::string_view path, Where where) {
-  if (is_open()) close_file(where);
-  detail::stop_on(open_as(Mode::Writing, path), where);
+  open_or_stop(Mode::Writing, path, where);
 }
 
 void TextFile::create_new(std::string_view path, Where where) {
-  if (is_open()) close_file(where);
-  detail::stop_on(open_as(Mode::CreatingNew, path), where);
+  open_or_stop(Mode::CreatingNew, path, where);
 }
 
 void TextFile::open_for_append(std::string_view path, Where where) {
-  if (is_open()) close_file(where);
-  detail::stop_on(open_as(Mode::Appending, path), where);
+  open_or_stop(Mode::Appending, path, where);
 }
 
 bool TextFile::try_open_for_reading(std::string_view path) {
@@ -274,7 +290,10 @@ bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& wher
   const int error = open_as(mode, path, false);
   close_now();
   if (nothing_there(error)) return false;
-  detail::stop_on(error, where);
+  detail::stop_on(
+      detail::Failure(error, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                      detail::typed_path(path)),
+      where);
   return true;
 }
 
@@ -304,7 +323,7 @@ void TextFile::refill(const Where& where) {
   const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
   if (const int error = tree_.host().read(file_, chunk_.get(), wanted, got))
-    detail::stop(error, where);
+    detail::stop({error, Operation::Read, detail::typed_path(path_)}, where);
   filled_ = got;
   if (got == 0) at_end_ = true;
   if (got > budget_) {
@@ -366,9 +385,10 @@ void TextFile::close_file(Where where) {
 
 void TextFile::close_file(const std::function<void()>& then, Where where) {
   if (!is_open()) return;
+  host::forget_system_error();
   const detail::Failure failure = mode_ == Mode::Reading ? detail::Failure() : write_out(then);
   close_now();
-  detail::stop_on(failure, where);
+  detail::stop_on(detail::about(failure, Operation::Write, detail::typed_path(path_)), where);
 }
 
 }  // namespace classbook::files

@@ -42,7 +42,7 @@ Native as_native(HANDLE handle) {
 }
 
 // The DOS error number of a failed call. The low Win32 error numbers are DOS's own.
-int dos_error(DWORD error) {
+int dos_number(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return kFileNotFound;
@@ -70,8 +70,25 @@ int dos_error(DWORD error) {
   }
 }
 
+// The same, the Windows error kept for the stop's words.
+int dos_error(DWORD error) {
+  return noted(dos_number(error), static_cast<int>(error));
+}
+
 int last_error() {
   return dos_error(GetLastError());
+}
+
+// What is wrong with an open file where a regular file belongs; Unknown when nothing is.
+Reason what_is_not_a_file(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Reason::Directory;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Reason::Link;
+  return GetFileType(h) == FILE_TYPE_DISK ? Reason::Unknown : Reason::NotRegular;
+}
+
+// Access denied for what stands where a regular file belongs.
+int not_regular(Kind kind) {
+  return noted(kAccessDenied, 0, kind == Kind::Directory ? Reason::Directory : Reason::NotRegular);
 }
 
 // A failed write, flush or move of new content: a full disk and the like are 101, a refusal
@@ -151,7 +168,7 @@ int open_inside(const std::wstring& top, const std::wstring& path, DWORD access,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_error();
   Handle opened(as_native(h));
-  if (!inside(top, final_path(h))) return kAccessDenied;
+  if (!inside(top, final_path(h))) return noted(kAccessDenied, 0, Reason::LinkOut);
   out = std::move(opened);
   return 0;
 }
@@ -174,10 +191,10 @@ int open_regular(const Target& target, DWORD access, Handle& out) {
   if (h == INVALID_HANDLE_VALUE) return last_error();
   Handle file(as_native(h));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-      GetFileType(h) != FILE_TYPE_DISK)
-    return kAccessDenied;
+  if (!GetFileInformationByHandle(h, &info))
+    return noted(kAccessDenied, static_cast<int>(GetLastError()));
+  if (const Reason why = what_is_not_a_file(h, info); why != Reason::Unknown)
+    return noted(kAccessDenied, 0, why);
   // Windows itself refuses to write a read-only file, but not to an administrator under
   // every emulation of it: the attribute is checked here too.
   if ((access & GENERIC_WRITE) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
@@ -278,6 +295,28 @@ std::unique_ptr<Host> make_platform_host(const Options&) {
   return std::make_unique<Win32Host>();
 }
 
+int system_error_for(int dos_error) {
+  // The low Windows error numbers are DOS's own; a failed write has many causes.
+  return dos_error == kWriteFailed ? 0 : dos_error;
+}
+
+std::string system_reason(int system_error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(system_error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring_view said(text ? text : L"", n);
+  // The system ends its words with a full stop and a line end; the stop's line has its own.
+  while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' ' ||
+                           said.back() == L'.'))
+    said.remove_suffix(1);
+  std::string out;
+  if (!narrow(said, out)) out.clear();
+  if (text) LocalFree(text);
+  if (out.empty()) out = "Windows error " + std::to_string(system_error);
+  return out;
+}
+
 int Win32Host::open_root(const std::filesystem::path& root, Handle& out) {
   const HANDLE h =
       CreateFileW(root.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
@@ -342,7 +381,8 @@ int Win32Host::open_for_reading(Native root, const std::string& path, Handle& ou
   const std::wstring top = top_of(root);
   Handle file;
   if (const int error = open_inside(top, below(top, path), GENERIC_READ, file)) return error;
-  if (kind_of_handle(as_handle(file.get())) != Kind::Regular) return kAccessDenied;
+  if (const Kind kind = kind_of_handle(as_handle(file.get())); kind != Kind::Regular)
+    return not_regular(kind);
   out = std::move(file);
   return 0;
 }
@@ -410,7 +450,7 @@ Kind Win32Host::kind_at(const Target& target) {
 int Win32Host::check_writable(const Target& target, Kind& kind) {
   kind = kind_at(target);
   if (kind == Kind::Missing) return 0;
-  if (kind != Kind::Regular) return kAccessDenied;
+  if (kind != Kind::Regular) return not_regular(kind);
   // Opening for writing tells what the read-only attribute, the file's security and a
   // write-protected disk allow; nothing is truncated.
   Handle file;
@@ -529,10 +569,10 @@ int Win32Host::open_log(const Target& target, bool for_writing, Handle& out) {
   if (h == INVALID_HANDLE_VALUE) return last_error();
   Handle log(as_native(h));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-      GetFileType(h) != FILE_TYPE_DISK)
-    return kAccessDenied;
+  if (!GetFileInformationByHandle(h, &info))
+    return noted(kAccessDenied, static_cast<int>(GetLastError()));
+  if (const Reason why = what_is_not_a_file(h, info); why != Reason::Unknown)
+    return noted(kAccessDenied, 0, why);
   if (for_writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return kAccessDenied;
   // One byte far past any end the log reaches, so that the lock keeps no reader from its
   // lines (Windows locks are mandatory for the bytes they cover).

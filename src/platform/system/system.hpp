@@ -10,11 +10,31 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace classbook::system {
+
+// The program's arguments after its name, as the user typed them: POSIX argv as it is (in
+// the locale's set); on Windows the command line's UTF-16 as UTF-8, since argv holds only
+// what the ANSI code page can spell.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// A file's name as the host's file functions take it, from the UTF-8 it was given in (on
+// Windows UTF-16, never the ANSI code page), and back.
+std::filesystem::path file_path(std::string_view utf8);
+std::string utf8_name(const std::filesystem::path& path);
+
+// std::fopen by a UTF-8 name.
+std::FILE* open_file(const std::string& utf8_path, const char* mode);
+
+// The next line of standard input without its line end; none at the end of the input. Typed
+// on a Windows console it is read in Unicode, as UTF-8 (Ctrl-Z at a line's start ends the
+// input there); elsewhere it is the bytes as they come.
+std::optional<std::string> read_input_line();
 
 // Whether the stream goes to a terminal (a console), where a progress line may be redrawn.
 bool is_terminal(std::FILE* stream);

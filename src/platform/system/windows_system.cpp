@@ -6,10 +6,12 @@
 
 #include <io.h>
 #include <lmcons.h>
+#include <shellapi.h>
 #include <time.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 
 #include "platform/system/system.hpp"
@@ -83,6 +85,20 @@ BOOL WINAPI hold_ending(DWORD event) {
 
 }  // namespace
 
+std::vector<std::string> arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide_arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  if (!wide_arguments) return out;
+  for (int i = 1; i < count; ++i) out.push_back(utf8(wide_arguments[i]));
+  LocalFree(wide_arguments);
+  return out;
+}
+
+std::FILE* open_file(const std::string& utf8_path, const char* mode) {
+  return _wfopen(wide(utf8_path).c_str(), wide(mode).c_str());
+}
+
 int utc_offset_minutes(std::time_t when) {
   std::tm local{};
   if (localtime_s(&local, &when) != 0) return 0;
@@ -133,6 +149,30 @@ EndingSignalsHeld::~EndingSignalsHeld() {
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   }
+}
+
+std::optional<std::string> read_input_line() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) {
+    std::string line;
+    if (!std::getline(std::cin, line) && line.empty()) return std::nullopt;
+    return line;
+  }
+  std::wstring line;
+  for (;;) {
+    wchar_t c = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(in, &c, 1, &got, nullptr) || got == 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == L'\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == L'\r') line.pop_back();
+  if (!line.empty() && line.front() == 0x1A) return std::nullopt;  // Ctrl-Z, Enter
+  return utf8(line);
 }
 
 bool is_terminal(std::FILE* stream) {
