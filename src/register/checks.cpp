@@ -6,7 +6,7 @@
 // slip: the check stops the program as the write would, before anything is written.
 #include <algorithm>
 
-#include "register/register.hpp"
+#include "register/reading.hpp"
 
 namespace classbook::reg {
 
@@ -71,21 +71,38 @@ std::optional<Missing> missing_for_teacher(DataTree& tree, std::string_view teac
 std::optional<Missing> missing_for_student(DataTree& tree, std::string_view class_name,
                                            std::string_view student,
                                            const std::vector<std::string>& subjects, Where where) {
-  if (auto missing = missing_class(tree, class_name, where)) return missing;
+  // The class list that is to take his line is opened for it, which is its check, and closed
+  // again unwritten.
+  TextFile list(tree);
+  ClassListLine line;
+  return check_registration(tree, class_name, student, subjects, list, line, where);
+}
+
+std::optional<Missing> check_registration(DataTree& tree, std::string_view class_name,
+                                          std::string_view student,
+                                          const std::vector<std::string>& subjects, TextFile& list,
+                                          ClassListLine& line, Where where) {
+  line = ClassListLine::Unknown;
+  if (blank(class_name)) return Missing{What::Class, {}, {}};
+  // The class list read answers for the class directory and the list at once; only when it
+  // can't be read are they looked at one by one, to tell which is missing (or to stop). It is
+  // read within the look-up's bound: a class list beyond any school's size is refused before
+  // anything is read whole or rewritten.
+  std::optional<std::vector<std::string>> listed;
+  auto looked_up = look_up_class_list(tree, class_name, where);
+  const bool too_long = std::holds_alternative<Missing>(looked_up) &&
+                        std::get<Missing>(looked_up).what == What::ClassListTooLong;
+  if (auto* students = std::get_if<std::vector<std::string>>(&looked_up))
+    listed = std::move(*students);
+  else if (!too_long)
+    if (auto missing = missing_class(tree, class_name, where)) return missing;
   if (blank(student)) return Missing{What::Student, {}, {}};
   if (!files::names_a_file(std::string(student) + ".txt"))
     return Missing{What::StudentName, std::string(student), {}};
   for (const std::string& subject : subjects)
     if (!files::names_a_file(subject)) return Missing{What::SubjectName, subject, {}};
+  if (too_long) return std::get<Missing>(looked_up);
   // Another student with his sheet: registering him would put his grades on the other's.
-  // The list is read within the look-up's bound: a class list beyond any school's size is
-  // refused before anything is read whole or rewritten.
-  std::optional<std::vector<std::string>> listed;
-  auto looked_up = look_up_class_list(tree, class_name, where);
-  if (auto* students = std::get_if<std::vector<std::string>>(&looked_up))
-    listed = std::move(*students);
-  else if (std::get<Missing>(looked_up).what == What::ClassListTooLong)
-    return std::get<Missing>(looked_up);
   const auto names_him = [&](const std::string& line) { return same_sheet(line, student); };
   if (listed)
     for (const std::string& line : *listed)
@@ -94,9 +111,13 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
   for (const std::string& subject : subjects)
     check_places_to_make(tree, class_name, subject, student, where);
   // The class-list line is the registration's last write: a list that can't take it (a
-  // read-only file) would leave him with sheets and no line, so it is refused first.
-  if (listed && std::none_of(listed->begin(), listed->end(), names_him))
-    files::TextFile(tree).would_open_for_append(class_list_path(class_name), where);
+  // read-only file) would leave him with sheets and no line, so it is refused first, by its
+  // opening for the line.
+  if (listed) {
+    line = std::none_of(listed->begin(), listed->end(), names_him) ? ClassListLine::Opened
+                                                                   : ClassListLine::Listed;
+    if (line == ClassListLine::Opened) list.open_for_append(class_list_path(class_name), where);
+  }
   return std::nullopt;
 }
 
@@ -105,9 +126,10 @@ std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class
                                           Where where) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
   const std::string sheet = subject_sheet_path(class_name, subject, student);
-  // A sheet that opens answers every check at once: its class and subject directories are
-  // there. Only when it does not is each place on the way looked at, to tell which is missing.
-  if (!blank(student) && !blank(subject) && file_to_update_at(tree, sheet, where))
+  // A sheet found as typed answers every check at once: its class and subject directories are
+  // there. Only when it is not is each place on the way looked at, to tell which is missing.
+  // (What the save's opening refuses there, a link leading out, stops the save as before.)
+  if (!blank(student) && !blank(subject) && files::file_spelled_so(tree, sheet))
     return std::nullopt;
   if (!directory_at(tree, class_name, where))
     return Missing{What::ClassDirectory, std::string(class_name), {}};

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp866/cp866.hpp"
-#include "register/register.hpp"
+#include "register/reading.hpp"
 
 namespace classbook::reg {
 
@@ -64,12 +64,28 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
   // class list it checks is the one it appends to, and the subject directories and sheets
   // it finds missing are still missing when it makes them.
   const files::DirectoryLock held(tree, *class_dir, where);
-  if (auto missing = missing_for_student(tree, class_name, student, subjects, where))
+  // The checks read the class list and open it for his line: what they found stays true
+  // under the lock, so the line is written without reading the list again.
+  TextFile list(tree);
+  ClassListLine line;
+  if (auto missing = check_registration(tree, class_name, student, subjects, list, line, where))
     return missing;
   for (const std::string& subject : subjects) ensure_subject_dir(tree, class_name, subject, where);
   for (const std::string& subject : subjects)
     create_sheet(tree, class_name, subject, student, where);
-  append_student(tree, class_name, student, where);
+  switch (line) {
+    case ClassListLine::Listed:
+      break;
+    case ClassListLine::Opened:
+      // A hand-edited list may lack its last line end; the new name goes on a line of its own.
+      list.start_line();
+      list.write_line(student);
+      list.close_file(where);
+      break;
+    case ClassListLine::Unknown:
+      append_student(tree, class_name, student, where);
+      break;
+  }
   return std::nullopt;
 }
 

@@ -21,4 +21,14 @@ void append_capped(std::string& text, std::string_view more);
 // line is read, so an empty file gives one empty entry.
 std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::current());
 
+// missing_for_student's checks, as a registration makes them under the class directory's
+// lock, telling it how the class list stands: it names him already (Listed), or `list` is
+// open for appending his line (Opened: the opening was the check that it can take it), or
+// the list could not be read for the checks (Unknown: append_student decides).
+enum class ClassListLine { Unknown, Listed, Opened };
+std::optional<Missing> check_registration(DataTree& tree, std::string_view class_name,
+                                          std::string_view student,
+                                          const std::vector<std::string>& subjects, TextFile& list,
+                                          ClassListLine& line, Where where = Where::current());
+
 }  // namespace classbook::reg

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 
 namespace classbook::tree {
@@ -47,19 +48,24 @@ RawLines raw_lines(std::string_view bytes) {
 }
 
 RawLineViews raw_line_views(std::string_view bytes) {
-  const std::string_view text = text_part(bytes);
   RawLineViews out;
-  out.lines.reserve(4);  // a sheet's name line and grade line, and room to spare
+  raw_line_views(bytes, out);
+  return out;
+}
+
+void raw_line_views(std::string_view bytes, RawLineViews& out) {
+  const std::string_view text = text_part(bytes);
+  out.lines.clear();
+  out.final_line_end = false;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;  // a plain scan: find_first_of searches its set at every byte
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     out.lines.emplace_back(text.substr(i, end - i));
-    if (end == text.size()) return out;  // the last line, without its end
+    if (end == text.size()) return;  // the last line, without its end
     i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   out.final_line_end = !text.empty();
-  return out;
 }
 
 std::optional<TextFault> text_fault(std::string_view bytes) {
@@ -83,9 +89,9 @@ std::optional<TextFault> text_fault(std::string_view bytes) {
     const std::uint8_t c = kClass[b];
     if (c == kText) continue;
     if (c == kNoText) {
-      char message[96];
-      std::snprintf(message, sizeof message, "байт 0x%02X — не текст CP866", b);
-      return TextFault{message, line_of(text, i)};
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", b);
+      return TextFault{say(_("the byte %s is no CP866 text"), {code}), line_of(text, i)};
     }
     if (i + 1 < text.size()) {
       const auto next = static_cast<unsigned char>(text[i + 1]);
@@ -96,7 +102,8 @@ std::optional<TextFault> text_fault(std::string_view bytes) {
     }
   }
   if (pairs >= 2 && valid_utf8(text))
-    return TextFault{"текст записан в UTF-8, а не в CP866: журнал покажет его неверными знаками",
+    return TextFault{std::string(_("the text is written in UTF-8, not in CP866: the register "
+                                   "shows it in the wrong characters")),
                      line_of(text, first_pair)};
   return std::nullopt;
 }

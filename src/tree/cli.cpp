@@ -46,6 +46,33 @@ const command_line::Program& program() {
   return tool;
 }
 
+std::string say(std::string_view pattern, std::initializer_list<std::string_view> what) {
+  std::string out;
+  std::size_t next = 0;  // the argument a plain "%s" takes
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
+      continue;
+    }
+    std::size_t at = i + 1, number = 0;
+    while (at < pattern.size() && pattern[at] >= '0' && pattern[at] <= '9')
+      number = number * 10 + static_cast<std::size_t>(pattern[at++] - '0');
+    const bool positional = number > 0 && at < pattern.size() && pattern[at] == '$';
+    if (positional) ++at;
+    if (at < pattern.size() && pattern[at] == 's' && (positional || at == i + 1)) {
+      const std::size_t index = positional ? number - 1 : next++;
+      if (index < what.size()) out += what.begin()[index];
+      i = at;
+    } else if (pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += '%';
+    }
+  }
+  return out;
+}
+
 std::string cp866_argument(std::string_view typed, std::string_view what) {
   // A name is typed in the terminal's set; the tree holds code page 866.
   const auto utf8 = console::utf8_from_locale(typed);

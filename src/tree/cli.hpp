@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ struct Context {
   bool out_is_terminal;  // whether standard output, and standard error, are terminals
   bool err_is_terminal;
 };
+
+// A message (translated where it is written, see _()) with what it names put in for its "%s"
+// in turn, or for "%1$s", "%2$s"... where a translation puts them in another order.
+std::string say(std::string_view pattern, std::initializer_list<std::string_view> what);
 
 // The code page 866 form of a name typed on the command line (in the terminal's set); a usage
 // error when it has none. `what` names it in the message ("Class").

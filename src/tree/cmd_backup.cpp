@@ -46,10 +46,10 @@ void allow_open_files(std::size_t directories) {
   constexpr std::size_t kOthers = 64;  // standard streams, the archive, a file being read
   const std::optional<std::size_t> limit = system::raise_open_file_limit();
   if (limit && directories + kOthers > *limit)
-    throw Refusal{"архив не снят: каталогов в дереве — " + std::to_string(directories) +
-                  ", на время снимка у каждого открыта блокировка, а открыть сразу можно не "
-                  "больше " +
-                  std::to_string(*limit) + " файлов (ulimit -n)"};
+    throw Refusal{say(_("no archive made: the tree has %s directories, each holds its lock open "
+                        "while the archive is made, and no more than %s files may be open at "
+                        "once (ulimit -n)"),
+                      {std::to_string(directories), std::to_string(*limit)})};
 }
 
 // A host name (UTF-8) as libarchive's wide names spell it: UTF-16 where wchar_t has 16 bits
@@ -75,22 +75,23 @@ using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
 void check(archive* a, int r, const std::string& what) {
   if (r >= ARCHIVE_WARN) return;
+  // The system's reason is the C library's, in the user's language; the archive library's
+  // own words (English) only where the system gave none.
   const char* error = archive_error_string(a);
-  std::string told = what + ": " + (error ? error : "ошибка архива");
-  if (archive_errno(a) > 0) told += std::string(" (") + std::strerror(archive_errno(a)) + ")";
-  throw Refusal{told};
+  if (archive_errno(a) > 0) throw Refusal{what + ": " + std::strerror(archive_errno(a))};
+  throw Refusal{what + ": " + (error ? std::string(error) : std::string(_("archive error")))};
 }
 
 }  // namespace
 
 int run_backup(Context& ctx, const Arguments& args) {
-  if (args.positional.size() > 1) throw UsageError{"нужен не больше чем один файл"};
+  if (args.positional.size() > 1) throw UsageError{std::string(_("no more than one file"))};
   const std::string file = args.positional.empty() ? default_name(ctx.date) : args.positional[0];
   const bool zip = ends_with(file, ".zip");
   if (!zip && !ends_with(file, ".tar.gz") && !ends_with(file, ".tgz"))
-    throw UsageError{"архив называется *.tar.gz, *.tgz или *.zip"};
+    throw UsageError{std::string(_("an archive is named *.tar.gz, *.tgz or *.zip"))};
   if (!fs::is_directory(ctx.tree.root()))
-    throw Refusal{"нет каталога дерева данных «" + system::utf8_name(ctx.tree.root()) + "»"};
+    throw Refusal{say(_("no data tree directory '%s'"), {system::utf8_name(ctx.tree.root())})};
 
   // Host names are UTF-8: libarchive takes names in the locale's character set.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
@@ -119,7 +120,7 @@ int run_backup(Context& ctx, const Arguments& args) {
     std::unique_ptr<std::FILE, decltype(close)> stream(system::open_file(partial_name, "wb"),
                                                        close);
     if (!stream)
-      throw Refusal{"не удалось создать " + partial_name + " (" + std::strerror(errno) + ")"};
+      throw Refusal{say(_("could not create %s (%s)"), {partial_name, std::strerror(errno)})};
     // Unbuffered: libarchive writes whole blocks, and a failed write (a full disk, a size
     // limit) is then told by the entry that met it.
     std::setvbuf(stream.get(), nullptr, _IONBF, 0);
@@ -134,7 +135,7 @@ int run_backup(Context& ctx, const Arguments& args) {
     }
     archive_write_set_bytes_in_last_block(a.get(), 1);  // a file: no padding after the end
     check(a.get(), archive_write_open_FILE(a.get(), stream.get()),
-          "не удалось создать " + partial_name);
+          say(_("could not create %s"), {partial_name}));
     const std::time_t now = std::time(nullptr);
     for (const reg::SnapshotItem& item : items) {
       const std::string bytes = item.directory ? "" : reg::record_bytes(ctx.tree, item.host_path);
@@ -145,20 +146,20 @@ int run_backup(Context& ctx, const Arguments& args) {
       archive_entry_set_perm(entry.get(), item.directory ? 0755 : 0644);
       archive_entry_set_mtime(entry.get(), now, 0);
       archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-      const std::string failed = "не удалось записать в архив " + item.host_path;
+      const std::string failed = say(_("could not write %s to the archive"), {item.host_path});
       check(a.get(), archive_write_header(a.get(), entry.get()), failed);
       if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) !=
                                 static_cast<la_ssize_t>(bytes.size()))
         check(a.get(), ARCHIVE_FATAL, failed);
       ++(item.directory ? directories : files);
     }
-    check(a.get(), archive_write_close(a.get()), "не удалось дописать архив");
+    check(a.get(), archive_write_close(a.get()), std::string(_("could not finish the archive")));
     // What the stream still held reaches the file only now: a failure here is no archive.
     if (std::fflush(stream.get()) != 0 || std::ferror(stream.get()))
-      throw Refusal{"не удалось дописать архив (" + std::string(std::strerror(errno)) + ")"};
+      throw Refusal{say(_("could not finish the archive (%s)"), {std::strerror(errno)})};
     std::FILE* whole = stream.release();
     if (std::fclose(whole) != 0)
-      throw Refusal{"не удалось дописать архив (" + std::string(std::strerror(errno)) + ")"};
+      throw Refusal{say(_("could not finish the archive (%s)"), {std::strerror(errno)})};
   };
   try {
     reg::hold_tree_still(ctx.tree, leave_out, allow_open_files, archive_all);
@@ -169,8 +170,14 @@ int run_backup(Context& ctx, const Arguments& args) {
   }
   fs::rename(partial, target, ec);
   if (ec)
-    throw Refusal{"не удалось назвать архив " + system::utf8_name(target) + ": " + ec.message()};
-  std::fprintf(ctx.out, "Архив %s: файлов %zu, каталогов %zu.\n", file.c_str(), files, directories);
+    throw Refusal{
+        say(_("could not name the archive %s: %s"), {system::utf8_name(target), ec.message()})};
+  std::fputs(
+      say(_("Archive %s: %s, %s.\n"),
+          {file, say(P_("%s file", "%s files", files), {std::to_string(files)}),
+           say(P_("%s directory", "%s directories", directories), {std::to_string(directories)})})
+          .c_str(),
+      ctx.out);
   return 0;
 }
 

@@ -92,7 +92,7 @@ class Findings {
     }
     if (severity == Severity::Note && !notes_) return;
     out_.write(visible(path) + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
-               (severity == Severity::Note ? "замечание: " : "") + message + "\n");
+               (severity == Severity::Note ? std::string(_("note: ")) : "") + message + "\n");
   }
 
   void finish() {
@@ -101,8 +101,11 @@ class Findings {
                  std::to_string(damage_) + ",\n  \"notes\": " + std::to_string(notes_count_) +
                  ",\n  \"count\": " + std::to_string(damage_ + notes_count_) + "\n}\n");
     } else if (damage_ > 0 || (notes_ && notes_count_ > 0)) {
-      out_.write("Повреждений: " + std::to_string(damage_) +
-                 (notes_ ? ", замечаний: " + std::to_string(notes_count_) : "") + ".\n");
+      const std::string damage =
+          say(P_("%s fault", "%s faults", damage_), {std::to_string(damage_)});
+      const std::string notes =
+          say(P_("%s note", "%s notes", notes_count_), {std::to_string(notes_count_)});
+      out_.write(damage + (notes_ ? ", " + notes : "") + ".\n");
     }
     out_.finish();
   }
@@ -130,10 +133,10 @@ class Checker {
       if (reg::is_teacher_top(*e->name)) check_teachers(*e);
     const std::vector<const Entry*> classes = class_entries(root);
     for (std::size_t i = 0; i < classes.size(); ++i) {
-      progress(ctx_, "Проверено классов", i, classes.size());
+      progress(ctx_, _("Classes checked"), i, classes.size());
       check_class(*classes[i]);
     }
-    if (!classes.empty()) progress(ctx_, "Проверено классов", classes.size(), classes.size());
+    if (!classes.empty()) progress(ctx_, _("Classes checked"), classes.size(), classes.size());
   }
 
  private:
@@ -177,27 +180,28 @@ class Checker {
       const std::string& path = e.host_path;
       if (e.kind == Entry::Kind::Temporary) {
         damage(path, 0, "temporary-file",
-               "временный файл, оставшийся после сбоя записи: в нём нет ничего сохранённого, его "
-               "можно удалить");
+               std::string(_("a temporary file left by a write that failed: it holds nothing "
+                             "saved and may be removed")));
         continue;
       }
       if (e.kind == Entry::Kind::Lock) continue;  // the writers' lock: it stays, and is harmless
       if (e.kind == Entry::Kind::Other) {
         damage(path, 0, "not-a-regular-file",
-               "не обычный файл и не каталог (или ссылка за пределы дерева данных): журнал его "
-               "не откроет");
+               std::string(_("neither a regular file nor a directory (or a link out of the data "
+                             "tree): the register will not open it")));
         continue;
       }
       if (!data_files && e.kind == Entry::Kind::Regular) continue;
       if (!e.findable()) {
-        damage(path, 0, "bad-name", "имя не может быть найдено журналом (нет имени DOS в CP866)");
+        damage(path, 0, "bad-name",
+               std::string(_("the register can't find this name (it has no DOS name in CP866)")));
         continue;
       }
       const Entry& first = first_of_key(e);
       if (&first != &e)
         damage(path, 0, "dos-name-clash",
-               "то же имя DOS, что у «" + visible(first.host_name) +
-                   "»: журнал найдёт только одно из них");
+               say(_("the same DOS name as '%s': the register will find only one of them"),
+                   {visible(first.host_name)}));
     }
   }
 
@@ -209,7 +213,8 @@ class Checker {
         damage(path, f.line, f.kind, f.message);
     } catch (const reg::RuntimeStop& stop) {
       damage(path, 0, "journal-unreadable",
-             "журнал изменений не читается (" + stop.message() + "): не обычный файл или ссылка");
+             say(_("the journal of changes can't be read (%s): not a regular file, or a link"),
+                 {stop.message()}));
     }
   }
 
@@ -218,8 +223,9 @@ class Checker {
     auto bytes = data_bytes(ctx_.tree, file);
     if (!bytes)
       damage(file.host_path, 0, "too-big",
-             "файл больше " + std::to_string(kLargestDataFile >> 20) +
-                 " МиБ — такого не бывает у журнала школы; он не прочитан");
+             say(_("the file is larger than %s MiB, which no school's register has; it was not "
+                   "read"),
+                 {std::to_string(kLargestDataFile >> 20)}));
     return bytes;
   }
 
@@ -230,7 +236,8 @@ class Checker {
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
       if (raw.lines[i].size() > kMaxLine)
         note(path, static_cast<int>(i + 1), "long-line",
-             "строка длиннее 255 знаков: журнал покажет только первые 255");
+             std::string(_("a line longer than 255 characters: the register shows only the "
+                           "first 255")));
     return !fault;
   }
 
@@ -241,14 +248,15 @@ class Checker {
       const std::string& key = *e->key;
       if (key.size() > kSubjectPrefix || key.find('.') != std::string::npos)
         damage(e->host_path, 0, "teacher-directory-name",
-               "имя каталога учителей длиннее 7 знаков: журнал ищет учителей предмета по первым "
-               "7 буквам и сюда не заглянет");
+               std::string(_("a teachers' directory name longer than 7 characters: the register "
+                             "looks teachers up by a subject's first 7 letters and never looks "
+                             "here")));
       const Listing inside(ctx_.tree, e->host_path);
       check_entries(inside.entries(), false);
       const Entry* list = record_in(inside, reg::teacher_list_path(*e->name), 2);
       if (!list || list->kind != Entry::Kind::Regular) {
         damage(e->host_path, 0, "no-teacher-list",
-               "нет списка учителей " + utf8(reg::teacher_list_name()));
+               say(_("no teacher list %s"), {utf8(reg::teacher_list_name())}));
         continue;
       }
       const auto bytes = bytes_of(*list);
@@ -257,8 +265,8 @@ class Checker {
       check_text(list->host_path, *bytes, raw);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
         damage(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
-               "последняя запись не оканчивается тремя пробелами: следующий учитель сольётся с "
-               "ней");
+               std::string(_("the last record does not end in three blanks: the next teacher "
+                             "will run into it")));
     }
   }
 
@@ -273,8 +281,9 @@ class Checker {
     check_entries(klass.listing.entries(), false);
     const Entry* list = klass.class_list();
     if (!list) {
-      damage(entry.host_path, 0, "no-class-list",
-             "нет списка класса " + utf8(reg::class_list_name()) + ": это не каталог класса");
+      damage(
+          entry.host_path, 0, "no-class-list",
+          say(_("no class list %s: this is no class directory"), {utf8(reg::class_list_name())}));
       return;
     }
     const auto bytes = bytes_of(*list);
@@ -291,11 +300,12 @@ class Checker {
     check_text(path, bytes, raw);
     if (!raw.lines.empty() && !raw.final_line_end)
       damage(path, static_cast<int>(raw.lines.size()), "no-final-line-end",
-             "нет конца последней строки: следующий ученик сольётся с ней");
+             std::string(_("the last line has no line end: the next student will run into it")));
     if (raw.lines.size() > kMostClassListNames) {
       damage(path, 0, "too-many-lines",
-             "в списке класса больше " + std::to_string(kMostClassListNames) +
-                 " строк — такого класса не бывает; ученики не проверены");
+             say(_("the class list has more than %s lines, which no class has; its students were "
+                   "not checked"),
+                 {std::to_string(kMostClassListNames)}));
       return false;
     }
     std::unordered_map<std::string, std::size_t> by_sheet;  // sheet's key -> index in `out`
@@ -306,13 +316,14 @@ class Checker {
       if (i > 0) name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
       name = name.substr(0, kMaxLine);
       if (name.find_first_not_of(' ') == std::string_view::npos) {
-        damage(path, line, "empty-line", "пустая строка в списке класса");
+        damage(path, line, "empty-line", std::string(_("an empty line in the class list")));
         continue;
       }
       const auto key = reg::name_key(std::string(name) + ".txt");
       if (!key) {
         damage(path, line, "bad-name",
-               "имя " + quote(name) + " не может быть именем листа: журнал не найдёт его листы");
+               say(_("the name %s can't name a sheet: the register won't find his sheets"),
+                   {quote(name)}));
         continue;
       }
       const auto [it, fresh] = by_sheet.emplace(*key, out.size());
@@ -322,12 +333,13 @@ class Checker {
       }
       const Listed& first = out[it->second];
       if (same_student_key(first.name) == same_student_key(name))
-        damage(path, line, "duplicate-line",
-               quote(name) + " уже записан в строке " + std::to_string(first.line));
+        damage(
+            path, line, "duplicate-line",
+            say(_("%s is listed on line %s already"), {quote(name), std::to_string(first.line)}));
       else
         damage(path, line, "name-collision",
-               quote(name) + " и " + quote(first.name) + " (строка " + std::to_string(first.line) +
-                   ") совпадают в первых 8 буквах: у них один лист на двоих");
+               say(_("%s and %s (line %s) agree in their first 8 letters: they share one sheet"),
+                   {quote(name), quote(first.name), std::to_string(first.line)}));
     }
     return true;
   }
@@ -361,7 +373,8 @@ class Checker {
         const auto it = owner->find(*e.key);
         if (it == owner->end())
           damage(e.host_path, 0, "unlisted-sheet",
-                 "лист ученика, которого нет в списке класса: журнал его не покажет");
+                 std::string(_("the sheet of a student the class list lacks: the register won't "
+                               "show it")));
         else
           has_sheet[it->second] = true;
       }
@@ -370,17 +383,19 @@ class Checker {
     for (std::size_t i = 0; i < has_sheet.size(); ++i)
       if (!has_sheet[i] && found_.notes_told())
         note(list_path, (*students)[i].line, "missing-sheet",
-             "у ученика " + quote((*students)[i].name) + " нет листа по предмету «" +
-                 visible(subject.host_name) + "»");
+             say(_("the student %s has no sheet in the subject '%s'"),
+                 {quote((*students)[i].name), visible(subject.host_name)}));
   }
 
   void check_sheet(const Entry& e) {
     const auto bytes = bytes_of(e);
     if (!bytes) return;
-    const RawLineViews raw = raw_line_views(*bytes);
+    RawLineViews& raw = sheet_lines_;
+    raw_line_views(*bytes, raw);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
-             "в листе нет строки с именем ученика: журнал покажет его пустым");
+             std::string(_("the sheet has no line with the student's name: the register shows it "
+                           "empty")));
     }
     if (!check_text(e.host_path, *bytes, raw)) return;
     int grade_lines = 0;
@@ -391,7 +406,7 @@ class Checker {
       const int line = static_cast<int>(i + 1);
       if (++grade_lines == 2)
         damage(e.host_path, line, "grades-on-several-lines",
-               "оценки на нескольких строках: журнал покажет их слитно");
+               std::string(_("grades on several lines: the register shows them run together")));
       if (!found_.notes_told()) continue;
       const std::vector<Token> tokens = parse_grades(text);
       std::string entries, stray;
@@ -402,26 +417,29 @@ class Checker {
       }
       if (!entries.empty())
         note(e.host_path, line, "not-a-mark",
-             "записи, которые не являются отметками (в средний не входят): " + entries);
+             say(_("entries that are no marks (not in the mean): %s"), {entries}));
       if (!stray.empty())
         note(e.host_path, line, "stray-word",
-             "в строке оценок слова, которые не похожи на отметки и записи журнала: " + stray);
+             say(_("words in the grades line that look like no mark or entry of the register: %s"),
+                 {stray}));
     }
   }
 
   Context& ctx_;
   Findings& found_;
   std::unordered_map<std::string, std::size_t> owners_;  // of the class being checked
+  RawLineViews sheet_lines_;  // the lines of the sheet being checked, its room kept
 };
 
 }  // namespace
 
 int run_check(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
-  if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
+  if (!args.positional.empty())
+    throw UsageError{say(_("unexpected argument '%s'"), {args.positional[0]})};
   if (!std::filesystem::is_directory(ctx.tree.root()))
-    throw Refusal{"нет каталога дерева данных «" + visible(system::utf8_name(ctx.tree.root())) +
-                  "»"};
+    throw Refusal{
+        say(_("no data tree directory '%s'"), {visible(system::utf8_name(ctx.tree.root()))})};
 
   Output out(ctx, args, format);
   Findings findings(out, format == Format::Json, args.has("--notes"));

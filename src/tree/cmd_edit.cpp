@@ -106,9 +106,9 @@ std::optional<std::string> read_copy(const std::string& path) {
 std::optional<std::string> refusal_of(std::string_view edited, Kind kind,
                                       std::string_view name_line) {
   if (edited.size() > kLargestDataFile)
-    return "правка больше " + std::to_string(kLargestDataFile >> 20) + " МиБ";
+    return say(_("the edit is larger than %s MiB"), {std::to_string(kLargestDataFile >> 20)});
   if (edited.find_first_not_of(" \t\r\n") == std::string_view::npos)
-    return std::string("правка пуста");
+    return std::string(_("the edit is empty"));
   int line = 1;
   for (const char c : edited) {
     const auto b = static_cast<unsigned char>(c);
@@ -116,21 +116,22 @@ std::optional<std::string> refusal_of(std::string_view edited, Kind kind,
     if ((b < 32 && c != '\n' && c != '\r') || b == 0x7F) {
       char code[8];
       std::snprintf(code, sizeof code, "0x%02X", b);
-      return "в строке " + std::to_string(line) + " управляющий знак " + code;
+      return say(_("line %s holds the control character %s"), {std::to_string(line), code});
     }
   }
   if (kind == Kind::Sheet) {
     const std::string first = trimmed(raw_lines(edited).lines.front());
     const auto in_cp866 = cp866::from_utf8(first);
     if (!in_cp866 || trimmed(*in_cp866) != trimmed(name_line))
-      return "первая строка листа должна быть именем ученика «" + visible(utf8(name_line)) + "»";
+      return say(_("the sheet's first line must be the student's name '%s'"),
+                 {visible(utf8(name_line))});
   }
   return std::nullopt;
 }
 
 std::string temporary_copy(const std::string& text) {
   const std::optional<std::string> name = system::write_temporary_file(text, ".txt");
-  if (!name) throw Refusal{"не удалось создать временный файл для правки"};
+  if (!name) throw Refusal{std::string(_("could not make a temporary file for the edit"))};
   return *name;
 }
 
@@ -142,56 +143,59 @@ int run_edit(Context& ctx, const Arguments& args) {
   Kind kind;
   std::string klass, subject, student;  // what the file belongs to, for the journal
   if (args.has("--class-list") && args.has("--teachers"))
-    throw UsageError{"--class-list и --teachers вместе не бывают"};
+    throw UsageError{std::string(_("--class-list and --teachers don't go together"))};
   if (args.has("--class-list")) {
-    if (pos.size() != 1) throw UsageError{"после --class-list нужен один класс"};
-    const std::string class_name = cp866_argument(pos[0], "Класс");
+    if (pos.size() != 1) throw UsageError{std::string(_("--class-list takes one class"))};
+    const std::string class_name = cp866_argument(pos[0], N_("Class"));
     require_class(ctx, class_name);
     path = reg::class_list_path(class_name);
     kind = Kind::ClassList;
     klass = class_name;
   } else if (args.has("--teachers")) {
-    if (pos.size() != 1) throw UsageError{"после --teachers нужен один предмет"};
-    subject = cp866_argument(pos[0], "Предмет");
+    if (pos.size() != 1) throw UsageError{std::string(_("--teachers takes one subject"))};
+    subject = cp866_argument(pos[0], N_("Subject"));
     path = reg::teacher_list_path(subject);
     kind = Kind::TeacherList;
   } else {
     if (pos.size() > 3)
-      throw UsageError{"лишний аргумент «" + pos[3] +
-                       "»: имя с пробелом берётся в кавычки («Александров Алексей»)"};
-    if (pos.size() != 3) throw UsageError{"нужны класс, предмет и имя ученика"};
-    const std::string class_name = cp866_argument(pos[0], "Класс");
+      throw UsageError{say(_("unexpected argument '%s': a name with a blank goes in quotes "
+                             "(\"Ivanov Ivan\")"),
+                           {pos[3]})};
+    if (pos.size() != 3)
+      throw UsageError{std::string(_("a class, a subject and a student's name are needed"))};
+    const std::string class_name = cp866_argument(pos[0], N_("Class"));
     require_class(ctx, class_name);
     klass = class_name;
-    subject = cp866_argument(pos[1], "Предмет");
-    student = cp866_argument(pos[2], "Имя");
+    subject = cp866_argument(pos[1], N_("Subject"));
+    student = cp866_argument(pos[2], N_("Name"));
     path = reg::subject_sheet_path(class_name, subject, student);
     kind = Kind::Sheet;
   }
   const std::optional<reg::RecordFile> before = reg::read_record_file(ctx.tree, path);
-  if (!before) throw Refusal{"нет файла " + reg::shown_path(ctx.tree, path)};
+  if (!before) throw Refusal{say(_("no file %s"), {reg::shown_path(ctx.tree, path)})};
   const std::string& shown = before->host_path;
 
   const std::string original = for_editor(before->bytes);
   const std::string copy = temporary_copy(original);
   if (!system::run_editor(copy))
-    throw Refusal{"редактор завершился с ошибкой; " + shown + " не изменён, правка осталась в " +
-                  copy};
+    throw Refusal{say(_("the editor ended with an error; %s is unchanged, the edit is kept in %s"),
+                      {shown, copy})};
   const std::optional<std::string> edited = read_copy(copy);
   if (!edited)
-    throw Refusal{"редактор удалил файл правки " + visible(copy) + "; " + visible(shown) +
-                  " не изменён"};
+    throw Refusal{say(_("the editor removed the edit's file %s; %s is unchanged"),
+                      {visible(copy), visible(shown)})};
   const std::vector<std::string> lines_before = raw_lines(before->bytes).lines;
   if (const auto why =
           refusal_of(*edited, kind, lines_before.empty() ? std::string() : lines_before.front()))
-    throw Refusal{*why + "; " + visible(shown) + " не изменён, правка осталась в " + visible(copy)};
+    throw Refusal{say(_("%s; %s is unchanged, the edit is kept in %s"),
+                      {*why, visible(shown), visible(copy)})};
   const auto bytes = for_file(*edited, kind);
   if (!bytes)
-    throw Refusal{"в тексте есть знаки, которых нет в кодовой странице 866; " + shown +
-                  " не изменён, правка осталась в " + copy};
+    throw Refusal{say(_("%s; %s is unchanged, the edit is kept in %s"),
+                      {_("the text holds characters code page 866 lacks"), shown, copy})};
   if (*bytes == before->bytes) {
     system::remove_file(copy);
-    std::fprintf(ctx.out, "Без изменений: %s\n", shown.c_str());
+    std::fputs(say(_("Unchanged: %s\n"), {shown}).c_str(), ctx.out);
     return 0;
   }
   bool replaced = false;
@@ -207,14 +211,15 @@ int run_edit(Context& ctx, const Arguments& args) {
         ctx.tree, *before, *bytes, [&] { journal_fault = try_note_change(ctx.tree, change); });
   } catch (const reg::RuntimeStop& stop) {
     // A read-only file or a full disk: the file keeps what it held, the edit is not lost.
-    throw Refusal{"не удалось записать " + shown + " (" + stop.message() +
-                  "); он не тронут, правка осталась в " + copy};
+    throw Refusal{say(_("could not write %s (%s); it is untouched, the edit is kept in %s"),
+                      {shown, stop.message() + " " + stop.explanation(), copy})};
   }
   if (!replaced)
-    throw Refusal{shown + " изменился, пока шла правка; он не тронут, правка осталась в " + copy};
+    throw Refusal{say(_("%s changed while it was edited; it is untouched, the edit is kept in %s"),
+                      {shown, copy})};
   system::remove_file(copy);
-  std::fprintf(ctx.out, "Записано: %s\n", shown.c_str());
-  if (journal_fault) throw Refusal{*journal_fault + "; " + visible(shown) + " записан"};
+  std::fputs(say(_("Written: %s\n"), {shown}).c_str(), ctx.out);
+  if (journal_fault) throw Refusal{say(_("%s; %s is written"), {*journal_fault, visible(shown)})};
   return 0;
 }
 

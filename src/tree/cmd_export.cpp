@@ -4,6 +4,7 @@
 // students, sheets with their grade lines and parsed marks.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp866/cp866.hpp"
@@ -122,28 +123,32 @@ void add_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The same for a code page 866 text, turned into UTF-8 on the way: no character above
-// ASCII needs an escape.
+// The same for a code page 866 text, turned into UTF-8 on the way (no character above ASCII
+// needs an escape), written through a pointer into room for the longest it can get: every
+// name and mark of the school passes here.
 void add_cp866_string(std::string& out, std::string_view cp866_text) {
-  out += '"';
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  out.resize(start + 2 + 6 * cp866_text.size());
+  char* at = out.data() + start;
+  *at++ = '"';
   for (const char c : cp866_text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) {
-      const cp866::Utf8Bytes& u = cp866::utf8_table[b];
-      out.append(u.bytes, u.length);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    } else {
-      out += c;
+    if (b < 0x20) {
+      at = std::copy_n("\\u00", 4, at);
+      *at++ = kHex[b >> 4];
+      *at++ = kHex[b & 0xF];
+      continue;
     }
+    if (c == '"' || c == '\\') *at++ = '\\';
+    const cp866::Utf8Bytes& u = cp866::utf8_table[b];
+    at[0] = u.bytes[0];
+    at[1] = u.bytes[1];
+    at[2] = u.bytes[2];
+    at += u.length;
   }
-  out += '"';
+  *at++ = '"';
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 template <typename Each>
@@ -225,7 +230,8 @@ std::string teachers_csv(const std::vector<TeacherDir>& teachers) {
 // of forty students has six hundred sheets.
 class CsvRecord {
  public:
-  CsvRecord(std::string& out, std::string& scratch) : out_(out), scratch_(scratch) {}
+  CsvRecord(std::string& out, std::string (&scratch)[2])
+      : out_(out), scratch_(scratch[0]), joined_(scratch[1]) {}
   CsvRecord& field(std::string_view utf8_text) {
     if (!first_) out_ += ';';
     first_ = false;
@@ -240,34 +246,35 @@ class CsvRecord {
   // The texts in UTF-8, a blank between each and the one before once anything is there.
   template <typename Texts>
   CsvRecord& joined_field(const Texts& texts) {
-    scratch_.clear();
+    joined_.clear();
     for (const std::string_view t : texts) {
-      if (!scratch_.empty()) scratch_ += ' ';
-      cp866::append_as_utf8(scratch_, t);
+      if (!joined_.empty()) joined_ += ' ';
+      joined_ += t;
     }
-    return field(scratch_);
+    return cp866_field(joined_);
   }
   // The tokens' texts that are marks (or those that are not), joined the same way.
   CsvRecord& tokens_field(const std::vector<Token>& tokens, bool marks) {
-    scratch_.clear();
+    joined_.clear();
     for (const Token& t : tokens) {
       if (t.is_mark != marks) continue;
-      if (!scratch_.empty()) scratch_ += ' ';
-      cp866::append_as_utf8(scratch_, t.text);
+      if (!joined_.empty()) joined_ += ' ';
+      joined_ += t.text;
     }
-    return field(scratch_);
+    return cp866_field(joined_);
   }
   void end() { out_ += "\r\n"; }
 
  private:
   std::string& out_;
-  std::string& scratch_;
+  std::string& scratch_;  // a field in UTF-8
+  std::string& joined_;   // texts joined in code page 866, before they are turned into UTF-8
   bool first_ = true;
 };
 
 // The class's CSV records, added to the end of `out`.
 void add_class_csv(std::string& out, const ClassRecords& k) {
-  std::string scratch;
+  std::string scratch[2];  // the records' room, kept from one to the next
   for (const std::string& s : k.students)
     CsvRecord(out, scratch)
         .field("ученик")
@@ -300,7 +307,8 @@ void add_class_csv(std::string& out, const ClassRecords& k) {
 
 int run_export(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "json", {"json", "csv"});
-  if (!args.positional.empty()) throw UsageError{"лишний аргумент «" + args.positional[0] + "»"};
+  if (!args.positional.empty())
+    throw UsageError{say(_("unexpected argument '%s'"), {args.positional[0]})};
   const bool json = format == Format::Json;
   const Listing root(ctx.tree, "");
   Output out(ctx, args, format);
@@ -311,7 +319,7 @@ int run_export(Context& ctx, const Arguments& args) {
   const std::vector<const Entry*> classes = class_entries(root);
   std::string text;  // one buffer for every class, written out and emptied
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    progress(ctx, "Прочитано классов", i, classes.size());
+    progress(ctx, _("Classes read"), i, classes.size());
     const ClassRecords c = read_class(ctx, *classes[i]);
     text.clear();
     if (json) {
@@ -322,7 +330,7 @@ int run_export(Context& ctx, const Arguments& args) {
     }
     out.write(text);
   }
-  if (!classes.empty()) progress(ctx, "Прочитано классов", classes.size(), classes.size());
+  if (!classes.empty()) progress(ctx, _("Classes read"), classes.size(), classes.size());
   // The journal of changes, when asked for: its changes as history gives them.
   if (args.has("--with-history")) {
     const JournalRead history = tree_journal(ctx.tree);

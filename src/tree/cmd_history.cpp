@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cp866/cp866.hpp"
+#include "platform/i18n/i18n.hpp"
 #include "register/register.hpp"
 #include "tree/cli.hpp"
 #include "tree/core.hpp"
@@ -40,17 +41,17 @@ std::string change_text(const Change& c) {
   }
   std::string out = time + "  " + c.user + "@" + c.host + "  " + c.command + "  " + c.file + "\n";
   if (c.command == "marks") {
-    out += "    добавлено:" + c.appended + "\n";
+    out += "    " + std::string(_("added:")) + c.appended + "\n";
   } else if (c.command == "edit") {
-    out += "    было:  " + quoted_lines(c.old_lines) + "\n";
-    out += "    стало: " + quoted_lines(c.new_lines) + "\n";
+    out += "    " + say(_("before: %s"), {quoted_lines(c.old_lines)}) + "\n";
+    out += "    " + say(_("after:  %s"), {quoted_lines(c.new_lines)}) + "\n";
   } else if (c.command == "import") {
-    out += "    записан ученик «" + c.student + "»";
+    out += "    " + say(_("student '%s' registered"), {c.student});
     if (!c.made.empty()) {
-      out += ", новые листы:";
+      out += _(", new sheets:");
       for (const std::string& f : c.made) out += " " + f;
     }
-    out += c.listed ? "; строка в списке класса добавлена\n" : "; в списке класса он уже был\n";
+    out += c.listed ? _("; a class list line added\n") : _("; the class list had him already\n");
   }
   return out;
 }
@@ -89,9 +90,9 @@ std::string change_summary(const Change& c) {
 int run_history(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "json"});
   const auto& pos = args.positional;
-  if (pos.size() > 2) throw UsageError{"лишний аргумент «" + pos[2] + "»"};
-  const std::string klass = pos.empty() ? "" : cp866_argument(pos[0], "Класс");
-  const std::string student = pos.size() < 2 ? "" : cp866_argument(pos[1], "Имя");
+  if (pos.size() > 2) throw UsageError{say(_("unexpected argument '%s'"), {pos[2]})};
+  const std::string klass = pos.empty() ? "" : cp866_argument(pos[0], N_("Class"));
+  const std::string student = pos.size() < 2 ? "" : cp866_argument(pos[1], N_("Name"));
 
   const JournalRead journal = tree_journal(ctx.tree);
   std::vector<const Change*> shown;
@@ -107,8 +108,9 @@ int run_history(Context& ctx, const Arguments& args) {
     out = Json{{"changes", list}, {"count", shown.size()}}.dump(2) + "\n";
   } else {
     for (const Change* c : shown) out += change_text(*c);
-    out +=
-        shown.empty() ? "Изменений нет.\n" : "Изменений: " + std::to_string(shown.size()) + ".\n";
+    out += shown.empty() ? std::string(_("No changes.\n"))
+                         : say(P_("%s change.\n", "%s changes.\n", shown.size()),
+                               {std::to_string(shown.size())});
   }
   write_text(ctx.out, out, ctx.out_is_terminal);
   // A damaged journal still shows what it holds, and says so.

@@ -73,7 +73,7 @@ std::vector<std::string> fields_of(std::string_view line) {
 // valid UTF-8, code page 866 otherwise.
 std::vector<std::string> file_lines(const std::string& file) {
   std::ifstream in(system::file_path(file), std::ios::binary);
-  if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
+  if (!in) throw Refusal{say(_("could not read '%s'"), {file})};
   std::ostringstream all;
   all << in.rdbuf();
   std::string bytes = all.str();
@@ -89,8 +89,8 @@ std::vector<std::string> file_lines(const std::string& file) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto text = cp866::from_utf8(lines[i]);
     if (!text)
-      throw Refusal{file + ":" + std::to_string(i + 1) +
-                    ": символы, которых нет в кодовой странице 866; ничего не записано"};
+      throw Refusal{file + ":" + std::to_string(i + 1) + ": " +
+                    std::string(_("characters code page 866 lacks; nothing was written"))};
     lines[i] = std::move(*text);
   }
   return lines;
@@ -100,7 +100,7 @@ std::vector<std::string> subjects_option(const Arguments& args) {
   std::vector<std::string> out;
   const auto list = args.value("--subjects");
   if (!list) return out;
-  for (const std::string& s : fields_of(cp866_argument(*list, "Список предметов")))
+  for (const std::string& s : fields_of(cp866_argument(*list, N_("List of subjects"))))
     if (!s.empty()) out.push_back(s);
   return out;
 }
@@ -109,11 +109,11 @@ std::vector<std::string> subjects_option(const Arguments& args) {
 void require_usable(const std::string& file, const Student& s) {
   const auto at = file + ":" + std::to_string(s.line) + ": ";
   if (s.name.size() > kLongestTyped || !reg::name_key(s.name + ".txt"))
-    throw Refusal{at + "имя «" + utf8(s.name) + "» не может быть именем листа; ничего не записано"};
+    throw Refusal{at +
+                  say(_("the name '%s' can't name a sheet; nothing was written"), {utf8(s.name)})};
   for (const std::string& subject : s.subjects)
     if (subject.size() > kLongestTyped || subject == kEndOfSubjects || !reg::name_key(subject))
-      throw Refusal{at + "«" + utf8(subject) +
-                    "» не может быть названием предмета; ничего не записано"};
+      throw Refusal{at + say(_("'%s' can't name a subject; nothing was written"), {utf8(subject)})};
 }
 
 // Two students whose names agree in their first 8 letters would share one sheet: such a
@@ -127,18 +127,27 @@ void require_own_sheets(Context& ctx, const std::string& class_name, const std::
       return reg::same_sheet(n, s.name) && !reg::same_student(n, s.name);
     });
     if (other != names.end())
-      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) + "» и «" +
-                    utf8(*other) +
-                    "» совпадают в первых 8 буквах: у них был бы один лист; ничего не записано"};
+      throw Refusal{file + ":" + std::to_string(s.line) + ": " +
+                    say(_("'%s' and '%s' agree in their first 8 letters: they would share one "
+                          "sheet; nothing was written"),
+                        {utf8(s.name), utf8(*other)})};
     names.push_back(s.name);
   }
+}
+
+// What was done before the student whose registration failed.
+void tell_done_before(Context& ctx, const std::string& done) {
+  const std::string told = std::string(_("Done before him:\n")) +
+                           (done.empty() ? "  " + std::string(_("nothing")) + "\n" : done);
+  std::fwrite(told.data(), 1, told.size(), ctx.out);
 }
 
 }  // namespace
 
 int run_import(Context& ctx, const Arguments& args) {
-  if (args.positional.size() != 2) throw UsageError{"нужны класс и файл"};
-  const std::string class_name = cp866_argument(args.positional[0], "Класс");
+  if (args.positional.size() != 2)
+    throw UsageError{std::string(_("a class and a file are needed"))};
+  const std::string class_name = cp866_argument(args.positional[0], N_("Class"));
   const std::string& file = args.positional[1];
   const std::vector<std::string> common = subjects_option(args);
   const bool dry_run = args.has("--dry-run");
@@ -170,11 +179,11 @@ int run_import(Context& ctx, const Arguments& args) {
     // Shown as made, cut to their DOS names, so that two spellings of one file show once.
     for (const std::string& d : plan.new_subject_dirs)
       if (const std::string shown = reg::shown_path(ctx.tree, d); planned_dirs.insert(shown).second)
-        out += "  каталог " + shown + "\n";
+        out += "  " + say(_("directory %s"), {shown}) + "\n";
     for (const std::string& f : plan.new_sheets)
       if (const std::string shown = reg::shown_path(ctx.tree, f);
           planned_sheets.insert(shown).second)
-        out += "  лист    " + shown + "\n";
+        out += "  " + say(_("sheet     %s"), {shown}) + "\n";
     // The class list as it is, and as the lines this file adds before him make it.
     std::vector<std::string> listed = reg::read_class_list(ctx.tree, class_name).value_or(none);
     listed.insert(listed.end(), added.begin(), added.end());
@@ -182,7 +191,7 @@ int run_import(Context& ctx, const Arguments& args) {
       return reg::same_sheet(n, s.name);
     });
     if (same == listed.end()) {
-      out += "  строка  «" + utf8(s.name) + "» в списке класса\n";
+      out += "  " + say(_("line      '%s' in the class list"), {utf8(s.name)}) + "\n";
       added.push_back(s.name);
     }
     if (dry_run) continue;
@@ -190,34 +199,34 @@ int run_import(Context& ctx, const Arguments& args) {
       // Checked again under the class's lock: another program may have listed a student
       // with his sheet since.
       if (const auto missing = reg::enrol_student(ctx.tree, class_name, s.name, s.subjects)) {
-        const std::string told =
-            "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);
-        std::fwrite(told.data(), 1, told.size(), ctx.out);
-        const std::string why = missing->what == reg::Missing::What::SameSheet
-                                    ? "«" + utf8(missing->within) +
-                                          "», записанный только что, совпадает с ним в первых "
-                                          "8 буквах"
-                                    : "дерево изменилось во время записи";
-        throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
-                      "» не записан: " + why + "; ученики строк выше записаны, строк ниже — нет"};
+        tell_done_before(ctx, done);
+        const std::string why =
+            missing->what == reg::Missing::What::SameSheet
+                ? say(_("'%s', registered just now, agrees with him in the first 8 letters"),
+                      {utf8(missing->within)})
+                : std::string(_("the tree changed while it was written"));
+        throw Refusal{file + ":" + std::to_string(s.line) + ": " +
+                      say(_("'%s' is not registered: %s; the students of the lines above are "
+                            "registered, those below are not"),
+                          {utf8(s.name), why})};
       }
       if (const auto journal_fault = note_enrolment(ctx.tree, class_name, s.name, plan))
-        throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
-                      "» записан, но " + *journal_fault + "; строки ниже не записаны"};
+        throw Refusal{file + ":" + std::to_string(s.line) + ": " +
+                      say(_("'%s' is registered, but %s; the lines below are not"),
+                          {utf8(s.name), *journal_fault})};
     } catch (const reg::RuntimeStop& stop) {
       // The environment failed (a full disk, a read-only file): say how far it got.
-      const std::string told =
-          "Сделано до него:\n" + (done.empty() ? std::string("  ничего\n") : done);
-      std::fwrite(told.data(), 1, told.size(), ctx.out);
-      throw Refusal{file + ":" + std::to_string(s.line) + ": «" + utf8(s.name) +
-                    "» записан не до конца (" + stop.message() +
-                    "); ученики строк выше записаны, строк ниже — нет"};
+      tell_done_before(ctx, done);
+      throw Refusal{file + ":" + std::to_string(s.line) + ": " +
+                    say(_("'%s' is registered only in part (%s); the students of the lines above "
+                          "are registered, those below are not"),
+                        {utf8(s.name), stop.message() + " " + stop.explanation()})};
     }
   }
-  const std::string heading =
-      dry_run ? "Будет сделано (проба, ничего не записано):\n" : "Сделано:\n";
-  out = heading + (out.empty() ? "  ничего нового\n" : out) +
-        "Учеников в файле: " + std::to_string(students.size()) + ".\n";
+  const std::string heading(dry_run ? _("To be done (a trial, nothing written):\n") : _("Done:\n"));
+  out = heading + (out.empty() ? "  " + std::string(_("nothing new")) + "\n" : out) +
+        say(P_("%s student in the file.\n", "%s students in the file.\n", students.size()),
+            {std::to_string(students.size())});
   std::fwrite(out.data(), 1, out.size(), ctx.out);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/console/console.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "platform/system/system.hpp"
 #include "register/register.hpp"
@@ -24,27 +25,37 @@ namespace {
 constexpr std::size_t kLineWidth = 79;  // the student's line fits an 80-column terminal
 
 // The command's messages, in one place.
-namespace say {
+namespace told {
 std::string lesson(std::string_view klass, std::string_view subject, std::size_t count) {
-  return "Урок: класс «" + std::string(klass) + "», предмет «" + std::string(subject) +
-         "», учеников: " + std::to_string(count) + ".\nЗаписи через пробел (" +
-         std::string(entries_offered()) + "); Enter — пропустить ученика, Ctrl-D — закончить.\n";
+  return say(P_("Lesson: class '%s', subject '%s', %s student.\n",
+                "Lesson: class '%s', subject '%s', %s students.\n", count),
+             {klass, subject, std::to_string(count)}) +
+         say(_("Entries parted by blanks (%s); Enter passes the student, Ctrl-D ends.\n"),
+             {entries_offered()});
 }
 std::string no_sheet(std::string_view subject) {
-  return " — нет листа по предмету «" + std::string(subject) + "», пропущен\n";
+  return say(_(" — no sheet in the subject '%s', passed\n"), {subject});
 }
 constexpr std::string_view kPrompt = "> ";
-constexpr std::string_view kAgain = "; ещё раз\n";
-constexpr std::string_view kNotCp866 = "в строке есть знаки, которых нет в кодовой странице 866";
+std::string again(std::string_view why) {
+  return say(_("%s; once more\n"), {why});
+}
+std::string not_cp866() {
+  return std::string(_("the line holds characters code page 866 lacks"));
+}
 std::string given(int count, std::size_t of) {
-  return "Записи получили учеников: " + std::to_string(count) + " из " + std::to_string(of) + ".\n";
+  return say(P_("Entries given to %s student of %s.\n", "Entries given to %s students of %s.\n",
+                static_cast<unsigned long>(count)),
+             {std::to_string(count), std::to_string(of)});
 }
 std::string journal_failed(std::string_view why, std::string_view student) {
-  return std::string(why) + "; записи ученика «" + std::string(student) +
-         "» сохранены в листе, дальше ничего не записано";
+  return say(_("%s; the entries of '%s' are saved in his sheet, nothing after them is written"),
+             {why, student});
 }
-constexpr std::string_view kRefused = "; файл не принят, ничего не записано";
-}  // namespace say
+std::string refused(std::string_view why) {
+  return say(_("%s; the file is not taken, nothing was written"), {why});
+}
+}  // namespace told
 
 // The students of the lesson, in the class list's order, each once by his sheet.
 std::vector<std::string> lesson_students(Context& ctx, std::string_view class_name) {
@@ -121,7 +132,7 @@ std::optional<std::string> next_line(bool& first) {
 
 int typed_lesson(Context& ctx, const std::string& klass, const std::string& subject) {
   const std::vector<std::string> students = lesson_students(ctx, klass);
-  put(ctx, say::lesson(utf8(klass), utf8(subject), students.size()));
+  put(ctx, told::lesson(utf8(klass), utf8(subject), students.size()));
   int given = 0;
   bool first = true;
   bool ended = false;
@@ -129,39 +140,41 @@ int typed_lesson(Context& ctx, const std::string& klass, const std::string& subj
     const std::string& student = students[i];
     if (!has_sheet(ctx, klass, subject, student)) {
       put(ctx, std::to_string(i + 1) + "/" + std::to_string(students.size()) + " " + utf8(student) +
-                   say::no_sheet(utf8(subject)));
+                   told::no_sheet(utf8(subject)));
       continue;
     }
     put(ctx, student_line(ctx, i + 1, students.size(), klass, subject, student) + "\n");
     for (;;) {
-      put(ctx, say::kPrompt);
+      put(ctx, told::kPrompt);
       const auto typed = next_line(first);
       if (!typed) {
         put(ctx, "\n");
         ended = true;
         break;
       }
-      const auto text = cp866::from_utf8(*typed);
+      // Typed in the terminal's character set (a pipe's in the locale's too).
+      const auto typed_utf8 = console::utf8_from_locale(*typed);
+      const auto text = typed_utf8 ? cp866::from_utf8(*typed_utf8) : std::nullopt;
       if (!text) {
-        put(ctx, "  " + std::string(say::kNotCp866) + std::string(say::kAgain));
+        put(ctx, "  " + told::again(told::not_cp866()));
         continue;
       }
       const LessonLine line = lesson_line(*text);
       if (line.fault) {
-        put(ctx, "  " + *line.fault + std::string(say::kAgain));
+        put(ctx, "  " + told::again(*line.fault));
         continue;
       }
       if (line.entries.empty()) break;  // skipped
       const auto journal_fault = write_entries(ctx, klass, subject, student, line.entries);
       ++given;
       if (journal_fault) {
-        put(ctx, say::given(given, students.size()));
-        throw Refusal{say::journal_failed(*journal_fault, utf8(student))};
+        put(ctx, told::given(given, students.size()));
+        throw Refusal{told::journal_failed(*journal_fault, utf8(student))};
       }
       break;
     }
   }
-  put(ctx, say::given(given, students.size()));
+  put(ctx, told::given(given, students.size()));
   return 0;
 }
 
@@ -193,7 +206,7 @@ struct FileEntry {
 
 std::string read_whole(const std::string& file) {
   std::ifstream in(system::file_path(file), std::ios::binary);
-  if (!in) throw Refusal{"не удалось прочитать «" + file + "»"};
+  if (!in) throw Refusal{say(_("could not read '%s'"), {file})};
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
@@ -209,39 +222,39 @@ std::vector<FileEntry> checked_file(Context& ctx, const std::string& file, const
   const std::vector<std::string> lines = raw_lines(bytes).lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i + 1);
-    const auto bad = [&](const std::string& why) {
-      faults.push_back(file + ":" + std::to_string(number) + ": " + why);
+    const auto bad = [&](std::string_view why) {
+      faults.push_back(file + ":" + std::to_string(number) + ": " + std::string(why));
     };
     if (trimmed(lines[i]).empty()) continue;
     const auto text = cp866::from_utf8(lines[i]);
     if (!text) {
-      bad("не UTF-8 или знаки, которых нет в кодовой странице 866");
+      bad(_("not UTF-8, or characters code page 866 lacks"));
       continue;
     }
     const std::size_t sep = text->find_first_of(text->find(';') != std::string::npos ? ";" : "\t");
     if (sep == std::string::npos) {
-      bad("нет «;» или табуляции между именем и записями");
+      bad(_("no ';' or tab between the name and the entries"));
       continue;
     }
     const std::string name = unquoted(text->substr(0, sep));
     if (name.empty()) {
-      bad("нет имени ученика");
+      bad(_("no student's name"));
       continue;
     }
     const auto same = std::find_if(listed.begin(), listed.end(),
                                    [&](const std::string& l) { return reg::same_sheet(l, name); });
     if (same == listed.end()) {
-      bad("«" + utf8(name) + "» нет в списке класса «" + utf8(klass) + "»");
+      bad(say(_("'%s' is not in the class list of '%s'"), {utf8(name), utf8(klass)}));
       continue;
     }
     if (!has_sheet(ctx, klass, subject, *same)) {
-      bad("у «" + utf8(*same) + "» нет листа по предмету «" + utf8(subject) + "»");
+      bad(say(_("'%s' has no sheet in the subject '%s'"), {utf8(*same), utf8(subject)}));
       continue;
     }
     const auto before = std::find_if(out.begin(), out.end(),
                                      [&](const FileEntry& e) { return e.student == *same; });
     if (before != out.end()) {
-      bad("«" + utf8(*same) + "» уже был в строке " + std::to_string(before->line));
+      bad(say(_("'%s' was on line %s already"), {utf8(*same), std::to_string(before->line)}));
       continue;
     }
     const LessonLine entries = lesson_line(unquoted(text->substr(sep + 1)));
@@ -261,7 +274,7 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
   if (!faults.empty()) {
     for (std::size_t i = 0; i + 1 < faults.size(); ++i)
       write_text(ctx.err, "classbook-tree: " + faults[i] + "\n", ctx.err_is_terminal);
-    throw Refusal{faults.back() + std::string(say::kRefused)};
+    throw Refusal{told::refused(faults.back())};
   }
   int given = 0;
   for (const FileEntry& e : entries) {
@@ -269,11 +282,11 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
     const auto journal_fault = write_entries(ctx, klass, subject, e.student, e.entries);
     ++given;
     if (journal_fault) {
-      put(ctx, say::given(given, entries.size()));
-      throw Refusal{say::journal_failed(*journal_fault, utf8(e.student))};
+      put(ctx, told::given(given, entries.size()));
+      throw Refusal{told::journal_failed(*journal_fault, utf8(e.student))};
     }
   }
-  put(ctx, say::given(given, entries.size()));
+  put(ctx, told::given(given, entries.size()));
   return 0;
 }
 
@@ -281,9 +294,9 @@ int lesson_from_file(Context& ctx, const std::string& klass, const std::string& 
 
 int run_marks(Context& ctx, const Arguments& args) {
   const auto& pos = args.positional;
-  if (pos.size() != 2) throw UsageError{"нужны класс и предмет"};
-  const std::string klass = require_class(ctx, cp866_argument(pos[0], "Класс"));
-  const std::string subject = require_subject(ctx, klass, cp866_argument(pos[1], "Предмет"));
+  if (pos.size() != 2) throw UsageError{std::string(_("a class and a subject are needed"))};
+  const std::string klass = require_class(ctx, cp866_argument(pos[0], N_("Class")));
+  const std::string subject = require_subject(ctx, klass, cp866_argument(pos[1], N_("Subject")));
   if (const auto file = args.value("--from")) return lesson_from_file(ctx, klass, subject, *file);
   return typed_lesson(ctx, klass, subject);
 }

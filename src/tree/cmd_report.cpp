@@ -23,7 +23,7 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
   std::string text;  // one buffer for every class's report, written out and emptied
   const std::vector<const Entry*> classes = class_entries(root);
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    progress(ctx, "Готово классов", i, classes.size());
+    progress(ctx, _("Classes done"), i, classes.size());
     const ClassDir klass = list_class(ctx.tree, *classes[i]);
     const Entry* list = klass.class_list();
     if (!list) continue;
@@ -38,7 +38,7 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
     out.write(text);
     ++written;
   }
-  if (!classes.empty()) progress(ctx, "Готово классов", classes.size(), classes.size());
+  if (!classes.empty()) progress(ctx, _("Classes done"), classes.size(), classes.size());
   if (json) out.write("\n]\n");
   out.finish();
   return 0;
@@ -49,17 +49,18 @@ int run_report(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.has("--all")) {
     if (!args.positional.empty())
-      throw UsageError{"с --all класс не указывают: «" + args.positional[0] + "» лишний"};
+      throw UsageError{say(_("--all takes no class: '%s' is one too many"), {args.positional[0]})};
     return report_every_class(ctx, args, format);
   }
-  if (args.positional.empty()) throw UsageError{"не указан класс"};
-  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
+  if (args.positional.empty()) throw UsageError{std::string(_("no class given"))};
+  const std::string class_name =
+      require_class(ctx, cp866_argument(args.positional[0], N_("Class")));
 
   // A subject named twice («физика ФИЗИКА») is one directory and one column.
   std::vector<std::string> subjects;
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     std::string subject =
-        require_subject(ctx, class_name, cp866_argument(args.positional[i], "Предмет"));
+        require_subject(ctx, class_name, cp866_argument(args.positional[i], N_("Subject")));
     if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end())
       subjects.push_back(std::move(subject));
   }

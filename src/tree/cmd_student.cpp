@@ -25,14 +25,18 @@ std::optional<std::string> listed_as(Context& ctx, std::string_view class_name,
 int run_student(Context& ctx, const Arguments& args) {
   const Format format = format_option(args, "text", {"text", "csv", "html", "json"});
   if (args.positional.size() > 2)
-    throw UsageError{"лишний аргумент «" + args.positional[2] +
-                     "»: имя с пробелом берётся в кавычки («Александров Алексей»)"};
-  if (args.positional.size() != 2) throw UsageError{"нужны класс и имя ученика"};
-  const std::string class_name = require_class(ctx, cp866_argument(args.positional[0], "Класс"));
-  const std::string student = cp866_argument(args.positional[1], "Имя");
+    throw UsageError{say(_("unexpected argument '%s': a name with a blank goes in quotes "
+                           "(\"Ivanov Ivan\")"),
+                         {args.positional[2]})};
+  if (args.positional.size() != 2)
+    throw UsageError{std::string(_("a class and a student's name are needed"))};
+  const std::string class_name =
+      require_class(ctx, cp866_argument(args.positional[0], N_("Class")));
+  const std::string student = cp866_argument(args.positional[1], N_("Name"));
   const auto name = listed_as(ctx, class_name, student);
   if (!name)
-    throw Refusal{"в списке класса «" + utf8(class_name) + "» нет ученика «" + utf8(student) + "»"};
+    throw Refusal{
+        say(_("the class list of '%s' has no student '%s'"), {utf8(class_name), utf8(student)})};
   const ClassReport report = build_class_report(
       ctx.tree, class_name, subjects_of(ctx.tree, class_name), {*name}, ctx.date);
   emit(ctx, args, format_student(report, format), format);

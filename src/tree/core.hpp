@@ -117,6 +117,8 @@ struct RawLineViews {
   bool final_line_end = false;
 };
 RawLineViews raw_line_views(std::string_view bytes);
+// The same into `out`, whose room is kept for the next file.
+void raw_line_views(std::string_view bytes, RawLineViews& out);
 
 // What makes bytes no code page 866 text: control bytes other than CR and LF, DEL (a
 // Ctrl-Z ends the text), or Cyrillic written as UTF-8. The line of the first such byte.

@@ -4,6 +4,8 @@
 // (so that a double click opens it as UTF-8, not as the ANSI code page), ";" between fields
 // (the list separator there, since "," is the decimal mark), means with a decimal comma,
 // fields quoted as RFC 4180 says, CR LF after each record.
+#include "platform/i18n/i18n.hpp"
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 
 namespace classbook::tree {
@@ -26,7 +28,7 @@ std::string csv_mean(const std::optional<double>& m) {
 
 void add_sheet(std::vector<std::string>& fields, const Cell& c) {
   if (!c.has_sheet) {
-    fields.insert(fields.end(), {"нет листа", "", "", ""});
+    fields.insert(fields.end(), {std::string(_("no sheet")), "", "", ""});
     return;
   }
   fields.insert(fields.end(), {grades_joined_utf8(c.sheet), std::to_string(c.sheet.marks),
@@ -34,20 +36,20 @@ void add_sheet(std::vector<std::string>& fields, const Cell& c) {
 }
 
 std::string closing(const ClassReport& r) {
-  return record(
-      {"Класс " + utf8(r.class_name) + ", " + r.date + ". " + std::string(rounding_rule_text())});
+  return record({say(_("Class %s, %s."), {utf8(r.class_name), r.date}) + " " +
+                 std::string(rounding_rule_text())});
 }
 }  // namespace
 
 std::string report_csv(const ClassReport& r) {
   std::string out(kByteOrderMark);
-  std::vector<std::string> heading = {"Ученик"};
+  std::vector<std::string> heading = {std::string(_("Student"))};
   for (const auto& s : r.subjects) {
     const std::string name = utf8(s);
-    heading.insert(heading.end(),
-                   {name + ": оценки", name + ": отметок", name + ": прочих", name + ": средний"});
+    heading.insert(heading.end(), {say(_("%s: grades"), {name}), say(_("%s: marks"), {name}),
+                                   say(_("%s: others"), {name}), say(_("%s: mean"), {name})});
   }
-  heading.push_back("Средний по предметам");
+  heading.push_back(std::string(_("Mean of subjects")));
   out += record(heading);
   for (const StudentRow& row : r.rows) {
     std::vector<std::string> fields = {utf8(row.name)};
@@ -55,7 +57,7 @@ std::string report_csv(const ClassReport& r) {
     fields.push_back(csv_mean(row.mean));
     out += record(fields);
   }
-  std::vector<std::string> means = {"Средний по классу"};
+  std::vector<std::string> means = {std::string(_("Class mean"))};
   for (const auto& m : r.subject_means) means.insert(means.end(), {"", "", "", csv_mean(m)});
   means.push_back(csv_mean(r.class_mean));
   out += record(means);
@@ -65,13 +67,15 @@ std::string report_csv(const ClassReport& r) {
 std::string student_csv(const ClassReport& r) {
   const StudentRow& row = r.rows.front();
   std::string out(kByteOrderMark);
-  out += record({"Ученик", "Предмет", "Оценки", "Отметок", "Прочих", "Средний"});
+  out += record({std::string(_("Student")), std::string(_("Subject")), std::string(_("Grades")),
+                 std::string(_("Marks")), std::string(_("Others")), std::string(_("Mean"))});
   for (std::size_t j = 0; j < r.subjects.size(); ++j) {
     std::vector<std::string> fields = {utf8(row.name), utf8(r.subjects[j])};
     add_sheet(fields, row.cells[j]);
     out += record(fields);
   }
-  out += record({utf8(row.name), "Средний по предметам", "", "", "", csv_mean(row.mean)});
+  out +=
+      record({utf8(row.name), std::string(_("Mean of subjects")), "", "", "", csv_mean(row.mean)});
   return out + closing(r);
 }
 

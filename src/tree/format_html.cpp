@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Reports as one self-contained printable page for the paper archive: A4, the class, the
 // date, the tables; no scripts, no fonts or pictures fetched from anywhere.
+#include "platform/i18n/i18n.hpp"
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 
 namespace classbook::tree {
@@ -45,7 +47,8 @@ std::string head_row(const std::vector<std::string>& left, const std::vector<std
 
 std::string sheet_row(const std::string& first, const Cell& c) {
   std::string out = "<tr><td>" + html_escape(first) + "</td>";
-  if (!c.has_sheet) return out + "<td colspan=\"4\">нет листа</td></tr>\n";
+  if (!c.has_sheet)
+    return out + "<td colspan=\"4\">" + html_escape(std::string(_("no sheet"))) + "</td></tr>\n";
   out += "<td>" + html_escape(grades_joined_utf8(c.sheet)) + "</td>";
   out += "<td class=\"n\">" + std::to_string(c.sheet.marks) + "</td>";
   out += "<td class=\"n\">" + std::to_string(c.sheet.others) + "</td>";
@@ -53,13 +56,19 @@ std::string sheet_row(const std::string& first, const Cell& c) {
 }
 
 std::string page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-         html_escape(title) + "</title>\n<style>\n" + std::string(kStyle) +
-         "</style>\n</head>\n<body>\n" + body + "<p class=\"rule\">" +
-         html_escape(std::string(rounding_rule_text())) + "</p>\n</body>\n</html>\n";
+  // TRANSLATORS: the language's code, for the HTML report's lang attribute.
+  const std::string language(_("en"));
+  return "<!DOCTYPE html>\n<html lang=\"" + language +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + html_escape(title) +
+         "</title>\n<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n" + body +
+         "<p class=\"rule\">" + html_escape(std::string(rounding_rule_text())) +
+         "</p>\n</body>\n</html>\n";
 }
 
-const std::vector<std::string> kSheetNumbers = {"Отметок", "Прочих", "Средний"};
+// The numbers' headings of a table of sheets.
+std::vector<std::string> sheet_numbers() {
+  return {std::string(_("Marks")), std::string(_("Others")), std::string(_("Mean"))};
+}
 }  // namespace
 
 std::string report_html(const ClassReport& r) {
@@ -68,46 +77,52 @@ std::string report_html(const ClassReport& r) {
   std::string body =
       std::string(r.subjects.size() > kSubjectsForLandscape ? "<section class=\"wide\">\n"
                                                             : "<section>\n") +
-      "<h1>Класс " + class_name + "</h1>\n<p>Оценки и средние баллы на " + r.date +
-      "</p>\n<h2>Сводная ведомость</h2>\n<table>\n";
+      "<h1>" + say(_("Class %s"), {class_name}) + "</h1>\n<p>" +
+      html_escape(say(_("Grades and means on %s"), {r.date})) + "</p>\n<h2>" +
+      html_escape(std::string(_("Summary"))) + "</h2>\n<table>\n";
   std::vector<std::string> subjects;
   for (const auto& s : r.subjects) subjects.push_back(utf8(s));
-  subjects.push_back("Средний");
-  body += head_row({"Ученик"}, subjects) + "<tbody>\n";
+  subjects.push_back(std::string(_("Mean")));
+  body += head_row({std::string(_("Student"))}, subjects) + "<tbody>\n";
   for (const StudentRow& row : r.rows) {
     body += "<tr><td>" + html_escape(utf8(row.name)) + "</td>";
     for (const Cell& c : row.cells)
-      body += c.has_sheet ? mean_cell(c.sheet.mean()) : "<td class=\"n\">нет</td>";
+      body += c.has_sheet ? mean_cell(c.sheet.mean())
+                          : "<td class=\"n\">" + html_escape(std::string(_("none"))) + "</td>";
     body += mean_cell(row.mean) + "</tr>\n";
   }
-  body += "<tr class=\"mean\"><td>Средний по классу</td>";
+  body += "<tr class=\"mean\"><td>" + html_escape(std::string(_("Class mean"))) + "</td>";
   for (const auto& m : r.subject_means) body += mean_cell(m);
   body += mean_cell(r.class_mean) + "</tr>\n</tbody>\n</table>\n</section>\n";
 
   const bool page_each = r.rows.size() > kRowsForPageEach;
   for (std::size_t j = 0; j < r.subjects.size(); ++j) {
     body += page_each ? "<section class=\"page\">\n" : "<section>\n";
-    body +=
-        "<h2>" + html_escape(utf8(r.subjects[j])) + " — класс " + class_name + "</h2>\n<table>\n";
-    body += head_row({"Ученик", "Оценки"}, kSheetNumbers) + "<tbody>\n";
+    body += "<h2>" + say(_("%s — class %s"), {html_escape(utf8(r.subjects[j])), class_name}) +
+            "</h2>\n<table>\n";
+    body += head_row({std::string(_("Student")), std::string(_("Grades"))}, sheet_numbers()) +
+            "<tbody>\n";
     for (const StudentRow& row : r.rows) body += sheet_row(utf8(row.name), row.cells[j]);
-    body += "<tr class=\"mean\"><td colspan=\"4\">Средний по классу</td>" +
-            mean_cell(r.subject_means[j]) + "</tr>\n</tbody>\n</table>\n</section>\n";
+    body += "<tr class=\"mean\"><td colspan=\"4\">" + html_escape(std::string(_("Class mean"))) +
+            "</td>" + mean_cell(r.subject_means[j]) + "</tr>\n</tbody>\n</table>\n</section>\n";
   }
-  return page("Класс " + utf8(r.class_name) + ", " + r.date, body);
+  return page(say(_("Class %s, %s"), {utf8(r.class_name), r.date}), body);
 }
 
 std::string student_html(const ClassReport& r) {
   const StudentRow& row = r.rows.front();
-  std::string body = "<h1>" + html_escape(utf8(row.name)) + ", класс " +
-                     html_escape(utf8(r.class_name)) + "</h1>\n<p>Оценки на " + r.date +
-                     "</p>\n<section>\n<table>\n" + head_row({"Предмет", "Оценки"}, kSheetNumbers) +
-                     "<tbody>\n";
+  std::string body =
+      "<h1>" +
+      say(_("%s, class %s"), {html_escape(utf8(row.name)), html_escape(utf8(r.class_name))}) +
+      "</h1>\n<p>" + html_escape(say(_("Grades on %s"), {r.date})) + "</p>\n<section>\n<table>\n" +
+      head_row({std::string(_("Subject")), std::string(_("Grades"))}, sheet_numbers()) +
+      "<tbody>\n";
   for (std::size_t j = 0; j < r.subjects.size(); ++j)
     body += sheet_row(utf8(r.subjects[j]), row.cells[j]);
-  body += "<tr class=\"mean\"><td colspan=\"4\">Средний по предметам</td>" + mean_cell(row.mean) +
+  body += "<tr class=\"mean\"><td colspan=\"4\">" +
+          html_escape(std::string(_("Mean of subjects"))) + "</td>" + mean_cell(row.mean) +
           "</tr>\n</tbody>\n</table>\n</section>\n";
-  return page(utf8(row.name) + ", класс " + utf8(r.class_name) + ", " + r.date, body);
+  return page(say(_("%s, class %s, %s"), {utf8(row.name), utf8(r.class_name), r.date}), body);
 }
 
 }  // namespace classbook::tree

@@ -37,8 +37,19 @@ class JsonWriter {
   // The next member's name; its value follows.
   void key(std::string_view name) {
     next_item();
-    quoted_utf8(name);
-    out_ += ": ";
+    // The reports' member names are plain ASCII words: quoted as they stand, in one piece.
+    char text[40];
+    if (name.size() + 4 <= sizeof text && std::all_of(name.begin(), name.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || c == '_';
+        })) {
+      text[0] = '"';
+      std::copy(name.begin(), name.end(), text + 1);
+      std::copy_n("\": ", 3, text + 1 + name.size());
+      out_.append(text, name.size() + 4);
+    } else {
+      quoted_utf8(name);
+      out_.append(": ", 2);
+    }
     after_key_ = true;
   }
 
@@ -49,12 +60,13 @@ class JsonWriter {
   // The texts of the tokens joined by blanks, as one string (grades_joined, not made).
   void cp866_joined(const std::vector<Token>& tokens) {
     next_item();
-    out_ += '"';
+    std::string& joined = scratch_;
+    joined.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      if (i) out_ += ' ';
-      add_cp866(tokens[i].text);
+      if (i) joined += ' ';
+      joined += tokens[i].text;
     }
-    out_ += '"';
+    add_cp866(joined, true);
   }
   void utf8_string(std::string_view text) {
     next_item();
@@ -90,17 +102,14 @@ class JsonWriter {
  private:
   enum class Level { Empty, Items };
 
-  void quoted_cp866(std::string_view text) {
-    out_ += '"';
-    add_cp866(text);
-    out_ += '"';
-  }
+  void quoted_cp866(std::string_view text) { add_cp866(text, true); }
   // A code page 866 text in UTF-8, escaped: written through a pointer into room made for
   // the longest it can get (six bytes a character), as a school's names and marks pass here.
-  void add_cp866(std::string_view text) {
+  void add_cp866(std::string_view text, bool quoted = false) {
     const std::size_t start = out_.size();
-    out_.resize(start + 6 * text.size());
+    out_.resize(start + 6 * text.size() + 2);
     char* at = out_.data() + start;
+    if (quoted) *at++ = '"';
     for (const char ch : text) {
       const auto b = static_cast<unsigned char>(ch);
       const cp866::Utf8Bytes& u = cp866::utf8_table[b];
@@ -114,6 +123,7 @@ class JsonWriter {
       const std::string_view escaped = escape(ch);
       at = std::copy(escaped.begin(), escaped.end(), at);
     }
+    if (quoted) *at++ = '"';
     out_.resize(static_cast<std::size_t>(at - out_.data()));
   }
   // The escape of a control character, a quotation mark or a backslash.
@@ -158,14 +168,14 @@ class JsonWriter {
 
   void open(char bracket) {
     next_item();
-    out_ += bracket;
+    out_.append(1, bracket);
     levels_.push_back(Level::Empty);
   }
   void close(char bracket) {
     const bool empty = levels_.back() == Level::Empty;
     levels_.pop_back();
-    if (!empty) new_line();
-    out_ += bracket;
+    if (!empty) out_.append(separator(false));
+    out_.append(1, bracket);
   }
   // Before a value or a member's name: the separator and the indentation, unless the value
   // follows its member's name.
@@ -175,13 +185,15 @@ class JsonWriter {
       return;
     }
     if (levels_.empty()) return;
-    if (levels_.back() == Level::Items) out_ += ',';
+    const bool comma = levels_.back() == Level::Items;
     levels_.back() = Level::Items;
-    new_line();
+    out_.append(separator(comma));
   }
-  void new_line() {
-    out_ += '\n';
-    out_.append(2 * levels_.size(), ' ');
+  // A comma (or not), the line end and the indentation of the level, as one piece.
+  std::string_view separator(bool comma) {
+    const std::size_t indent = 2 * levels_.size();
+    if (lines_.size() < indent + 2) lines_ = ",\n" + std::string(indent + 32, ' ');
+    return std::string_view(lines_).substr(comma ? 0 : 1, (comma ? 2 : 1) + indent);
   }
   void ascii(char ch) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\')
@@ -193,6 +205,8 @@ class JsonWriter {
   std::string& out_;
   std::vector<Level> levels_;
   bool after_key_ = false;
+  std::string lines_;    // ",\n" and blanks enough for the deepest level so far
+  std::string scratch_;  // a joined text before it is written
 };
 
 void sheet_json(JsonWriter& w, const std::string& subject, const Cell& c) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/i18n/i18n.hpp"
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 
 namespace classbook::tree {
@@ -125,9 +127,10 @@ std::optional<double> mean_of(const std::vector<std::optional<double>>& values) 
 }
 
 std::string_view rounding_rule_text() {
-  return "Средние баллы — до сотых, половина вверх (4,125 → 4,13); в средний учитываются только "
-         "отметки-числа; средний ученика — среднее его средних по предметам, средний класса по "
-         "предмету — среднее средних учеников.";
+  return _(
+      "Means are rounded to hundredths, halves up (4,125 → 4,13); only marks that are "
+      "numbers count in a mean; a student's mean is the mean of his subjects' means, a "
+      "class's mean in a subject the mean of its students' means.");
 }
 
 void compute_means(ClassReport& r) {

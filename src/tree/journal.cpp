@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 #include "tree/lesson.hpp"
 
@@ -146,11 +147,11 @@ std::optional<std::string> try_note_change(reg::DataTree& tree, const Change& ch
     note_change(tree, change);
     return std::nullopt;
   } catch (const reg::RuntimeStop& stop) {
-    return "запись в журнал изменений " + std::string(reg::journal_host_name()) + " не удалась (" +
-           stop.message() + ")";
+    return say(_("the note in the journal of changes %s failed (%s)"),
+               {reg::journal_host_name(), stop.message() + " " + stop.explanation()});
   } catch (const std::exception& e) {
-    return "запись в журнал изменений " + std::string(reg::journal_host_name()) + " не удалась (" +
-           e.what() + ")";
+    return say(_("the note in the journal of changes %s failed (%s)"),
+               {reg::journal_host_name(), e.what()});
   }
 }
 
@@ -167,7 +168,8 @@ std::optional<std::string> note_enrolment(reg::DataTree& tree, std::string_view 
   try {
     reg::under_directory_lock(tree, class_name, [&] { fault = try_note_change(tree, c); });
   } catch (const reg::RuntimeStop& stop) {
-    fault = "запись в журнал изменений не удалась (" + stop.message() + ")";
+    fault = say(_("the note in the journal of changes failed (%s)"),
+                {stop.message() + " " + stop.explanation()});
   }
   return fault;
 }
@@ -190,25 +192,27 @@ JournalRead read_journal(std::string_view bytes) {
     const int number = static_cast<int>(i + 1);
     if (cut && i + 1 == lines.size()) {
       out.faults.push_back({number, "journal-cut",
-                            "последняя строка журнала оборвана (нет конца строки): запись "
-                            "прервалась или файл обрезан"});
+                            std::string(_("the journal's last line is cut short (it has no line "
+                                          "end): a note was broken off or the file cut"))});
       break;
     }
     std::string prev;
     auto change = parse_line(lines[i], prev);
     if (!change) {
       out.faults.push_back({number, "journal-not-json",
-                            "строка журнала — не запись JSON с полями time, user, host, command, "
-                            "file, prev"});
+                            std::string(_("a journal line that is no JSON record with the fields "
+                                          "time, user, host, command, file, prev"))});
       continue;
     }
     const std::string expected = i == 0 ? kNoLineBefore : sha256_hex(lines[i - 1]);
     if (prev != expected)
       out.faults.push_back({number, "journal-chain-broken",
-                            i == 0 ? "цепочка журнала разорвана: перед первой строкой были "
-                                     "другие, их удалили"
-                                   : "цепочка журнала разорвана: хеш не совпадает со строкой "
-                                     "перед ней — её изменили или строки между ними удалили"});
+                            std::string(i == 0 ? _("the journal's chain is broken: there were "
+                                                   "lines before the first, and they were "
+                                                   "removed")
+                                               : _("the journal's chain is broken: the hash does "
+                                                   "not match the line before — it was changed or "
+                                                   "lines between them were removed"))});
     change->line = number;
     out.changes.push_back(std::move(*change));
   }

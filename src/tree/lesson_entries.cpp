@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/cp866/cp866.hpp"
+#include "tree/cli.hpp"
 #include "tree/core.hpp"
 #include "tree/lesson.hpp"
 
@@ -56,15 +57,15 @@ std::optional<std::string> entry_fault(std::string_view e) {
   if (e.size() == 1 && is_mark_digit(e[0])) return std::nullopt;
   if (e.size() == 2 && is_mark_digit(e[0]) && (e[1] == '+' || e[1] == '-')) return std::nullopt;
   if (std::find(kWords.begin(), kWords.end(), e) != kWords.end()) return std::nullopt;
-  const std::string shown = "«" + utf8(e) + "»";
+  const std::string shown = say(_("'%s'"), {utf8(e)});
   std::string_view number = e;
   if (!number.empty() && (number.back() == '+' || number.back() == '-')) number.remove_suffix(1);
-  if (digits_only(number)) return shown + " — отметки бывают от 1 до 5";
+  if (digits_only(number)) return say(_("%s — marks go from 1 to 5"), {shown});
   if (std::find(kWords.begin(), kWords.end(), lower(e)) != kWords.end())
-    return shown + " — пишется строчными буквами: «" + utf8(lower(e)) + "»";
+    return say(_("%s — it is written in small letters: '%s'"), {shown, utf8(lower(e))});
   if (e.find(',') != std::string_view::npos || e.find(';') != std::string_view::npos)
-    return shown + " — записи разделяются пробелами";
-  return shown + " — такой записи журнал не знает (можно: " + std::string(entries_offered()) + ")";
+    return say(_("%s — entries are parted by blanks"), {shown});
+  return say(_("%s — the register knows no such entry (it takes: %s)"), {shown, entries_offered()});
 }
 
 LessonLine lesson_line(std::string_view line) {
@@ -76,7 +77,7 @@ LessonLine lesson_line(std::string_view line) {
   std::size_t typed = 0;
   for (const std::string& e : out.entries) typed += e.size() + (typed > 0 ? 1 : 0);
   if (!out.fault && typed > kLongestTyped)
-    out.fault = "за один раз — не больше " + std::to_string(kLongestTyped) + " знаков";
+    out.fault = say(_("no more than %s characters at a time"), {std::to_string(kLongestTyped)});
   return out;
 }
 

@@ -31,7 +31,7 @@ Output::Output(const Context& ctx, const Arguments& args, Format format)
     file_ = *file;
     stream_ = system::open_file(file_, "wb");
     if (!stream_)
-      throw Refusal{"не удалось записать «" + visible(file_) + "»: " + std::strerror(errno)};
+      throw Refusal{say(_("could not write '%s': %s"), {visible(file_), std::strerror(errno)})};
     terminal_ = is_terminal(stream_);
   }
 }
@@ -55,7 +55,7 @@ void Output::finish() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (failed || !closed)
-    throw Refusal{"не удалось записать «" + visible(file_) + "»: " + std::strerror(errno)};
+    throw Refusal{say(_("could not write '%s': %s"), {visible(file_), std::strerror(errno)})};
 }
 
 void emit(const Context& ctx, const Arguments& args, const std::string& text, Format format) {

@@ -157,9 +157,9 @@ std::optional<std::string> data_bytes(DataTree& tree, const Entry& file) {
 std::string data_bytes_or_refuse(DataTree& tree, const Entry& file) {
   auto bytes = data_bytes(tree, file);
   if (!bytes)
-    throw Refusal{"файл " + visible(file.host_path) + " больше " +
-                  std::to_string(kLargestDataFile >> 20) +
-                  " МиБ: это не запись журнала (classbook-tree check покажет, что с ним)"};
+    throw Refusal{say(_("the file %s is larger than %s MiB: it is no record of the register "
+                        "(classbook-tree check shows what is wrong with it)"),
+                      {visible(file.host_path), std::to_string(kLargestDataFile >> 20)})};
   return std::move(*bytes);
 }
 

@@ -151,6 +151,10 @@ TEST(AddStudent, AClassListWithoutItsLastLineEndGetsItFirst) {
   s.file("5А/ученик.txt", "Петров\n");
   s.run(add_student("5А", "Смирнов", {"физика"}));
   EXPECT_EQ(s.read("5А/ученик.txt"), "Петров\nСмирнов\r\n");
+  // The Ctrl-Z that ends a DOS file goes, and the line before it is ended.
+  s.file("5А/ученик.txt", "Петров\r\nКузнецов\x1a");
+  s.run(add_student("5А", "Смирнов", {"физика"}));
+  EXPECT_EQ(s.read("5А/ученик.txt"), "Петров\r\nКузнецов\r\nСмирнов\r\n");
 }
 
 TEST(AddStudent, PromptsAndWhatTheSubmenuShowsAfterwards) {

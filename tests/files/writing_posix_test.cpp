@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,20 +94,55 @@ mode_t mode_of(const std::filesystem::path& p) {
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// A save puts a new file in the old one's place: it keeps the old one's permissions, and the
-// directory's lock file lets in whoever may write in the directory.
+// A save puts a new file in the old one's place: it keeps the old one's permissions, those
+// the umask would take from a new file too, and the directory's lock file lets in whoever may
+// write in the directory.
 TEST(Writing, ASaveKeepsThePermissionsAndTheLockFollowsTheDirectory) {
-  TempTree t;
-  t.file("d/sheet.txt", "name\r\n");
-  ::chmod(t.host("d/sheet.txt").c_str(), 0604);
-  ::chmod(t.host("d").c_str(), 0775);
-  files::TextFile f(t.tree());
-  f.open_for_append("d\\sheet.txt");
-  f.write_text(" 5");
-  f.close_file();
-  EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 5");
-  EXPECT_EQ(mode_of(t.host("d/sheet.txt")), 0604u);
-  EXPECT_EQ(mode_of(t.host("d/.classbook.lock")), 0664u);
+  for (const mode_t mode : {0604, 0666, 0600}) {
+    SCOPED_TRACE(mode);
+    TempTree t;
+    t.file("d/sheet.txt", "name\r\n");
+    ::chmod(t.host("d/sheet.txt").c_str(), mode);
+    ::chmod(t.host("d").c_str(), 0775);
+    files::TextFile f(t.tree());
+    f.open_for_append("d\\sheet.txt");
+    f.write_text(" 5");
+    f.close_file();
+    EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 5");
+    EXPECT_EQ(mode_of(t.host("d/sheet.txt")), mode);
+    EXPECT_EQ(mode_of(t.host("d/.classbook.lock")), 0664u);
+  }
+}
+
+// An append is made on the file as it is when it is written, not as it was opened: another
+// program may have added to it in place, or renamed a new file over it, meanwhile.
+TEST(Writing, AnAppendGoesOnTheFileAsItIsAtTheWrite) {
+  struct Case {
+    const char* name;
+    void (*meanwhile)(TempTree&);
+  };
+  const Case cases[] = {
+      {"added to in place",
+       [](TempTree& t) {
+         std::ofstream(t.host("d/sheet.txt"), std::ios::app | std::ios::binary) << " 4";
+       }},
+      {"replaced",
+       [](TempTree& t) {
+         t.file("d/new.tmp", "name\r\n 4");
+         std::filesystem::rename(t.host("d/new.tmp"), t.host("d/sheet.txt"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree t;
+    t.file("d/sheet.txt", "name\r\n");
+    files::TextFile f(t.tree());
+    f.open_for_append("d\\sheet.txt");
+    f.write_text(" 5");
+    c.meanwhile(t);
+    f.close_file();
+    EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 4 5");
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 cd "$source_dir" || exit 2
 find src -name '*.cpp' -o -name '*.hpp' | LC_ALL=C sort >"$work/files"
-xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=N_ --keyword=ngettext:1,2 \
+xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=N_ --keyword=P_:1,2 \
   --files-from="$work/files" --output="$work/sources.pot" || exit 2
 msgids() { msgattrib --no-obsolete --no-wrap "$1" | grep -E '^msgid(_plural)? ' | LC_ALL=C sort -u; }
 diff <(msgids "$work/sources.pot") <(msgids po/classbook.pot) >"$work/pot.diff" ||

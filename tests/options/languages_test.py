@@ -4,7 +4,8 @@
 
 Under a Russian UTF-8 locale, a Russian KOI8-R locale (both made here with localedef) and the
 C locale: --help, a usage error and a run-time stop, byte for byte; and classbook-tree's
-report on a KOI8-R pseudo-terminal, a class named there in KOI8-R.
+report on a KOI8-R pseudo-terminal, a class named there in KOI8-R, and a lesson's entries
+typed in KOI8-R.
 
   languages_test.py CLASSBOOK BLANKDATA CLASSBOOK_TREE LOCALE_DIR
 """
@@ -159,6 +160,14 @@ _, status = os.waitpid(pid, 0)
 check("report on a KOI8-R terminal: exit code", os.waitstatus_to_exitcode(status), 0)
 check("report on a KOI8-R terminal", shown.replace(b"\r\n", b"\n"),
       spelled(expected.stdout.decode("utf-8"), "koi8_r"))
+
+# A lesson of marks typed in KOI8-R: the entry «н» reaches the sheet as the register's own.
+lesson = subprocess.run([TREE, "marks", "5А".encode("koi8_r"), "физика".encode("koi8_r")],
+                        cwd=tree, env=environment("ru_RU.KOI8-R"), input="н\n".encode("koi8_r"),
+                        capture_output=True, timeout=30)
+check("marks typed in KOI8-R: exit code", lesson.returncode, 0)
+with open(os.path.join(tree, "5А", "физика", "Иванов.txt"), "rb") as f:
+    check("marks typed in KOI8-R: the sheet", f.read(), "Иванов\r\n 5 4 н".encode("cp866"))
 
 shutil.rmtree(work)
 if failures:

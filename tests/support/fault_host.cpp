@@ -128,6 +128,11 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_for_update(target, out);
   }
+  int locate_for_update(host::Native root, const std::string& path, host::Target& out,
+                        host::Handle& file) override {
+    if (const int error = strike(Call::Open)) return error;
+    return real_.locate_for_update(root, path, out, file);
+  }
   int read_current(host::Target& target, host::Native opened, std::string& content) override {
     if (const int error = strike(Call::Read)) return error;
     return real_.read_current(target, opened, content);

@@ -126,9 +126,11 @@ TEST(Backup, AFailedWriteLeavesNoArchiveBehind) {
   t.file("5А/физика/Петров.txt", noise);
   TempTree out;
   const std::string archive = out.host("full.tar.gz").string();
-  const std::string command = "bash -c 'ulimit -f 16 && exec " + std::string(TREE_PROGRAM) +
-                              " --tree \"$0\" backup \"$1\"' '" + t.host("").string() + "' '" +
-                              archive + "' 2>" + out.host("err").string();
+  const std::string command =
+      "bash -c 'ulimit -f 16 && exec env LANGUAGE=ru LC_ALL=C.UTF-8 "
+      "CLASSBOOK_LOCALEDIR=" CLASSBOOK_LOCALE_DIR " " +
+      std::string(TREE_PROGRAM) + " --tree \"$0\" backup \"$1\"' '" + t.host("").string() + "' '" +
+      archive + "' 2>" + out.host("err").string();
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << out.raw("err");

@@ -52,6 +52,10 @@ inline bool start_tool(const std::filesystem::path& dir, const std::vector<std::
     std::vector<char*> argv = {const_cast<char*>("classbook-tree")};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // It speaks Russian, as to a teacher, as run_tool() has it.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("LANGUAGE", "ru", 1);
+    ::setenv("CLASSBOOK_LOCALEDIR", CLASSBOOK_LOCALE_DIR, 1);
     if (::chdir(dir.c_str()) == 0) ::execv(TREE_PROGRAM, argv.data());
     ::_exit(127);
   }

@@ -363,27 +363,27 @@ void FrameWriter::move_to(const Screen& screen, int x, int y) {
 // erased (EL to the end of the row, ECH over the changed part) where that is shorter than
 // writing the blanks out. Leaves x after the cells it dealt with.
 void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
-  const Cell* row = &screen.cell(1, y) - 1;  // row[i] is column i
-  const Cell* record = &shown(1, y) - 1;
-  const Attribute background = row[x].attr & kBackground;
+  const Cell* row = &screen.cell(1, y);  // row[i - 1] is column i
+  const Cell* record = &shown(1, y);
+  const Attribute background = row[x - 1].attr & kBackground;
   // One pass over the run: where it ends, the last cell in it that must change, and what
   // writing the blanks out up to that one costs.
   int end = x, last = x, run_cost = 0, write_cost = 0;
   const std::size_t after = static_cast<std::size_t>(Screen::kWidth - x);
-  if (std::memcmp(&row[x], &row[x + 1], after * sizeof(Cell)) == 0) {
+  if (std::memcmp(&row[x - 1], &row[x], after * sizeof(Cell)) == 0) {
     // The row ends in copies of this blank (a row cleared, a repaint): the run is the rest
     // of the row, found without a look at each cell.
     end = Screen::kWidth;
     last = row_differs_to_;
-    while (last > x && looks_same(record[last], row[last])) --last;
-    write_cost = static_cast<int>(charset_.glyph(row[x].ch).size()) * (last - x + 1);
+    while (last > x && looks_same(record[last - 1], row[last - 1])) --last;
+    write_cost = static_cast<int>(charset_.glyph(row[x - 1].ch).size()) * (last - x + 1);
   } else {
     for (int i = x; i <= Screen::kWidth; ++i) {
-      const Cell& cell = row[i];
+      const Cell& cell = row[i - 1];
       if (!cell.known || !is_blank(cell.ch) || (cell.attr & kBackground) != background) break;
       end = i;
       run_cost += static_cast<int>(charset_.glyph(cell.ch).size());
-      if (i <= row_differs_to_ && !looks_same(record[i], cell)) last = i, write_cost = run_cost;
+      if (i <= row_differs_to_ && !looks_same(record[i - 1], cell)) last = i, write_cost = run_cost;
     }
   }
   const bool to_end = end == Screen::kWidth && terminal_.columns == Screen::kWidth;
@@ -392,21 +392,21 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
   // ECH leaves the cursor where it was: a later change in the row costs a move over the run.
   if (!to_end)
     for (int i = last + 1; i <= row_differs_to_; ++i)
-      if (!looks_same(record[i], row[i])) {
+      if (!looks_same(record[i - 1], row[i - 1])) {
         erase_cost += count_sequence_size(last + 1 - x);
         break;
       }
   if (erase_cost >= write_cost) {
     for (int i = x; i <= last; ++i) {
-      if (looks_same(record[i], row[i])) continue;
+      if (looks_same(record[i - 1], row[i - 1])) continue;
       move_to(screen, i, y);
-      put_cell(row[i], i, y);
+      put_cell(row[i - 1], i, y);
     }
     x = last + 1;
     return;
   }
   move_to(screen, x, y);
-  set_attribute(row[x].attr, true);
+  set_attribute(row[x - 1].attr, true);
   const int erased_to = to_end ? Screen::kWidth : last;
   if (to_end) {
     out_ += kEraseToEndOfRow;
@@ -414,7 +414,8 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
     append_count_sequence(out_, last - x + 1, 'X');
   }
   // The erased cells now look as the model's (a later rewrite over them reads the record).
-  std::memcpy(&shown(x, y), &row[x], static_cast<std::size_t>(erased_to - x + 1) * sizeof(Cell));
+  std::memcpy(&shown(x, y), &row[x - 1],
+              static_cast<std::size_t>(erased_to - x + 1) * sizeof(Cell));
   x = erased_to + 1;
 }
 

@@ -102,6 +102,13 @@ Place place_at(DataTree& tree, std::string_view path, Where where) {
   return found.directory ? Place::Directory : Place::Other;
 }
 
+bool file_spelled_so(DataTree& tree, std::string_view path) {
+  const Spelled spelled = spell(path);
+  host::Native root;
+  if (spelled.error != 0 || open_root(tree, root) != 0) return false;
+  return tree.host().kind_of(root, spelled.exact) == host::Kind::Regular;
+}
+
 void stop(int code, Where where) {
   detail::stop(code, where);
 }

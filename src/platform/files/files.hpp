@@ -152,6 +152,9 @@ class TextFile {
   void write_text(std::string_view s);
   void write_char(char c);
   void write_line(std::string_view s);  // adds CR LF
+  // Appending: what is written goes on a line of its own. The file is looked at as it is at
+  // the write: one that then holds something not ended by CR or LF gets CR LF first.
+  void start_line() { own_line_ = true; }
 
   // Writes what was written (see above) and closes.
   void close_file(Where where = Where::current());
@@ -207,8 +210,9 @@ class TextFile {
   std::unique_ptr<char[]> chunk_;
   std::size_t filled_ = 0;
   std::size_t position_ = 0;
-  std::string pending_;  // writing: what close_file writes
-  std::string path_;     // the path it was opened with, for the stop
+  std::string pending_;    // writing: what close_file writes
+  bool own_line_ = false;  // appending: see start_line()
+  std::string path_;       // the path it was opened with, for the stop
 };
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());
@@ -223,6 +227,10 @@ bool directory_exists(DataTree& tree, std::string_view path);
 // read) is the run-time stop.
 enum class Place { Nothing, Directory, Other };
 Place place_at(DataTree& tree, std::string_view path, Where where = Where::current());
+// One quick look for a check that passes at once when it finds what it needs: true when the
+// path, each component spelled exactly as its DOS name, names a regular file (links
+// followed). False says nothing more: the look-up by DOS names may find the file elsewise.
+bool file_spelled_so(DataTree& tree, std::string_view path);
 
 // The run-time stop for a failure the caller finds itself before it calls an operation,
 // such as a name taken by something the operation will refuse.

@@ -156,6 +156,10 @@ class Host {
   // holds it open until the write (kFileNotFound when it is missing; access denied, 5, for
   // anything but a regular file that may be written).
   virtual int open_for_update(Target& target, Handle& out) = 0;
+  // locate (the last component followed) and open_for_update in one: the file opened, kind
+  // Regular; or nothing at the name in a directory that is there, kind Missing, `file` empty.
+  virtual int locate_for_update(Native root, const std::string& path, Target& out,
+                                Handle& file) = 0;
   // Under the directory's lock, the whole content of the file the target names now: read
   // from `opened` (open_for_update's, not read since) when that is still the file there, else
   // opened anew. Its permissions and owner are kept in the target for the commit.

@@ -418,6 +418,7 @@ class PosixHost final : public Host {
   int check_writable(const Target& target, Kind& kind) override;
   int read_for_update(const Target& target, std::string& content) override;
   int open_for_update(Target& target, Handle& out) override;
+  int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
   int lock(Native lock_file, bool wait) override;
@@ -590,6 +591,41 @@ int PosixHost::open_for_update(Target& target, Handle& out) {
   target.device = st.st_dev;
   target.number = st.st_ino;
   return 0;
+}
+
+int PosixHost::locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
+  // The quick way, as locate's: the parent at once, then the name opened in it, which is no
+  // link when that succeeds (a link is followed by the walk instead).
+  const int dir = open_beneath_at_once(walk_only_, static_cast<int>(root), parent_of(path),
+                                       O_RDONLY | O_DIRECTORY);
+  if (dir < 0 && errno != ENOSYS) return errno == ENOENT ? kPathNotFound : last_error();
+  if (dir >= 0) {
+    out.path = path;
+    out.dir.reset(dir);
+    out.name = name_of(path);
+    out.followed = false;
+    const int fd =
+        ::openat(dir, out.name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      Handle opened(fd);
+      struct stat st;
+      if (::fstat(fd, &st) != 0) return last_error();
+      if (!S_ISREG(st.st_mode)) return kAccessDenied;
+      out.kind = Kind::Regular;
+      out.device = st.st_dev;
+      out.number = st.st_ino;
+      file = std::move(opened);
+      return 0;
+    }
+    if (errno == ENOENT) {
+      out.kind = Kind::Missing;
+      return 0;
+    }
+    if (errno != ELOOP) return last_error();
+  }
+  if (const int error = locate(root, path, true, out)) return error;
+  if (out.kind == Kind::Missing) return 0;
+  return open_for_update(out, file);
 }
 
 int PosixHost::read_current(Target& target, Native opened, std::string& content) {

@@ -52,6 +52,7 @@ void TextFile::close_now() {
   filled_ = 0;
   position_ = 0;
   pending_.clear();
+  own_line_ = false;
 }
 
 namespace {
@@ -81,6 +82,7 @@ int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
   filled_ = 0;
   position_ = 0;
   pending_.clear();
+  own_line_ = false;
   return 0;
 }
 
@@ -122,6 +124,22 @@ int locate_for_writing(const DataTree& tree, host::Native root, const Spelled& s
   return 0;
 }
 
+// The same for appending, the file opened at once where it is found (held in `opened`).
+int locate_for_appending(const DataTree& tree, host::Native root, const Spelled& spelled,
+                         host::Target& target, host::Handle& opened) {
+  const int error = tree.host().locate_for_update(root, spelled.exact, target, opened);
+  if (error == 0 && target.kind != host::Kind::Missing) return 0;
+  if (error != 0 && error != kFileNotFound && error != kPathNotFound) return error;
+  const bool located = error == 0;
+  const Resolved found =
+      resolve(tree, spelled, Lookup::Existing, located ? Seen::OnlyLastMissing : Seen::Nothing,
+              located && !target.followed ? &target : nullptr);
+  if (!found.path) return found.error;
+  if (const int again = tree.host().locate_for_update(root, *found.path, target, opened))
+    return again;
+  return target.kind == host::Kind::Missing ? kFileNotFound : 0;
+}
+
 Lookup lookup_for(bool appending) {
   return appending ? Lookup::Existing : Lookup::ForCreation;
 }
@@ -157,19 +175,21 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   if (const int error = open_root(tree_, root)) return error;
   auto writer = std::make_unique<Writer>();
   host::Target& target = writer->target;
-  const bool appending = mode == Mode::Appending;
-  if (const int error = locate_for_writing(tree_, root, spelled, lookup_for(appending),
+  writer->dos_name = spelled.names.back();
+  if (mode == Mode::Appending) {
+    // Opened once, here: its checks now, its content under the lock at the write.
+    if (const int error = locate_for_appending(tree_, root, spelled, target, writer->opened))
+      return error;
+    writer_ = std::move(writer);
+    return 0;
+  }
+  if (const int error = locate_for_writing(tree_, root, spelled, Lookup::ForCreation,
                                            mode == Mode::CreatingNew, target))
     return error;
-  writer->dos_name = spelled.names.back();
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
     if (target.kind != host::Kind::Missing && target.kind != host::Kind::Regular)
       return kAccessDenied;
-  } else if (appending) {
-    // Opened once, here: its checks now, its content under the lock at the write.
-    if (target.kind == host::Kind::Missing) return kFileNotFound;
-    if (const int error = tree_.host().open_for_update(target, writer->opened)) return error;
   } else {
     host::Kind kind;
     if (const int error = tree_.host().check_writable(target, kind)) return error;
@@ -218,6 +238,8 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
       return error;
     writer.opened.reset();
     remove_ctrl_z_at_end(content);
+    if (own_line_ && !content.empty() && content.back() != '\r' && content.back() != '\n')
+      content += "\r\n";
     content += pending_;
     const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
     if (error == 0 && then) then();

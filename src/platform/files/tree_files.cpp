@@ -19,11 +19,13 @@ host::Native checked_root(DataTree& tree, std::string_view host_path, Operation 
   const auto fail = [&](int error) {
     detail::stop({error, operation, std::string(host_path)}, where);
   };
+  if (host_path.find('\0') != std::string_view::npos) fail(kPathNotFound);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= host_path.size() && !host_path.empty(); ++i) {
     if (i < host_path.size() && host_path[i] != '/') continue;
-    const std::string_view part = host_path.substr(start, i - start);
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+    const std::size_t length = i - start;
+    if (length == 0 || (length <= 2 && host_path.substr(start, length).find_first_not_of('.') ==
+                                           std::string_view::npos))
       fail(kPathNotFound);
     start = i + 1;
   }

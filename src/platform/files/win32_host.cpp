@@ -257,6 +257,7 @@ class Win32Host final : public Host {
   int check_writable(const Target& target, Kind& kind) override;
   int read_for_update(const Target& target, std::string& content) override;
   int open_for_update(Target& target, Handle& out) override;
+  int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
   int lock(Native lock_file, bool wait) override;
@@ -479,6 +480,12 @@ int Win32Host::open_for_update(Target& target, Handle& out) {
   Handle file;
   out.reset();
   return open_regular(target, GENERIC_READ | GENERIC_WRITE, file);
+}
+
+int Win32Host::locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
+  if (const int error = locate(root, path, true, out)) return error;
+  if (out.kind == Kind::Missing) return 0;
+  return open_for_update(out, file);
 }
 
 int Win32Host::read_current(Target& target, Native, std::string& content) {

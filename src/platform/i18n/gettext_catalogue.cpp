@@ -40,4 +40,13 @@ std::string_view translate(std::string_view text) {
   return found;
 }
 
+std::string_view translate_plural(std::string_view one, std::string_view many, unsigned long n) {
+  use_the_users_language();
+  const std::string singular(one), plural(many);
+  const char* found = dngettext(kDomain, singular.c_str(), plural.c_str(), n);
+  if (found == singular.c_str()) return one;
+  if (found == plural.c_str()) return many;
+  return found;
+}
+
 }  // namespace classbook::i18n

@@ -27,8 +27,13 @@ void use_the_users_language();
 
 // The text in the user's language (UTF-8); the text itself when there is no translation.
 std::string_view translate(std::string_view text);
+// The form of a text that says the number `n` in the user's language: in English `one` for 1
+// and `many` otherwise; the language's own forms from the catalogue.
+std::string_view translate_plural(std::string_view one, std::string_view many, unsigned long n);
 
 }  // namespace classbook::i18n
 
 // The text in the user's language, where it is shown.
 #define _(text) ::classbook::i18n::translate(text)
+// The text that says the number n, in the form the user's language gives n.
+#define P_(one, many, n) ::classbook::i18n::translate_plural(one, many, n)

@@ -11,4 +11,8 @@ std::string_view translate(std::string_view text) {
   return text;
 }
 
+std::string_view translate_plural(std::string_view one, std::string_view many, unsigned long n) {
+  return n == 1 ? one : many;
+}
+
 }  // namespace classbook::i18n
