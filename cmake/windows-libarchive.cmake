@@ -8,7 +8,11 @@
 # Defines the imported target LibArchive::LibArchive, as find_package(LibArchive) does.
 include(ExternalProject)
 set(CLASSBOOK_MINGW_ROOT /usr/${CLASSBOOK_MINGW_PREFIX})
-find_library(CLASSBOOK_MINGW_ZLIB NAMES libz.a REQUIRED)
+find_library(CLASSBOOK_MINGW_ZLIB NAMES libz.a)
+if(NOT CLASSBOOK_MINGW_ZLIB)
+  message(WARNING "zlib for mingw not found (apt-get install libz-mingw-w64-dev)")
+  return()
+endif()
 set(libarchive_dir ${CMAKE_BINARY_DIR}/libarchive)
 set(libarchive_library ${libarchive_dir}/install/lib/libarchive_static.a)
 set(libarchive_off)

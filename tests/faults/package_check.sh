@@ -100,7 +100,10 @@ check_installed() {
   # classbook-tree from the package reads the class made there.
   if [ -n "$with_tree" ]; then
     mkdir "$tree/5А" && (cd "$tree/5А" && blankdata) || fail "$how: no class directory"
-    classbook-tree --tree "$tree" report 5А | grep -q '^Класс 5А' ||
+    # In Russian from the catalogue the package installed, in English without.
+    LC_ALL=C.UTF-8 LANGUAGE=ru classbook-tree --tree "$tree" report 5А | grep -q '^Класс 5А' ||
+      fail "$how: classbook-tree report failed, or not in Russian"
+    LC_ALL=C.UTF-8 LANGUAGE= classbook-tree --tree "$tree" report 5А | grep -q '^Class 5А' ||
       fail "$how: classbook-tree report failed"
   fi
 

@@ -641,7 +641,7 @@ int PosixHost::read_current(Target& target, Native opened, std::string& content)
     if (const int error = open_regular(target, O_RDWR, fd, now)) return error;
     again.reset(fd);
   }
-  if (!S_ISREG(now.st_mode)) return kAccessDenied;
+  if (!S_ISREG(now.st_mode)) return not_regular(now.st_mode);
   keep_facts(target, now);
   return read_whole(fd, now.st_size, content);
 }

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/i18n/i18n.hpp"
@@ -15,13 +16,28 @@ namespace {
 
 constexpr const char* kDomain = "classbook";
 
+// The catalogues of the installation the program runs from (BIN/../share/locale), so that a
+// package installed under another prefix than the build's finds its own; empty when there is
+// none.
+std::string installed_beside() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = program.parent_path().parent_path() / "share" / "locale";
+  const std::filesystem::path ours = dir / "ru" / "LC_MESSAGES" / "classbook.mo";
+  return std::filesystem::exists(ours, ec) ? dir.string() : std::string();
+}
+
 }  // namespace
 
 void use_the_users_language() {
   static const bool taken = [] {
     std::setlocale(LC_MESSAGES, "");
     const char* dir = std::getenv("CLASSBOOK_LOCALEDIR");
-    bindtextdomain(kDomain, dir && *dir ? dir : CLASSBOOK_LOCALEDIR);
+    const std::string beside = installed_beside();
+    bindtextdomain(kDomain, dir && *dir       ? dir
+                            : !beside.empty() ? beside.c_str()
+                                              : CLASSBOOK_LOCALEDIR);
     // The texts stay UTF-8 inside the program; the terminal's set is applied on the way out.
     bind_textdomain_codeset(kDomain, "UTF-8");
     // The C library's own messages (strerror) too, whatever character set the locale has.
