@@ -3,15 +3,18 @@
 // A write faulted at every file call it makes, in turn: its calls are counted in a clean run
 // first, then each one fails with each fault that call can meet. After each fault every file
 // of the tree holds, byte for byte, what it held before or what the clean run left (each file
-// whole, never a part), and the write ended with the run-time stop of the fault; or, where
-// the failed call had another way round, the write was made whole as in the clean run. A
-// cut may leave a writer's temporary file, and the next writer in its directory clears it.
+// whole, never a part), and the write ended with the run-time stop of the fault; or it was
+// told as a slip or refused and wrote nothing; or, where the failed call had another way
+// round, the write was made whole as in the clean run. A cut may leave a writer's temporary
+// file, and the next writer in its directory clears it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +34,8 @@ struct FaultedWrite {
   const char* name;
   std::function<void(Session&)> prepare;  // the tree before it
   // Makes the write on the session's tree (the program, or a routine on s.tree()); returns
-  // the run-time stop's line, empty when there was none.
+  // the run-time stop's line, or what was told instead (a slip, a refusal), or nothing when
+  // it was done.
   std::function<std::string(Session&)> make;
   // Entries whose content may differ from both before and after, where that is harmless
   // (a log made and left empty); by host path.
@@ -58,15 +62,19 @@ inline bool temporary(const std::string& path) {
   return files::is_temporary_file_name(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-inline void expect_whole(const FaultedWrite& write, const Contents& before, const Contents& clean,
-                         const Contents& now, bool cut) {
+// Each entry holds what one of the trees `as` holds there, byte for byte (or what the write
+// says is as fine); a cut may leave temporary files besides.
+inline void expect_each_as(const FaultedWrite& write, std::initializer_list<const Contents*> as,
+                           const Contents& now, bool cut) {
   std::set<std::string> paths;
-  for (const auto* c : {&before, &clean, &now})
+  for (const auto* c : as)
     for (const auto& [path, _] : *c) paths.insert(path);
+  for (const auto& [path, _] : now) paths.insert(path);
   for (const std::string& path : paths) {
-    if (cut && temporary(path) && !at(before, path)) continue;
     const auto is = at(now, path);
-    if (is == at(before, path) || is == at(clean, path)) continue;
+    if (cut && temporary(path) && !at(**as.begin(), path)) continue;
+    if (std::any_of(as.begin(), as.end(), [&](const Contents* c) { return at(*c, path) == is; }))
+      continue;
     if (write.also_fine && write.also_fine(path, is)) continue;
     ADD_FAILURE() << path << " holds " << is.value_or("(nothing)");
   }
@@ -138,15 +146,19 @@ inline int fault_every_call(const FaultedWrite& write) {
         ++tried;
         const Contents now = s->contents();
         if (cut) {
-          expect_whole(write, before, clean, now, true);
+          expect_each_as(write, {&before, &clean}, now, true);
           expect_cleared_by_next_writer(*s);
         } else if (stop.empty()) {
           // A call whose failure has another way round (the exact spelling of a name, then
           // the look-up by DOS names): the write is then made whole, as in a clean run.
-          EXPECT_EQ(now, clean);
+          expect_each_as(write, {&clean}, now, false);
+        } else if (stop.rfind("Runtime error ", 0) != 0) {
+          // Told as a slip, or refused: nothing at all is written then.
+          SCOPED_TRACE(stop);
+          expect_each_as(write, {&before}, now, false);
         } else {
           expect_stop(stop, stop_code_of(fault));
-          expect_whole(write, before, clean, now, false);
+          expect_each_as(write, {&before, &clean}, now, false);
         }
       }
     }
