@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/command_line/command_line.hpp"
-#include "platform/files/files.hpp"
 #include "platform/i18n/i18n.hpp"
 #include "register/register.hpp"
 
@@ -19,7 +18,7 @@ const classbook::command_line::Program kProgram = {
                   "WARNING: the teacher list and the class list of this directory are emptied.\n"),
 };
 
-using classbook::files::DataTree;
+using classbook::reg::DataTree;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
   DataTree here(".");
   try {
     classbook::reg::make_blank_files(here);
-  } catch (const classbook::files::RuntimeStop& stop) {
+  } catch (const classbook::reg::RuntimeStop& stop) {
     classbook::command_line::print_stop(stop.message(), stop.explanation());
     return stop.code;
   }

@@ -50,8 +50,16 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
                                      std::string_view student,
                                      const std::vector<std::string>& subjects, Where where) {
   // No class to lock: the checks tell what is missing.
-  const auto class_dir = files::directory_host_path(tree, class_name);
-  if (!class_dir) return missing_for_student(tree, class_name, student, subjects, where);
+  auto class_dir = files::directory_host_path(tree, class_name);
+  if (!class_dir) {
+    if (auto missing = missing_for_student(tree, class_name, student, subjects, where))
+      return missing;
+    // The checks found the class that the look-up missed (the system refused the look-up
+    // for a moment, or the class was made meanwhile): look once more. A registration that
+    // wrote nothing is never let pass as done.
+    class_dir = files::directory_host_path(tree, class_name);
+    if (!class_dir) files::stop(kPathNotFound, where);
+  }
   // Every registration in the class takes this lock first and keeps it to the end, so the
   // class list it checks is the one it appends to, and the subject directories and sheets
   // it finds missing are still missing when it makes them.

@@ -93,7 +93,10 @@ void progress(const Context& ctx, std::string_view what, std::size_t done, std::
   std::fflush(ctx.err);
 }
 
-int run_tree_tool(int argc, char** argv) {
+namespace {
+
+// The program on the tree given, or when none is, on the one the command line names.
+int run_on(int argc, char** argv, const reg::DataTree* given) {
   i18n::use_the_users_language();
   // A full disk or a file-size limit must fail the write, not kill the program.
   system::fail_writes_beyond_size_limit();
@@ -115,7 +118,9 @@ int run_tree_tool(int argc, char** argv) {
     return 1;
   };
   try {
-    reg::DataTree tree(system::file_path(invocation.program_options.value("--tree").value_or(".")));
+    reg::DataTree tree = given ? *given
+                               : reg::DataTree(system::file_path(
+                                     invocation.program_options.value("--tree").value_or(".")));
     Context ctx{tree, out.get(), err.get(), today(), stdout, out_terminal, err_terminal};
     const int code = command->run(ctx, invocation.arguments);
     // A report that did not reach standard output (a full disk, a closed pipe) is no report.
@@ -134,6 +139,16 @@ int run_tree_tool(int argc, char** argv) {
   } catch (const std::exception& e) {
     return told(e.what());
   }
+}
+
+}  // namespace
+
+int run_tree_tool(int argc, char** argv) {
+  return run_on(argc, argv, nullptr);
+}
+
+int run_tree_tool(int argc, char** argv, const reg::DataTree& tree) {
+  return run_on(argc, argv, &tree);
 }
 
 }  // namespace classbook::tree

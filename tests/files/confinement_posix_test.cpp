@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "file_uses.hpp"
 #include "platform/files/host.hpp"
@@ -28,14 +29,15 @@ using files::TextFile;
 class Confinement : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    files::host::use_component_walk(GetParam());
     // A refusal that waited instead would hang the test: end it instead.
     ::alarm(20);
   }
-  void TearDown() override {
-    ::alarm(0);
-    files::host::use_component_walk(false);
-  }
+  void TearDown() override { ::alarm(0); }
+  files::host::Host& host() { return *host_; }
+
+ private:
+  std::unique_ptr<files::host::Host> host_ =
+      files::host::make_platform_host({.component_walk = GetParam()});
 };
 
 // Reading, the probe, appending, creating and creating anew: each refused as access denied.
@@ -50,7 +52,8 @@ void expect_every_use_refused(TempTree& t, const char* path) {
 // A tree with a file outside it that nothing may touch, and a way out.
 struct Planted {
   TempTree t{TempTree::Nested{}};
-  Planted() {
+  explicit Planted(files::host::Host& host) {
+    t.use_host(host);
     t.file("d/f.txt", "inside");
     std::ofstream(t.outside() / "secret.txt") << "secret";
     fs::create_directory(t.outside() / "elsewhere");
@@ -62,7 +65,7 @@ struct Planted {
 };
 
 TEST_P(Confinement, NoFileButARegularOneIsReadOrWritten) {
-  Planted p;
+  Planted p(host());
   TempTree& t = p.t;
   ASSERT_EQ(::mkfifo(t.host("fifo.txt").c_str(), 0666), 0);
   make_socket(t.host("sock.txt"));
@@ -80,7 +83,7 @@ TEST_P(Confinement, NoFileButARegularOneIsReadOrWritten) {
 }
 
 TEST_P(Confinement, LinksThatLeadOutAreRefused) {
-  Planted p;
+  Planted p(host());
   TempTree& t = p.t;
   fs::create_symlink("../../secret.txt", t.host("d/out.txt"));            // up and out
   fs::create_symlink(p.t.outside() / "secret.txt", t.host("d/abs.txt"));  // absolute
@@ -107,7 +110,7 @@ TEST_P(Confinement, LinksThatLeadOutAreRefused) {
 }
 
 TEST_P(Confinement, LinksThatStayInsideWork) {
-  Planted p;
+  Planted p(host());
   TempTree& t = p.t;
   t.dir("e");
   fs::create_symlink("../d/f.txt", t.host("e/link.txt"));  // a file elsewhere in the tree

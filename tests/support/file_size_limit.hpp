@@ -9,7 +9,19 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/files/files.hpp"
+
 namespace classbook::testing {
+
+// UBSan checks the object of a virtual call through a pipe the first time it meets its type,
+// and with no descriptor left no pipe can be opened: the file host, whose calls are virtual,
+// is called once before, in a tree of its own.
+inline void meet_the_file_host() {
+  files::DataTree elsewhere(std::filesystem::temp_directory_path());
+  files::directory_exists(elsewhere, "classbook");
+}
 
 // The soft limit of one resource lowered, and put back when it goes.
 class ResourceLimit {
@@ -42,6 +54,7 @@ class NoFileCanBeOpened : public ResourceLimit {
 
  private:
   static rlim_t lowest_free_descriptor() {
+    meet_the_file_host();
     const int fd = ::open("/dev/null", O_RDONLY);
     ::close(fd);
     return static_cast<rlim_t>(fd);

@@ -60,8 +60,12 @@ class Session {
   // ---- The data tree. Paths are UTF-8 with "/"; text contents are given in UTF-8 and
   // stored as code page 866 (write "\r\n" for line ends).
   const std::filesystem::path& root() const { return tree_.root(); }
+  // The data tree as the program is given it.
+  files::DataTree& tree() { return tree_.tree(); }
   // The directory around the tree of a Nested session (empty otherwise).
   const std::filesystem::path& outside() const { return tree_.outside(); }
+  // The tree's files on another file host (a test's), for this run and the next ones.
+  void use_host(files::host::Host& host) { tree_.use_host(host); }
   void dir(std::string_view path) { tree_.dir(path); }
   void file(std::string_view path, std::string_view utf8_content);
   void raw_file(std::string_view path, std::string_view bytes) { tree_.file(path, bytes); }

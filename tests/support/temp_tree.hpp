@@ -47,6 +47,8 @@ class TempTree {
   TempTree& operator=(const TempTree&) = delete;
 
   files::DataTree& tree() { return tree_; }
+  // The tree's files on another file host from now on (the platform's own until then).
+  void use_host(files::host::Host& host) { tree_ = files::DataTree(root_, host); }
   const std::filesystem::path& root() const { return root_; }
   // The directory around a Nested tree (empty otherwise).
   const std::filesystem::path& outside() const { return outside_; }

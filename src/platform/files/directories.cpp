@@ -18,16 +18,18 @@ constexpr std::size_t kDirectoryPathLength = 127;
 int locate(DataTree& tree, const std::string& path, host::Target& out) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
-  return host::locate(root, path, false, out);
+  return tree.host().locate(root, path, false, out);
 }
 
 }  // namespace
+
+DataTree::DataTree(std::filesystem::path root) : root_(std::move(root)), host_(&host::platform()) {}
 
 int open_root(const DataTree& tree, host::Native& out) {
   std::shared_ptr<DataTree::Opened>& opened = tree.opened();
   if (!opened) {
     host::Handle root;
-    if (const int error = host::open_root(tree.root(), root)) return error;
+    if (const int error = tree.host().open_root(tree.root(), root)) return error;
     opened = std::make_shared<DataTree::Opened>();
     opened->root = std::move(root);
   }
@@ -50,7 +52,7 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
   stop_on(locate(tree, *found.path, target), Operation::Erase, path, where);
   if (target.kind == host::Kind::Directory)
     stop_on(kAccessDenied, Operation::Erase, path, where, Reason::Directory);
-  stop_on(host::remove_file(target), Operation::Erase, path, where);
+  stop_on(tree.host().remove_file(target), Operation::Erase, path, where);
 }
 
 void make_dir(DataTree& tree, std::string_view path, Where where) {
@@ -63,7 +65,7 @@ void make_dir(DataTree& tree, std::string_view path, Where where) {
   }
   host::Target target;
   stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
-  stop_on(host::make_directory(target), Operation::MakeDir, path, where);
+  stop_on(tree.host().make_directory(target), Operation::MakeDir, path, where);
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {
@@ -77,7 +79,7 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
     host::noted(kPathNotFound, ENOTDIR);
     stop_on(kPathNotFound, Operation::RemoveDir, path, where);
   }
-  stop_on(host::remove_directory(target), Operation::RemoveDir, path, where);
+  stop_on(tree.host().remove_directory(target), Operation::RemoveDir, path, where);
 }
 
 bool directory_exists(DataTree& tree, std::string_view path) {
@@ -104,7 +106,7 @@ bool file_spelled_so(DataTree& tree, std::string_view path) {
   const Spelled spelled = spell(path);
   host::Native root;
   if (spelled.error != 0 || open_root(tree, root) != 0) return false;
-  return host::kind_of(root, spelled.exact) == host::Kind::Regular;
+  return tree.host().kind_of(root, spelled.exact) == host::Kind::Regular;
 }
 
 void stop(int code, Where where) {

@@ -44,11 +44,11 @@ std::string joined(const std::string& dir, const std::string& name) {
 
 // The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
 // the first in byte order, the exact spelling having been tried already. Empty when none.
-std::string find_entry(host::Native root, const std::string& dir, const host::Target* located,
-                       const std::string& wanted, int& error) {
+std::string find_entry(const DataTree& tree, host::Native root, const std::string& dir,
+                       const host::Target* located, const std::string& wanted, int& error) {
   std::vector<host::Entry> entries;
-  error = located ? host::list_target_directory(root, *located, entries)
-                  : host::list_directory(root, dir, false, entries);
+  error = located ? tree.host().list_target_directory(root, *located, entries)
+                  : tree.host().list_directory(root, dir, false, entries);
   if (error == kFileNotFound) error = kPathNotFound;
   if (error != 0) return {};
   std::string best;
@@ -127,7 +127,7 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
   host::Native root;
   if (const int error = open_root(tree, root)) return {std::nullopt, error};
   if (const host::Kind kind =
-          seen == Seen::Nothing ? host::kind_of(root, spelled.exact) : host::Kind::Missing;
+          seen == Seen::Nothing ? tree.host().kind_of(root, spelled.exact) : host::Kind::Missing;
       kind != host::Kind::Missing)
     return {spelled.exact, 0, true, kind == host::Kind::Directory};
 
@@ -139,7 +139,7 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
   if (count > 1) {
     const std::size_t cut = spelled.exact.size() - spelled.utf8.back().size() - 1;
     if (seen == Seen::OnlyLastMissing ||
-        host::kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
+        tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
       host = spelled.exact.substr(0, cut);
       first = count - 1;
     }
@@ -149,12 +149,12 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
     const bool last = i + 1 == count;
     std::string exact = joined(host, spelled.utf8[i]);
     // Spelled exactly all through, the path was looked at first and is missing.
-    host::Kind kind = last && exact_so_far ? host::Kind::Missing : host::kind_of(root, exact);
+    host::Kind kind = last && exact_so_far ? host::Kind::Missing : tree.host().kind_of(root, exact);
     if (kind == host::Kind::Missing) {
       int error = 0;
       const bool held = last && seen == Seen::OnlyLastMissing && located;
       const std::string found =
-          find_entry(root, host, held ? located : nullptr, spelled.names[i], error);
+          find_entry(tree, root, host, held ? located : nullptr, spelled.names[i], error);
       if (error != 0) return {std::nullopt, error};
       if (found.empty()) {
         if (!last) return {std::nullopt, kPathNotFound};
@@ -163,7 +163,7 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
       }
       exact = joined(host, found);
       exact_so_far = false;
-      kind = host::kind_of(root, exact);
+      kind = tree.host().kind_of(root, exact);
     }
     host = std::move(exact);
     if (last) return {std::move(host), 0, true, kind == host::Kind::Directory};

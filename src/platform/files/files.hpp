@@ -29,6 +29,9 @@ namespace classbook::files {
 namespace detail {
 struct Failure;
 }  // namespace detail
+namespace host {
+class Host;
+}  // namespace host
 
 // Operating-system error numbers the run-time stop reports.
 inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
@@ -83,11 +86,14 @@ struct RuntimeStop {
 };
 
 // The root of the data tree: the directory every path is relative to. It is opened at its
-// first use and then held open (by copies too), so a path is always found from it.
+// first use and then held open (by copies too), so a path is always found from it. Its files
+// are the platform's own, or those of another file host that the tree is given (a test's).
 class DataTree {
  public:
-  explicit DataTree(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit DataTree(std::filesystem::path root);
+  DataTree(std::filesystem::path root, host::Host& host) : root_(std::move(root)), host_(&host) {}
   const std::filesystem::path& root() const { return root_; }
+  host::Host& host() const { return *host_; }
 
   struct Opened;  // the file host's hold on the root
   std::shared_ptr<Opened>& opened() const { return opened_; }
@@ -100,6 +106,7 @@ class DataTree {
 
  private:
   std::filesystem::path root_;
+  host::Host* host_;
   mutable std::shared_ptr<Opened> opened_;
   LockWait lock_wait_;
 };
@@ -327,6 +334,7 @@ class LogFile {
   void append(std::string_view bytes, Where where = Where::current());
 
  private:
+  host::Host& host_;
   std::intptr_t file_ = -1;
   std::uint64_t size_ = 0;
   std::string path_;  // the host path, for the stop

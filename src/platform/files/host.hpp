@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,26 +74,10 @@ inline std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Opens the data tree's root directory.
-int open_root(const std::filesystem::path& root, Handle& out);
-
-// What `path` names, links followed: one quick look for the DOS-name look-up. A link that
-// leads out of the tree may still show what it leads to here; every opening refuses it.
-Kind kind_of(Native root, const std::string& path);
-
 struct Entry {
   std::string name;
   Kind kind = Kind::Other;
 };
-// The entries of the directory `dir` ("." and ".." left out), in the host's order. With
-// kinds, each entry's kind (a link's by where it leads: Other when that is outside the tree
-// or nowhere); without them, every kind is Other and nothing more is looked at.
-int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out);
-
-// Opens a regular file for reading.
-int open_for_reading(Native root, const std::string& path, Handle& out);
-// Reads up to `size` bytes; `got` is 0 at the end of the file.
-int read(Native file, char* buffer, std::size_t size, std::size_t& got);
 
 // Where a file to be changed really is: the directory that holds it, with every link inside
 // the tree followed (the last component's too, with follow_last), and its name there.
@@ -110,80 +95,149 @@ struct Target {
   // from one renamed over it since.
   std::uint64_t device = 0, number = 0;
 };
-int locate(Native root, const std::string& path, bool follow_last, Target& out);
 
-// The names in the directory that holds a target just located (every kind Other), as
-// list_directory gives them, from the first however often it is asked.
-int list_target_directory(Native root, const Target& target, std::vector<Entry>& out);
-
-// What the target's name holds now, its own link not followed.
-Kind kind_at(const Target& target);
-
-// 0 when the target is missing (kind Missing) or a regular file that may be written (kind
-// Regular); otherwise access denied (5), or another error.
-int check_writable(const Target& target, Kind& kind);
-
-// The whole content of the target, a regular file that may be read and written.
-int read_for_update(const Target& target, std::string& content);
-
-// The target's regular file opened to be changed, as a writer's opening finds it: `out` holds
-// it open until the write (kFileNotFound when it is missing; access denied, 5, for anything
-// but a regular file that may be written).
-int open_for_update(Target& target, Handle& out);
-// locate (the last component followed) and open_for_update in one: the file opened, kind
-// Regular; or nothing at the name in a directory that is there, kind Missing and `out` empty.
-int locate_for_update(Native root, const std::string& path, Target& out, Handle& file);
-// Under the directory's lock, the whole content of the file the target names now: read from
-// `opened` (open_for_update's, not read since) when that is still the file there, else
-// opened anew. Its
-// permissions and owner are kept in the target for the commit.
-int read_current(Target& target, Native opened, std::string& content);
-
-// The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made when
-// missing) but not locked yet. When it can't be used, `reason` says why (a directory or a
-// link in its place, something else than a regular file, no access). Its identity (below)
-// comes with it.
-int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity);
-// Locks an open lock file for writing, until it is closed. With `wait`, waits while another
-// open of it holds the lock (in this process too); without, kBusy then.
+// A result beside the error numbers: another open of the lock holds it.
 inline constexpr int kBusy = -2;
-int lock(Native lock_file, bool wait);
-// What tells one file from every other while it is open (the device and the file number):
-// two opens of the same lock file have the same identity. Empty when the host can't say.
-std::string identity(Native file);
-// Removes the temporary files (".classbook-*.tmp") in the directory `dir`, which no live
-// writer can own while the caller holds the directory's lock; what can't be removed stays.
-void remove_temporaries(Native dir);
+
+// What a commit writes first: a fresh temporary file beside its target, open for writing,
+// and its name (as the host needs it to rename or remove it; empty once it is gone).
+struct Temporary {
+  Handle file;
+  std::string name;
+};
+
+// How a commit puts its temporary file in place: renamed over the target, or linked in under
+// the target's name only while that is free (else kExists).
+enum class Commit { Replace, CreateNew };
+
+// The file host: every call the files room makes of the host's file system, so that a tree
+// may be kept on another host than the platform's own (a test's, that fails a chosen call).
+// Calls return 0 or the DOS error number of the failure.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Opens the data tree's root directory.
+  virtual int open_root(const std::filesystem::path& root, Handle& out) = 0;
+
+  // What `path` names, links followed: one quick look for the DOS-name look-up. A link that
+  // leads out of the tree may still show what it leads to here; every opening refuses it.
+  virtual Kind kind_of(Native root, const std::string& path) = 0;
+
+  // The entries of the directory `dir` ("." and ".." left out), in the host's order. With
+  // kinds, each entry's kind (a link's by where it leads: Other when that is outside the tree
+  // or nowhere); without them, every kind is Other and nothing more is looked at.
+  virtual int list_directory(Native root, const std::string& dir, bool with_kinds,
+                             std::vector<Entry>& out) = 0;
+
+  // Opens a regular file for reading.
+  virtual int open_for_reading(Native root, const std::string& path, Handle& out) = 0;
+  // Reads up to `size` bytes; `got` is 0 at the end of the file.
+  virtual int read(Native file, char* buffer, std::size_t size, std::size_t& got) = 0;
+
+  // Where a file to be changed really is (see Target).
+  virtual int locate(Native root, const std::string& path, bool follow_last, Target& out) = 0;
+
+  // The names in the directory that holds a target just located (every kind Other), as
+  // list_directory gives them, from the first however often it is asked.
+  virtual int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) = 0;
+
+  // What the target's name holds now, its own link not followed.
+  virtual Kind kind_at(const Target& target) = 0;
+
+  // 0 when the target is missing (kind Missing) or a regular file that may be written (kind
+  // Regular); otherwise access denied (5), or another error.
+  virtual int check_writable(const Target& target, Kind& kind) = 0;
+
+  // The whole content of the target, a regular file that may be read and written.
+  virtual int read_for_update(const Target& target, std::string& content) = 0;
+
+  // The target's regular file opened to be changed, as a writer's opening finds it: `out`
+  // holds it open until the write (kFileNotFound when it is missing; access denied, 5, for
+  // anything but a regular file that may be written).
+  virtual int open_for_update(Target& target, Handle& out) = 0;
+  // locate (the last component followed) and open_for_update in one: the file opened, kind
+  // Regular; or nothing at the name in a directory that is there, kind Missing, `file` empty.
+  virtual int locate_for_update(Native root, const std::string& path, Target& out,
+                                Handle& file) = 0;
+  // Under the directory's lock, the whole content of the file the target names now: read
+  // from `opened` (open_for_update's, not read since) when that is still the file there, else
+  // opened anew. Its permissions and owner are kept in the target for the commit.
+  virtual int read_current(Target& target, Native opened, std::string& content) = 0;
+
+  // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made
+  // when missing) but not locked yet. When it can't be used, `reason` says why (a directory
+  // or a link in its place, something else than a regular file, no access). Its identity
+  // (below) comes with it.
+  virtual int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) = 0;
+  // Locks an open lock file for writing, until it is closed. With `wait`, waits while another
+  // open of it holds the lock (in this process too); without, kBusy then.
+  virtual int lock(Native lock_file, bool wait) = 0;
+  // What tells one file from every other while it is open (the device and the file number):
+  // two opens of the same lock file have the same identity. Empty when the host can't say.
+  virtual std::string identity(Native file) = 0;
+  // Removes the temporary files (".classbook-*.tmp") in the directory `dir`, which no live
+  // writer can own while the caller holds the directory's lock; what can't be removed stays.
+  virtual void remove_temporaries(Native dir) = 0;
+
+  // The steps of a commit (commit() below puts them together).
+  // A fresh temporary file in the target's directory; replacing, it is given the target's
+  // permissions (and owner, where the host lets it), as read_current found them or else as
+  // they are.
+  virtual int create_temporary(const Target& target, Commit how, Temporary& out) = 0;
+  // Writes all the bytes to an open file.
+  virtual int write(Native file, std::string_view bytes) = 0;
+  // Puts what was written to the open file on disk.
+  virtual int sync(Native file) = 0;
+  // Closes the temporary file, saying what the closing found.
+  virtual int close_temporary(Temporary& temporary) = 0;
+  // Puts the closed temporary file in place of the target (its name is then empty).
+  virtual int put_in_place(const Target& target, Temporary& temporary, Commit how) = 0;
+  // Puts the target's directory on disk: a name made or changed there survives a power cut.
+  virtual int sync_directory(const Target& target) = 0;
+  // Removes the temporary file, if it is still there.
+  virtual void remove_temporary(const Target& target, Temporary& temporary) = 0;
+
+  // A file that only grows by lines, such as a tool's journal beside the records: the
+  // target's regular file opened, its own link not followed, and locked for as long as `out`
+  // is open — for writing (appending; made when missing, its directory synced then) or for
+  // reading (a shared lock; kFileNotFound when missing). Writers of the log serialise on this
+  // lock, and a reader holding it never sees a line half written.
+  virtual int open_log(const Target& target, bool for_writing, Handle& out) = 0;
+  // The log's size in bytes.
+  virtual int log_size(Native log, std::uint64_t& size) = 0;
+  // Reads up to `size` bytes from `offset`; `got` is 0 at the end of the file.
+  virtual int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                          std::size_t& got) = 0;
+  // Adds the bytes at the end of the log, which is `size` bytes long, and syncs it. On any
+  // failure the log is cut back to `size`, as it was.
+  virtual int append_log(Native log, std::uint64_t size, std::string_view bytes) = 0;
+
+  // Opens a directory of the tree, links followed.
+  virtual int open_directory(Native root, const std::string& path, Handle& out) = 0;
+
+  virtual int make_directory(const Target& target) = 0;
+  virtual int remove_directory(const Target& target) = 0;
+  virtual int remove_file(const Target& target) = 0;
+};
+
+// The platform's own host, as the programs use it.
+Host& platform();
+
+// The platform's host made otherwise. With component_walk every path is found by walking it
+// component by component, as where the kernel offers no confined opening of a whole path.
+struct Options {
+  bool component_walk = false;
+};
+std::unique_ptr<Host> make_platform_host(const Options& options);
 
 // Makes `content` the target's whole content at once: a temporary file in the same
 // directory, synced, then renamed over the target (Replace) or linked in under its name only
 // while that is free (CreateNew, else kExists), and the directory synced. Replacing, the new
 // file gets the old one's permissions (and owner, where the host lets it), as read_current
-// found them or else as they are. On any failure the target is as before and the temporary
-// file is gone.
-enum class Commit { Replace, CreateNew };
-int commit(const Target& target, std::string_view content, Commit how);
-
-// A file that only grows by lines, such as a tool's journal beside the records: the
-// target's regular file opened, its own link not followed, and locked for as long as `out`
-// is open — for writing (appending; made when missing, its directory synced then) or for
-// reading (a shared lock; kFileNotFound when missing). Writers of the log serialise on this
-// lock, and a reader holding it never sees a line half written.
-int open_log(const Target& target, bool for_writing, Handle& out);
-// The log's size in bytes.
-int log_size(Native log, std::uint64_t& size);
-// Reads up to `size` bytes from `offset`; `got` is 0 at the end of the file.
-int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got);
-// Adds the bytes at the end of the log, which is `size` bytes long, and syncs it. On any
-// failure the log is cut back to `size`, as it was.
-int append_log(Native log, std::uint64_t size, std::string_view bytes);
-
-// Opens a directory of the tree, links followed.
-int open_directory(Native root, const std::string& path, Handle& out);
-
-int make_directory(const Target& target);
-int remove_directory(const Target& target);
-int remove_file(const Target& target);
+// found them or else as they are. On any failure before the temporary file is in place the
+// target is as before and the temporary file is gone.
+int commit(Host& host, const Target& target, std::string_view content, Commit how);
 
 // What is known of a failure's cause, for the run-time stop's reason: a call that fails on
 // an errno (a Windows error) returns noted(its DOS number, that error), or noted(number, 0,
@@ -207,10 +261,6 @@ inline void forget_system_error() {
 int system_error_for(int dos_error);
 // The system's own words for its error, in the user's language (UTF-8).
 std::string system_reason(int system_error);
-
-// For the tests: find every path by walking it component by component, as where the
-// kernel offers no confined opening of a whole path.
-void use_component_walk(bool on);
 
 }  // namespace classbook::files::host
 

@@ -50,10 +50,10 @@ int wait_for(const DataTree& tree, host::Native file) {
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(pause, kQuietWait - waited));
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    if (const int got = host::lock(file, false); got != host::kBusy) return got;
+    if (const int got = tree.host().lock(file, false); got != host::kBusy) return got;
   }
   const WaitTold told(tree.lock_wait());
-  return host::lock(file, true);
+  return tree.host().lock(file, true);
 }
 
 }  // namespace
@@ -102,17 +102,18 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   host::Handle file;
   Reason reason = Reason::Unknown;
   std::string identity;
-  if (const int error = host::open_lock(dir, file, reason, identity))
+  if (const int error = tree.host().open_lock(dir, file, reason, identity))
     return {error, Operation::Lock, lock_path(dir_path), reason};
   if (!identity.empty() && opened->held.contains(identity)) {
     out = HeldLock();
     return {};
   }
-  int error = host::lock(file.get(), false);
+  int error = tree.host().lock(file.get(), false);
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
   // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  if (!identity.empty() && opened->cleaned.insert(identity).second) host::remove_temporaries(dir);
+  if (!identity.empty() && opened->cleaned.insert(identity).second)
+    tree.host().remove_temporaries(dir);
   out = HeldLock();
   out.tree_ = std::move(opened);
   if (!identity.empty()) {

@@ -13,7 +13,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
 LogFile::LogFile(DataTree& tree, std::string_view host_path, Use use, Where where)
-    : path_(host_path) {
+    : host_(tree.host()), path_(host_path) {
   host::forget_system_error();
   const std::string& path = path_;
   const Operation operation = use == Use::Writing ? Operation::Append : Operation::Open;
@@ -25,12 +25,12 @@ LogFile::LogFile(DataTree& tree, std::string_view host_path, Use use, Where wher
   host::Native root;
   stop_on(open_root(tree, root));
   host::Target target;
-  stop_on(host::locate(root, path, false, target));
+  stop_on(host_.locate(root, path, false, target));
   host::Handle log;
-  const int error = host::open_log(target, use == Use::Writing, log);
+  const int error = host_.open_log(target, use == Use::Writing, log);
   if (use == Use::Reading && error == kFileNotFound) return;
   stop_on(error);
-  stop_on(host::log_size(log.get(), size_));
+  stop_on(host_.log_size(log.get(), size_));
   file_ = log.release();
 }
 
@@ -45,7 +45,7 @@ std::string LogFile::read_from(std::uint64_t offset, Where where) {
   for (std::uint64_t at = offset; at < size_;) {
     std::size_t got = 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - at));
-    if (const int error = host::read_log_at(file_, at, chunk.data(), want, got))
+    if (const int error = host_.read_log_at(file_, at, chunk.data(), want, got))
       detail::stop({error, Operation::Read, path_}, where);
     if (got == 0) break;
     out.append(chunk.data(), got);
@@ -72,7 +72,7 @@ std::string LogFile::last_line(Where where) {
 }
 
 void LogFile::append(std::string_view bytes, Where where) {
-  const int error = missing() ? kAccessDenied : host::append_log(file_, size_, bytes);
+  const int error = missing() ? kAccessDenied : host_.append_log(file_, size_, bytes);
   if (error != 0) detail::stop({error, Operation::Write, path_}, where);
   size_ += bytes.size();
 }

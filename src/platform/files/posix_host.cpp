@@ -37,7 +37,6 @@ namespace {
 constexpr int kMaxLinks = 40;  // as the kernel allows in one path
 constexpr std::size_t kChunk = 64 * 1024;
 
-bool g_walk_only = false;    // the tests' choice
 bool g_have_openat2 = true;  // until the kernel says it has none
 
 // The DOS error number of a failed call, from its errno, which the stop says in words.
@@ -103,9 +102,11 @@ std::deque<std::string> components(std::string_view path) {
   return out;
 }
 
-// openat2 with RESOLVE_BENEATH; -1 with errno ENOSYS where the kernel has none.
-int open_beneath_at_once(int root, const std::string& path, int flags, mode_t mode = 0) {
-  if (g_walk_only || !g_have_openat2) {
+// openat2 with RESOLVE_BENEATH; -1 with errno ENOSYS where the kernel has none, or where
+// the host walks every path.
+int open_beneath_at_once(bool walk_only, int root, const std::string& path, int flags,
+                         mode_t mode = 0) {
+  if (walk_only || !g_have_openat2) {
     errno = ENOSYS;
     return -1;
   }
@@ -191,8 +192,8 @@ int walk(int root, const std::string& path, bool follow_last, std::string& name,
 }
 
 // Opens the path inside the tree with `flags`, links inside followed.
-int open_beneath(int root, const std::string& path, int flags) {
-  const int fd = open_beneath_at_once(root, path, flags);
+int open_beneath(bool walk_only, int root, const std::string& path, int flags) {
+  const int fd = open_beneath_at_once(walk_only, root, path, flags);
   if (fd >= 0 || errno != ENOSYS) return fd;
   std::string name;
   bool followed;
@@ -270,7 +271,7 @@ void fill_random(char* out, std::size_t count) {
 
 // Creates a fresh temporary file in `dir` with the permission bits `mode` (the umask
 // applied, as to any file made); its name goes to `name`.
-int create_temporary(int dir, mode_t mode, std::string& name) {
+int make_temporary(int dir, mode_t mode, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary =
         std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix);
@@ -287,6 +288,16 @@ int create_temporary(int dir, mode_t mode, std::string& name) {
   return -1;
 }
 
+// Reads up to `size` bytes; `got` is 0 at the end of the file.
+int read_some(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  ssize_t n;
+  do n = ::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return last_error();
+  got = static_cast<std::size_t>(n);
+  return 0;
+}
+
 // The whole content of the open regular file `fd`, whose size was `size` when it was opened:
 // one read of that size and one byte more, as a shorter read of a regular file is its end.
 // Should it have grown meanwhile, the rest is read on.
@@ -295,7 +306,8 @@ int read_whole(int fd, off_t size, std::string& content) {
   std::size_t have = 0;
   for (;;) {
     std::size_t got = 0;
-    if (const int error = read(fd, content.data() + have, content.size() - have, got)) return error;
+    if (const int error = read_some(fd, content.data() + have, content.size() - have, got))
+      return error;
     have += got;
     if (got == 0 || have < content.size()) break;
     content.resize(content.size() * 2);
@@ -330,7 +342,8 @@ int link_new(int dir, const std::string& temp, const std::string& name) {
 
 // What a directory entry of `dir` is, by the type the listing gave: a link's by where it
 // leads, as an opening would find it (Other when that is outside the tree or nowhere).
-Kind kind_of_entry(int root, const std::string& dir, const std::string& name, unsigned char type) {
+Kind kind_of_entry(bool walk_only, int root, const std::string& dir, const std::string& name,
+                   unsigned char type) {
   switch (type) {
     case DT_REG:
       return Kind::Regular;
@@ -339,7 +352,7 @@ Kind kind_of_entry(int root, const std::string& dir, const std::string& name, un
     case DT_LNK:
     case DT_UNKNOWN: {
       const std::string path = dir.empty() ? name : dir + "/" + name;
-      Handle at(open_beneath(root, path, O_PATH));
+      Handle at(open_beneath(walk_only, root, path, O_PATH));
       struct stat st;
       if (at.valid() && ::fstat(static_cast<int>(at.get()), &st) == 0)
         return kind_of_mode(st.st_mode);
@@ -388,14 +401,63 @@ bool lock_whole(int fd, short type) {
   return done == 0;
 }
 
+// The host's calls on Linux.
+class PosixHost final : public Host {
+ public:
+  explicit PosixHost(const Options& options) : walk_only_(options.component_walk) {}
+
+  int open_root(const std::filesystem::path& root, Handle& out) override;
+  Kind kind_of(Native root, const std::string& path) override;
+  int list_directory(Native root, const std::string& dir, bool with_kinds,
+                     std::vector<Entry>& out) override;
+  int open_for_reading(Native root, const std::string& path, Handle& out) override;
+  int read(Native file, char* buffer, std::size_t size, std::size_t& got) override;
+  int locate(Native root, const std::string& path, bool follow_last, Target& out) override;
+  int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) override;
+  Kind kind_at(const Target& target) override;
+  int check_writable(const Target& target, Kind& kind) override;
+  int read_for_update(const Target& target, std::string& content) override;
+  int open_for_update(Target& target, Handle& out) override;
+  int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
+  int read_current(Target& target, Native opened, std::string& content) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
+  int lock(Native lock_file, bool wait) override;
+  std::string identity(Native file) override;
+  void remove_temporaries(Native dir) override;
+  int create_temporary(const Target& target, Commit how, Temporary& out) override;
+  int write(Native file, std::string_view bytes) override;
+  int sync(Native file) override;
+  int close_temporary(Temporary& temporary) override;
+  int put_in_place(const Target& target, Temporary& temporary, Commit how) override;
+  int sync_directory(const Target& target) override;
+  void remove_temporary(const Target& target, Temporary& temporary) override;
+  int open_log(const Target& target, bool for_writing, Handle& out) override;
+  int log_size(Native log, std::uint64_t& size) override;
+  int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                  std::size_t& got) override;
+  int append_log(Native log, std::uint64_t size, std::string_view bytes) override;
+  int open_directory(Native root, const std::string& path, Handle& out) override;
+  int make_directory(const Target& target) override;
+  int remove_directory(const Target& target) override;
+  int remove_file(const Target& target) override;
+
+ private:
+  bool walk_only_;  // every path walked, never opened at once
+};
+
 }  // namespace
 
 void close(Native native) {
   if (native >= 0) ::close(static_cast<int>(native));
 }
 
-void use_component_walk(bool on) {
-  g_walk_only = on;
+Host& platform() {
+  static PosixHost host{Options{}};
+  return host;
+}
+
+std::unique_ptr<Host> make_platform_host(const Options& options) {
+  return std::make_unique<PosixHost>(options);
 }
 
 int system_error_for(int dos_error) {
@@ -417,7 +479,7 @@ std::string system_reason(int system_error) {
   return std::strerror(system_error);
 }
 
-int open_root(const std::filesystem::path& root, Handle& out) {
+int PosixHost::open_root(const std::filesystem::path& root, Handle& out) {
   process();
   const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   // No root at all: every path under it is "path not found".
@@ -426,24 +488,27 @@ int open_root(const std::filesystem::path& root, Handle& out) {
   return 0;
 }
 
-Kind kind_of(Native root, const std::string& path) {
+Kind PosixHost::kind_of(Native root, const std::string& path) {
   struct stat st;
   if (::fstatat(static_cast<int>(root), or_dot(path), &st, 0) != 0) return Kind::Missing;
   return kind_of_mode(st.st_mode);
 }
 
-int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out) {
+int PosixHost::list_directory(Native root, const std::string& dir, bool with_kinds,
+                              std::vector<Entry>& out) {
   out.clear();
-  const Handle opened(open_beneath(static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY));
+  const Handle opened(
+      open_beneath(walk_only_, static_cast<int>(root), dir, O_RDONLY | O_DIRECTORY));
   if (!opened.valid()) return last_error();
   return read_entries(static_cast<int>(opened.get()), [&](std::string name, unsigned char type) {
     Entry entry{std::move(name), Kind::Other};
-    if (with_kinds) entry.kind = kind_of_entry(static_cast<int>(root), dir, entry.name, type);
+    if (with_kinds)
+      entry.kind = kind_of_entry(walk_only_, static_cast<int>(root), dir, entry.name, type);
     out.push_back(std::move(entry));
   });
 }
 
-int list_target_directory(Native, const Target& target, std::vector<Entry>& out) {
+int PosixHost::list_target_directory(Native, const Target& target, std::vector<Entry>& out) {
   out.clear();
   // From the start, however often the directory was read before.
   if (::lseek(static_cast<int>(target.dir.get()), 0, SEEK_SET) < 0) return last_error();
@@ -452,8 +517,9 @@ int list_target_directory(Native, const Target& target, std::vector<Entry>& out)
   });
 }
 
-int open_for_reading(Native root, const std::string& path, Handle& out) {
-  const int fd = open_beneath(static_cast<int>(root), path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+int PosixHost::open_for_reading(Native root, const std::string& path, Handle& out) {
+  const int fd =
+      open_beneath(walk_only_, static_cast<int>(root), path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return last_error();
   Handle file(fd);
   struct stat st;
@@ -463,20 +529,16 @@ int open_for_reading(Native root, const std::string& path, Handle& out) {
   return 0;
 }
 
-int read(Native file, char* buffer, std::size_t size, std::size_t& got) {
-  ssize_t n;
-  do n = ::read(static_cast<int>(file), buffer, size);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return last_error();
-  got = static_cast<std::size_t>(n);
-  return 0;
+int PosixHost::read(Native file, char* buffer, std::size_t size, std::size_t& got) {
+  return read_some(static_cast<int>(file), buffer, size, got);
 }
 
-int locate(Native root, const std::string& path, bool follow_last, Target& out) {
+int PosixHost::locate(Native root, const std::string& path, bool follow_last, Target& out) {
   out.path = path;
   // The quick way: the parent at once, and the name in it if that is no link.
   const std::string parent = parent_of(path);
-  const int dir = open_beneath_at_once(static_cast<int>(root), parent, O_RDONLY | O_DIRECTORY);
+  const int dir =
+      open_beneath_at_once(walk_only_, static_cast<int>(root), parent, O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     out.dir.reset(dir);
     out.name = name_of(path);
@@ -494,7 +556,7 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   return 0;
 }
 
-Kind kind_at(const Target& target) {
+Kind PosixHost::kind_at(const Target& target) {
   struct stat st;
   if (::fstatat(static_cast<int>(target.dir.get()), target.name.c_str(), &st,
                 AT_SYMLINK_NOFOLLOW) != 0)
@@ -502,7 +564,7 @@ Kind kind_at(const Target& target) {
   return kind_of_mode(st.st_mode);
 }
 
-int check_writable(const Target& target, Kind& kind) {
+int PosixHost::check_writable(const Target& target, Kind& kind) {
   // Opening for writing tells what the mode bits, the immutable flag and a read-only mount
   // allow; nothing is truncated.
   int fd;
@@ -513,7 +575,7 @@ int check_writable(const Target& target, Kind& kind) {
   return error == kFileNotFound ? 0 : error;
 }
 
-int read_for_update(const Target& target, std::string& content) {
+int PosixHost::read_for_update(const Target& target, std::string& content) {
   int fd;
   struct stat st;
   if (const int error = open_regular(target, O_RDWR, fd, st)) return error;
@@ -521,7 +583,7 @@ int read_for_update(const Target& target, std::string& content) {
   return read_whole(fd, st.st_size, content);
 }
 
-int open_for_update(Target& target, Handle& out) {
+int PosixHost::open_for_update(Target& target, Handle& out) {
   int fd;
   struct stat st;
   if (const int error = open_regular(target, O_RDWR, fd, st)) return error;
@@ -531,11 +593,11 @@ int open_for_update(Target& target, Handle& out) {
   return 0;
 }
 
-int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
+int PosixHost::locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
   // The quick way, as locate's: the parent at once, then the name opened in it, which is no
   // link when that succeeds (a link is followed by the walk instead).
-  const int dir =
-      open_beneath_at_once(static_cast<int>(root), parent_of(path), O_RDONLY | O_DIRECTORY);
+  const int dir = open_beneath_at_once(walk_only_, static_cast<int>(root), parent_of(path),
+                                       O_RDONLY | O_DIRECTORY);
   if (dir < 0 && errno != ENOSYS) return errno == ENOENT ? kPathNotFound : last_error();
   if (dir >= 0) {
     out.path = path;
@@ -566,7 +628,7 @@ int locate_for_update(Native root, const std::string& path, Target& out, Handle&
   return open_for_update(out, file);
 }
 
-int read_current(Target& target, Native opened, std::string& content) {
+int PosixHost::read_current(Target& target, Native opened, std::string& content) {
   struct stat now;
   const int dir = static_cast<int>(target.dir.get());
   if (::fstatat(dir, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
@@ -584,7 +646,7 @@ int read_current(Target& target, Native opened, std::string& content) {
   return read_whole(fd, now.st_size, content);
 }
 
-int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {
+int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {
   const int at = static_cast<int>(dir);
   reason = Reason::Unknown;
   // Never through a link, never waiting on a FIFO.
@@ -630,7 +692,7 @@ int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {
   return 0;
 }
 
-int lock(Native lock_file, bool wait) {
+int PosixHost::lock(Native lock_file, bool wait) {
   const int fd = static_cast<int>(lock_file);
   struct flock whole {};
   whole.l_type = F_WRLCK;
@@ -649,13 +711,13 @@ int lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-std::string identity(Native file) {
+std::string PosixHost::identity(Native file) {
   struct stat st;
   if (::fstat(static_cast<int>(file), &st) != 0) return {};
   return identity_of(st);
 }
 
-void remove_temporaries(Native dir) {
+void PosixHost::remove_temporaries(Native dir) {
   // The directory as it is held, from its start, however it was read before.
   const int fd = static_cast<int>(dir);
   if (::lseek(fd, 0, SEEK_SET) < 0) return;
@@ -667,7 +729,7 @@ void remove_temporaries(Native dir) {
   for (const std::string& name : left) ::unlinkat(fd, name.c_str(), 0);
 }
 
-int open_log(const Target& target, bool for_writing, Handle& out) {
+int PosixHost::open_log(const Target& target, bool for_writing, Handle& out) {
   process();
   const int dir = static_cast<int>(target.dir.get());
   const int flags =
@@ -691,15 +753,15 @@ int open_log(const Target& target, bool for_writing, Handle& out) {
   return 0;
 }
 
-int log_size(Native log, std::uint64_t& size) {
+int PosixHost::log_size(Native log, std::uint64_t& size) {
   struct stat st;
   if (::fstat(static_cast<int>(log), &st) != 0) return last_error();
   size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
-int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
-                std::size_t& got) {
+int PosixHost::read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) {
   ssize_t n;
   do n = ::pread(static_cast<int>(log), buffer, size, static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
@@ -708,7 +770,7 @@ int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size
   return 0;
 }
 
-int append_log(Native log, std::uint64_t size, std::string_view bytes) {
+int PosixHost::append_log(Native log, std::uint64_t size, std::string_view bytes) {
   const int fd = static_cast<int>(log);
   if (write_all(fd, bytes) && ::fsync(fd) == 0) return 0;
   const int error = last_error();
@@ -719,7 +781,7 @@ int append_log(Native log, std::uint64_t size, std::string_view bytes) {
   return error;
 }
 
-int commit(const Target& target, std::string_view content, Commit how) {
+int PosixHost::create_temporary(const Target& target, Commit how, Temporary& out) {
   const Process& we = process();
   const int dir = static_cast<int>(target.dir.get());
   // The new file keeps the old one's permissions, and its owner where we may give it: as the
@@ -743,57 +805,77 @@ int commit(const Target& target, std::string_view content, Commit how) {
       group = old.st_gid;
     }
   }
-  std::string temp;
-  const int fd = create_temporary(dir, mode & 0777, temp);
+  const int fd = make_temporary(dir, mode & 0777, out.name);
   if (fd < 0) return last_error();
-  Handle file(fd);
-  bool temp_there = true;
-  const auto fail = [&](int error) {
-    if (temp_there) ::unlinkat(dir, temp.c_str(), 0);
-    return error;
-  };
+  out.file.reset(fd);
   // Bits the umask took, or beyond the permissions, are given back.
   if (replaced && (mode & 07777) != (mode & 0777 & ~we.mask)) ::fchmod(fd, mode & 07777);
   if (replaced && we.root && (owner != 0 || group != 0)) {
     [[maybe_unused]] const int ignored = ::fchown(fd, owner, group);
   }
-  if (!write_all(fd, content)) return fail(last_error());
-  if (::fsync(fd) != 0) return fail(last_error());
-  if (::close(static_cast<int>(file.release())) != 0 && errno != EINTR) return fail(last_error());
-  if (how == Commit::Replace) {
-    if (::renameat(dir, temp.c_str(), dir, target.name.c_str()) != 0) return fail(last_error());
-    temp_there = false;
-  } else {
-    const int linked = link_new(dir, temp, target.name);
-    if (linked < 0) return fail(errno == EEXIST ? kExists : last_error());
-    if (linked == 0) ::unlinkat(dir, temp.c_str(), 0);
-    temp_there = false;
-  }
-  // The new name on disk too. A directory that can't be synced (EINVAL) keeps no journal.
-  if (::fsync(dir) != 0 && errno != EINVAL) return last_error();
   return 0;
 }
 
-int open_directory(Native root, const std::string& path, Handle& out) {
-  const int fd = open_beneath(static_cast<int>(root), path, O_RDONLY | O_DIRECTORY);
+int PosixHost::write(Native file, std::string_view bytes) {
+  return write_all(static_cast<int>(file), bytes) ? 0 : last_error();
+}
+
+int PosixHost::sync(Native file) {
+  return ::fsync(static_cast<int>(file)) == 0 ? 0 : last_error();
+}
+
+int PosixHost::close_temporary(Temporary& temporary) {
+  if (::close(static_cast<int>(temporary.file.release())) != 0 && errno != EINTR)
+    return last_error();
+  return 0;
+}
+
+int PosixHost::put_in_place(const Target& target, Temporary& temporary, Commit how) {
+  const int dir = static_cast<int>(target.dir.get());
+  if (how == Commit::Replace) {
+    if (::renameat(dir, temporary.name.c_str(), dir, target.name.c_str()) != 0) return last_error();
+  } else {
+    const int linked = link_new(dir, temporary.name, target.name);
+    if (linked < 0) return errno == EEXIST ? kExists : last_error();
+    if (linked == 0) ::unlinkat(dir, temporary.name.c_str(), 0);
+  }
+  temporary.name.clear();
+  return 0;
+}
+
+int PosixHost::sync_directory(const Target& target) {
+  // A directory that can't be synced (EINVAL) keeps no journal.
+  if (::fsync(static_cast<int>(target.dir.get())) != 0 && errno != EINVAL) return last_error();
+  return 0;
+}
+
+void PosixHost::remove_temporary(const Target& target, Temporary& temporary) {
+  temporary.file.reset();
+  if (!temporary.name.empty())
+    ::unlinkat(static_cast<int>(target.dir.get()), temporary.name.c_str(), 0);
+  temporary.name.clear();
+}
+
+int PosixHost::open_directory(Native root, const std::string& path, Handle& out) {
+  const int fd = open_beneath(walk_only_, static_cast<int>(root), path, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return last_error();
   out.reset(fd);
   return 0;
 }
 
-int make_directory(const Target& target) {
+int PosixHost::make_directory(const Target& target) {
   if (::mkdirat(static_cast<int>(target.dir.get()), target.name.c_str(), 0777) != 0)
     return last_error();
   return 0;
 }
 
-int remove_directory(const Target& target) {
+int PosixHost::remove_directory(const Target& target) {
   if (::unlinkat(static_cast<int>(target.dir.get()), target.name.c_str(), AT_REMOVEDIR) != 0)
     return last_error();
   return 0;
 }
 
-int remove_file(const Target& target) {
+int PosixHost::remove_file(const Target& target) {
   if (::unlinkat(static_cast<int>(target.dir.get()), target.name.c_str(), 0) != 0)
     return last_error();
   return 0;

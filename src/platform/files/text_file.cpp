@@ -93,11 +93,11 @@ int TextFile::open_reader(std::string_view path) {
   if (const int error = open_root(tree_, root)) return error;
   // Spelled as typed, the file is opened at once; otherwise it is looked up by DOS name.
   host::Handle file;
-  int error = host::open_for_reading(root, spelled.exact, file);
+  int error = tree_.host().open_for_reading(root, spelled.exact, file);
   if (error == kFileNotFound || error == kPathNotFound) {
     const Resolved found = resolve(tree_, spelled, Lookup::Existing, Seen::ExactMissing);
     if (!found.path) return found.error;
-    error = host::open_for_reading(root, *found.path, file);
+    error = tree_.host().open_for_reading(root, *found.path, file);
   }
   if (error != 0) return error;
   file_ = file.release();
@@ -112,7 +112,7 @@ namespace {
 // once under the lock at the write, where the answer stays true until the file is made.
 int locate_for_writing(const DataTree& tree, host::Native root, const Spelled& spelled,
                        Lookup lookup, bool new_name_later, host::Target& target) {
-  const bool located = host::locate(root, spelled.exact, true, target) == 0;
+  const bool located = tree.host().locate(root, spelled.exact, true, target) == 0;
   if (located && target.kind != host::Kind::Missing) return 0;
   if (located && !target.followed && new_name_later) return 0;
   const Resolved found =
@@ -120,14 +120,14 @@ int locate_for_writing(const DataTree& tree, host::Native root, const Spelled& s
               located && !target.followed ? &target : nullptr);
   if (!found.path) return found.error;
   if (!located || *found.path != spelled.exact)
-    return host::locate(root, *found.path, true, target);
+    return tree.host().locate(root, *found.path, true, target);
   return 0;
 }
 
 // The same for appending, the file opened at once where it is found (held in `opened`).
 int locate_for_appending(const DataTree& tree, host::Native root, const Spelled& spelled,
                          host::Target& target, host::Handle& opened) {
-  const int error = host::locate_for_update(root, spelled.exact, target, opened);
+  const int error = tree.host().locate_for_update(root, spelled.exact, target, opened);
   if (error == 0 && target.kind != host::Kind::Missing) return 0;
   if (error != 0 && error != kFileNotFound && error != kPathNotFound) return error;
   const bool located = error == 0;
@@ -135,7 +135,8 @@ int locate_for_appending(const DataTree& tree, host::Native root, const Spelled&
       resolve(tree, spelled, Lookup::Existing, located ? Seen::OnlyLastMissing : Seen::Nothing,
               located && !target.followed ? &target : nullptr);
   if (!found.path) return found.error;
-  if (const int again = host::locate_for_update(root, *found.path, target, opened)) return again;
+  if (const int again = tree.host().locate_for_update(root, *found.path, target, opened))
+    return again;
   return target.kind == host::Kind::Missing ? kFileNotFound : 0;
 }
 
@@ -160,7 +161,7 @@ int TextFile::check_writer(Mode mode, std::string_view path) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
     kind = target.kind;
     if (kind != host::Kind::Missing && kind != host::Kind::Regular) return kAccessDenied;
-  } else if (const int error = host::check_writable(target, kind)) {
+  } else if (const int error = tree_.host().check_writable(target, kind)) {
     return error;
   }
   if (appending && kind == host::Kind::Missing) return kFileNotFound;
@@ -191,7 +192,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
       return kAccessDenied;
   } else {
     host::Kind kind;
-    if (const int error = host::check_writable(target, kind)) return error;
+    if (const int error = tree_.host().check_writable(target, kind)) return error;
   }
   writer_ = std::move(writer);
   return 0;
@@ -205,7 +206,7 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::vector<host::Entry> entries;
-  if (const int error = host::list_target_directory(root, target, entries)) return error;
+  if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
   for (const host::Entry& e : entries) {
     if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
     const auto name = cp866::from_utf8(e.name);
@@ -213,7 +214,7 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
     if (!its_dos || !same_dos_name(*its_dos, dos)) continue;
     const std::string parent = host::parent_of(target.path);
     const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
-    return host::kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
+    return tree.host().kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
   }
   return 0;
 }
@@ -225,7 +226,7 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   host::Target& target = writer.target;
   // A file there at the opening that is there still is kept: nothing to write, no lock.
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
-      host::kind_at(target) == host::Kind::Regular)
+      tree_.host().kind_at(target) == host::Kind::Regular)
     return {};
   HeldLock lock;
   if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
@@ -233,13 +234,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
     std::string content;
-    if (const int error = host::read_current(target, writer.opened.get(), content)) return error;
+    if (const int error = tree_.host().read_current(target, writer.opened.get(), content))
+      return error;
     writer.opened.reset();
     remove_ctrl_z_at_end(content);
     if (own_line_ && !content.empty() && content.back() != '\r' && content.back() != '\n')
       content += "\r\n";
     content += pending_;
-    const int error = host::commit(target, content, host::Commit::Replace);
+    const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
     if (error == 0 && then) then();
     return error;
   }
@@ -248,14 +250,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     // was there under another spelling of its DOS name, is the file, and is kept as it is.
     if (const int found = made_meanwhile(tree_, target, writer.dos_name))
       return found == host::kExists ? 0 : found;
-    const int error = host::commit(target, pending_, host::Commit::CreateNew);
+    const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
-    return host::kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
+    return tree_.host().kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
   }
   host::Kind kind;
-  if (const int error = host::check_writable(target, kind)) return error;
-  const int error = host::commit(target, pending_, host::Commit::Replace);
+  if (const int error = tree_.host().check_writable(target, kind)) return error;
+  const int error = host::commit(tree_.host(), target, pending_, host::Commit::Replace);
   if (error == 0 && then) then();
   return error;
 }
@@ -342,7 +344,7 @@ void TextFile::refill(const Where& where) {
   // One byte past the budget tells whether the file holds more than it lets be read.
   const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
-  if (const int error = host::read(file_, chunk_.get(), wanted, got))
+  if (const int error = tree_.host().read(file_, chunk_.get(), wanted, got))
     detail::stop({error, Operation::Read, detail::typed_path(path_)}, where);
   filled_ = got;
   if (got == 0) at_end_ = true;

@@ -50,11 +50,12 @@ void stop_on(int error, Operation operation, std::string_view host_path, const W
   if (error != 0) detail::stop({error, operation, std::string(host_path)}, where);
 }
 
-void write_under_lock(const host::Target& target, std::string_view content, const Where& where) {
+void write_under_lock(DataTree& tree, const host::Target& target, std::string_view content,
+                      const Where& where) {
   host::Kind kind;
-  stop_on(host::check_writable(target, kind), Operation::Write, target.path, where);
-  stop_on(host::commit(target, content, host::Commit::Replace), Operation::Write, target.path,
-          where);
+  stop_on(tree.host().check_writable(target, kind), Operation::Write, target.path, where);
+  stop_on(host::commit(tree.host(), target, content, host::Commit::Replace), Operation::Write,
+          target.path, where);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ void write_under_lock(const host::Target& target, std::string_view content, cons
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, Where where) {
   const host::Native root = checked_root(tree, host_dir, Operation::List, where);
   std::vector<host::Entry> entries;
-  stop_on(host::list_directory(root, std::string(host_dir), true, entries), Operation::List,
+  stop_on(tree.host().list_directory(root, std::string(host_dir), true, entries), Operation::List,
           host_dir, where);
   std::vector<DirEntry> out;
   out.reserve(entries.size());
@@ -80,14 +81,14 @@ std::string read_file_start(DataTree& tree, std::string_view host_path, std::siz
                             Where where) {
   const host::Native root = checked_root(tree, host_path, Operation::Open, where);
   host::Handle file;
-  stop_on(host::open_for_reading(root, std::string(host_path), file), Operation::Open, host_path,
-          where);
+  stop_on(tree.host().open_for_reading(root, std::string(host_path), file), Operation::Open,
+          host_path, where);
   std::string content;
   char chunk[16 * 1024];
   while (content.size() < max_bytes) {
     std::size_t got = 0;
     const std::size_t want = std::min(sizeof chunk, max_bytes - content.size());
-    stop_on(host::read(file.get(), chunk, want, got), Operation::Read, host_path, where);
+    stop_on(tree.host().read(file.get(), chunk, want, got), Operation::Read, host_path, where);
     if (got == 0) break;
     content.append(chunk, got);
   }
@@ -103,7 +104,8 @@ DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where wh
   const host::Native root = checked_root(tree, host_dir, Operation::List, where);
   if (holds_directory(tree, std::string(host_dir))) return;  // held on by the outer hold
   host::Handle dir;
-  stop_on(host::open_directory(root, std::string(host_dir), dir), Operation::List, host_dir, where);
+  stop_on(tree.host().open_directory(root, std::string(host_dir), dir), Operation::List, host_dir,
+          where);
   detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);
 }
 
@@ -113,9 +115,9 @@ void replace_file(DataTree& tree, std::string_view host_path, std::string_view c
                   const DirectoryLock&, Where where) {
   const host::Native root = checked_root(tree, host_path, Operation::Write, where);
   host::Target target;
-  stop_on(host::locate(root, std::string(host_path), true, target), Operation::Write, host_path,
-          where);
-  write_under_lock(target, content, where);
+  stop_on(tree.host().locate(root, std::string(host_path), true, target), Operation::Write,
+          host_path, where);
+  write_under_lock(tree, target, content, where);
 }
 
 bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
@@ -128,16 +130,16 @@ bool replace_file_if_unchanged(DataTree& tree, std::string_view host_path,
                                const std::function<void()>& then, Where where) {
   const host::Native root = checked_root(tree, host_path, Operation::Write, where);
   host::Target target;
-  stop_on(host::locate(root, std::string(host_path), true, target), Operation::Write, host_path,
-          where);
+  stop_on(tree.host().locate(root, std::string(host_path), true, target), Operation::Write,
+          host_path, where);
   HeldLock lock;
   detail::stop_on(lock_directory(tree, target.dir.get(), host::parent_of(target.path), lock),
                   where);
   std::string now;
-  if (host::kind_at(target) != host::Kind::Missing)
-    stop_on(host::read_for_update(target, now), Operation::Read, host_path, where);
+  if (tree.host().kind_at(target) != host::Kind::Missing)
+    stop_on(tree.host().read_for_update(target, now), Operation::Read, host_path, where);
   if (now != expected) return false;
-  write_under_lock(target, content, where);
+  write_under_lock(tree, target, content, where);
   if (then) then();
   return true;
 }

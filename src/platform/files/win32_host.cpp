@@ -218,7 +218,7 @@ bool write_all(HANDLE file, std::string_view data) {
 }
 
 // Creates a fresh temporary file in the directory; its path goes to `path`.
-int create_temporary(const std::wstring& dir, std::wstring& path, Handle& out) {
+int make_temporary(const std::wstring& dir, std::wstring& path, Handle& out) {
   static constexpr wchar_t kLetters[] =
       L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::minstd_rand random(static_cast<unsigned>(
@@ -241,14 +241,60 @@ int create_temporary(const std::wstring& dir, std::wstring& path, Handle& out) {
   return kAccessDenied;
 }
 
+// The host's calls on Windows. Every opening is checked by its final path already: there is
+// no quicker way to switch off, and the options change nothing.
+class Win32Host final : public Host {
+ public:
+  int open_root(const std::filesystem::path& root, Handle& out) override;
+  Kind kind_of(Native root, const std::string& path) override;
+  int list_directory(Native root, const std::string& dir, bool with_kinds,
+                     std::vector<Entry>& out) override;
+  int open_for_reading(Native root, const std::string& path, Handle& out) override;
+  int read(Native file, char* buffer, std::size_t size, std::size_t& got) override;
+  int locate(Native root, const std::string& path, bool follow_last, Target& out) override;
+  int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) override;
+  Kind kind_at(const Target& target) override;
+  int check_writable(const Target& target, Kind& kind) override;
+  int read_for_update(const Target& target, std::string& content) override;
+  int open_for_update(Target& target, Handle& out) override;
+  int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
+  int read_current(Target& target, Native opened, std::string& content) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
+  int lock(Native lock_file, bool wait) override;
+  std::string identity(Native file) override;
+  void remove_temporaries(Native dir) override;
+  int create_temporary(const Target& target, Commit how, Temporary& out) override;
+  int write(Native file, std::string_view bytes) override;
+  int sync(Native file) override;
+  int close_temporary(Temporary& temporary) override;
+  int put_in_place(const Target& target, Temporary& temporary, Commit how) override;
+  int sync_directory(const Target& target) override;
+  void remove_temporary(const Target& target, Temporary& temporary) override;
+  int open_log(const Target& target, bool for_writing, Handle& out) override;
+  int log_size(Native log, std::uint64_t& size) override;
+  int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                  std::size_t& got) override;
+  int append_log(Native log, std::uint64_t size, std::string_view bytes) override;
+  int open_directory(Native root, const std::string& path, Handle& out) override;
+  int make_directory(const Target& target) override;
+  int remove_directory(const Target& target) override;
+  int remove_file(const Target& target) override;
+};
+
 }  // namespace
 
 void close(Native native) {
   if (native != kNone && native != 0) CloseHandle(as_handle(native));
 }
 
-// Every opening is checked by its final path already: there is no quicker way to switch off.
-void use_component_walk(bool) {}
+Host& platform() {
+  static Win32Host host;
+  return host;
+}
+
+std::unique_ptr<Host> make_platform_host(const Options&) {
+  return std::make_unique<Win32Host>();
+}
 
 int system_error_for(int dos_error) {
   // The low Windows error numbers are DOS's own; a failed write has many causes.
@@ -272,7 +318,7 @@ std::string system_reason(int system_error) {
   return out;
 }
 
-int open_root(const std::filesystem::path& root, Handle& out) {
+int Win32Host::open_root(const std::filesystem::path& root, Handle& out) {
   const HANDLE h =
       CreateFileW(root.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -286,7 +332,7 @@ int open_root(const std::filesystem::path& root, Handle& out) {
   return 0;
 }
 
-Kind kind_of(Native root, const std::string& path) {
+Kind Win32Host::kind_of(Native root, const std::string& path) {
   const std::wstring top = top_of(root);
   Handle h;
   if (const int error = open_inside(top, below(top, path), FILE_READ_ATTRIBUTES, h))
@@ -294,7 +340,8 @@ Kind kind_of(Native root, const std::string& path) {
   return kind_of_handle(as_handle(h.get()));
 }
 
-int list_directory(Native root, const std::string& dir, bool with_kinds, std::vector<Entry>& out) {
+int Win32Host::list_directory(Native root, const std::string& dir, bool with_kinds,
+                              std::vector<Entry>& out) {
   out.clear();
   const std::wstring top = top_of(root);
   Handle d;
@@ -331,7 +378,7 @@ int list_directory(Native root, const std::string& dir, bool with_kinds, std::ve
   return error == ERROR_NO_MORE_FILES ? 0 : dos_error(error);
 }
 
-int open_for_reading(Native root, const std::string& path, Handle& out) {
+int Win32Host::open_for_reading(Native root, const std::string& path, Handle& out) {
   const std::wstring top = top_of(root);
   Handle file;
   if (const int error = open_inside(top, below(top, path), GENERIC_READ, file)) return error;
@@ -341,7 +388,7 @@ int open_for_reading(Native root, const std::string& path, Handle& out) {
   return 0;
 }
 
-int read(Native file, char* buffer, std::size_t size, std::size_t& got) {
+int Win32Host::read(Native file, char* buffer, std::size_t size, std::size_t& got) {
   DWORD n = 0;
   got = 0;
   if (!ReadFile(as_handle(file), buffer, static_cast<DWORD>(std::min(size, kChunk)), &n, nullptr))
@@ -350,7 +397,7 @@ int read(Native file, char* buffer, std::size_t size, std::size_t& got) {
   return 0;
 }
 
-int locate(Native root, const std::string& path, bool follow_last, Target& out) {
+int Win32Host::locate(Native root, const std::string& path, bool follow_last, Target& out) {
   const std::wstring top = top_of(root);
   std::string located = path;
   if (follow_last && !path.empty()) {
@@ -381,11 +428,11 @@ int locate(Native root, const std::string& path, bool follow_last, Target& out) 
   return 0;
 }
 
-int list_target_directory(Native root, const Target& target, std::vector<Entry>& out) {
+int Win32Host::list_target_directory(Native root, const Target& target, std::vector<Entry>& out) {
   return list_directory(root, parent_of(target.path), false, out);
 }
 
-Kind kind_at(const Target& target) {
+Kind Win32Host::kind_at(const Target& target) {
   const HANDLE h = CreateFileW(target_path(target).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -401,7 +448,7 @@ Kind kind_at(const Target& target) {
   return kind_of_handle(h);
 }
 
-int check_writable(const Target& target, Kind& kind) {
+int Win32Host::check_writable(const Target& target, Kind& kind) {
   kind = kind_at(target);
   if (kind == Kind::Missing) return 0;
   if (kind != Kind::Regular) return not_regular(kind);
@@ -415,7 +462,7 @@ int check_writable(const Target& target, Kind& kind) {
   return 0;
 }
 
-int read_for_update(const Target& target, std::string& content) {
+int Win32Host::read_for_update(const Target& target, std::string& content) {
   Handle file;
   if (const int error = open_regular(target, GENERIC_READ | GENERIC_WRITE, file)) return error;
   content.clear();
@@ -428,27 +475,27 @@ int read_for_update(const Target& target, std::string& content) {
   }
 }
 
-int open_for_update(Target& target, Handle& out) {
+int Win32Host::open_for_update(Target& target, Handle& out) {
   // Checked, and not held open: a replace of the file must not meet our own handle.
   Handle file;
   out.reset();
   return open_regular(target, GENERIC_READ | GENERIC_WRITE, file);
 }
 
-int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
+int Win32Host::locate_for_update(Native root, const std::string& path, Target& out, Handle& file) {
   if (const int error = locate(root, path, true, out)) return error;
   if (out.kind == Kind::Missing) return 0;
   return open_for_update(out, file);
 }
 
-int read_current(Target& target, Native, std::string& content) {
+int Win32Host::read_current(Target& target, Native, std::string& content) {
   // Opened anew under the lock: a file replaced meanwhile is read as it is now. Its security
   // goes with it when it is replaced: nothing to keep here.
   target.facts_known = false;
   return read_for_update(target, content);
 }
 
-int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out) {
+int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out) {
   reason = Reason::Unknown;
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
@@ -483,7 +530,7 @@ int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out
   return 0;
 }
 
-int lock(Native lock_file, bool wait) {
+int Win32Host::lock(Native lock_file, bool wait) {
   // The first byte, locked for writing; LockFileEx waits while another handle holds it, in
   // this process or another, on this computer or another one on the share.
   OVERLAPPED from_start{};
@@ -493,7 +540,7 @@ int lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-std::string identity(Native file) {
+std::string Win32Host::identity(Native file) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(as_handle(file), &info)) return {};
   return std::to_string(info.dwVolumeSerialNumber) + ":" +
@@ -501,7 +548,7 @@ std::string identity(Native file) {
                         info.nFileIndexLow);
 }
 
-void remove_temporaries(Native dir) {
+void Win32Host::remove_temporaries(Native dir) {
   const std::wstring where = final_path(as_handle(dir));
   if (where.empty()) return;
   WIN32_FIND_DATAW found{};
@@ -521,7 +568,7 @@ void remove_temporaries(Native dir) {
   for (const std::wstring& path : left) DeleteFileW(path.c_str());
 }
 
-int open_log(const Target& target, bool for_writing, Handle& out) {
+int Win32Host::open_log(const Target& target, bool for_writing, Handle& out) {
   const DWORD access = for_writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   const HANDLE h = CreateFileW(target_path(target).c_str(), access, kShareAll, nullptr,
                                for_writing ? OPEN_ALWAYS : OPEN_EXISTING,
@@ -545,15 +592,15 @@ int open_log(const Target& target, bool for_writing, Handle& out) {
   return 0;
 }
 
-int log_size(Native log, std::uint64_t& size) {
+int Win32Host::log_size(Native log, std::uint64_t& size) {
   LARGE_INTEGER n{};
   if (!GetFileSizeEx(as_handle(log), &n)) return last_error();
   size = static_cast<std::uint64_t>(n.QuadPart);
   return 0;
 }
 
-int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
-                std::size_t& got) {
+int Win32Host::read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -568,7 +615,7 @@ int read_log_at(Native log, std::uint64_t offset, char* buffer, std::size_t size
   return 0;
 }
 
-int append_log(Native log, std::uint64_t size, std::string_view bytes) {
+int Win32Host::append_log(Native log, std::uint64_t size, std::string_view bytes) {
   const HANDLE h = as_handle(log);
   LARGE_INTEGER end{};
   end.QuadPart = static_cast<LONGLONG>(size);
@@ -581,37 +628,58 @@ int append_log(Native log, std::uint64_t size, std::string_view bytes) {
   return error;
 }
 
-int commit(const Target& target, std::string_view content, Commit how) {
+int Win32Host::create_temporary(const Target& target, Commit, Temporary& out) {
   const std::wstring dir = final_path(as_handle(target.dir.get()));
   if (dir.empty()) return last_error();
-  std::wstring temp;
-  Handle file;
-  if (const int error = create_temporary(dir, temp, file)) return error;
-  const auto fail = [&](int error) {
-    file.reset();
-    DeleteFileW(temp.c_str());
-    return error;
-  };
-  if (!write_all(as_handle(file.get()), content)) return fail(write_error());
-  if (!FlushFileBuffers(as_handle(file.get()))) return fail(write_error());
-  file.reset();
-  const std::wstring path = below(dir, target.name);
-  if (how == Commit::Replace) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-      return fail(kAccessDenied);
-    if (!MoveFileExW(temp.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return fail(write_error());
-  } else if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    return fail(error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kExists
-                                                                            : write_error());
-  }
+  std::wstring path;
+  if (const int error = make_temporary(dir, path, out.file)) return error;
+  narrow(path, out.name);
   return 0;
 }
 
-int open_directory(Native root, const std::string& path, Handle& out) {
+int Win32Host::write(Native file, std::string_view bytes) {
+  return write_all(as_handle(file), bytes) ? 0 : write_error();
+}
+
+int Win32Host::sync(Native file) {
+  return FlushFileBuffers(as_handle(file)) ? 0 : write_error();
+}
+
+int Win32Host::close_temporary(Temporary& temporary) {
+  temporary.file.reset();
+  return 0;
+}
+
+int Win32Host::put_in_place(const Target& target, Temporary& temporary, Commit how) {
+  const std::wstring temp = wide(temporary.name);
+  const std::wstring path = target_path(target);
+  if (how == Commit::Replace) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      return kAccessDenied;
+    if (!MoveFileExW(temp.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return write_error();
+  } else if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kExists : write_error();
+  }
+  temporary.name.clear();
+  return 0;
+}
+
+// The moves write through: the directory holds the new name on disk already.
+int Win32Host::sync_directory(const Target&) {
+  return 0;
+}
+
+void Win32Host::remove_temporary(const Target&, Temporary& temporary) {
+  temporary.file.reset();
+  if (!temporary.name.empty()) DeleteFileW(wide(temporary.name).c_str());
+  temporary.name.clear();
+}
+
+int Win32Host::open_directory(Native root, const std::string& path, Handle& out) {
   const std::wstring top = top_of(root);
   Handle dir;
   if (const int error = open_inside(top, below(top, path), FILE_LIST_DIRECTORY, dir)) return error;
@@ -620,17 +688,17 @@ int open_directory(Native root, const std::string& path, Handle& out) {
   return 0;
 }
 
-int make_directory(const Target& target) {
+int Win32Host::make_directory(const Target& target) {
   if (!CreateDirectoryW(target_path(target).c_str(), nullptr)) return last_error();
   return 0;
 }
 
-int remove_directory(const Target& target) {
+int Win32Host::remove_directory(const Target& target) {
   if (!RemoveDirectoryW(target_path(target).c_str())) return last_error();
   return 0;
 }
 
-int remove_file(const Target& target) {
+int Win32Host::remove_file(const Target& target) {
   if (!DeleteFileW(target_path(target).c_str())) return last_error();
   return 0;
 }
