@@ -80,7 +80,7 @@ while IFS= read -r hit; do
   rest=${hit#*:}
   echo "${hit%%:*}:${rest%%:*}: goes to the files room; use the register's door register/register.hpp"
   failures=$((failures + 1))
-done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/tree src/shell src/views src/entry \
+done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/companion src/shell src/views src/entry \
   --include='*.cpp' --include='*.hpp')
 
 # The companion asks the system only through the system room's door: no POSIX or Windows
@@ -93,7 +93,7 @@ while IFS= read -r hit; do
   esac
   echo "${hit%%:*}:${rest%%:*}: includes the host header <$header>; ask the system room's door platform/system/system.hpp"
   failures=$((failures + 1))
-done < <(grep -rnE '^\s*#\s*include\s*<[^>]+\.h>' src/tree --include='*.cpp' --include='*.hpp')
+done < <(grep -rnE '^\s*#\s*include\s*<[^>]+\.h>' src/companion --include='*.cpp' --include='*.hpp')
 
 if ((seen == 0)); then
   echo "check_doors: no includes found under $root" >&2

@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-// SPDX-FileCopyrightText: 2026 The classbook developers
-// Program entry of classbook-tree.
-#include "tree/tree.hpp"
-
-int main(int argc, char** argv) {
-  return classbook::tree::run_tree_tool(argc, argv);
-}
