@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/cp866/cp866.hpp"
-#include "platform/system/system.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/output.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -211,7 +211,7 @@ class Checker {
     try {
       for (const JournalFault& f : tree_journal(ctx_.tree).faults)
         damage(path, f.line, f.kind, f.message);
-    } catch (const reg::RuntimeStop& stop) {
+    } catch (const runtime::Stop& stop) {
       damage(path, 0, "journal-unreadable",
              say(_("the journal of changes can't be read (%s): not a regular file, or a link"),
                  {stop.message()}));
