@@ -871,6 +871,7 @@ int PosixHost::open_directory(Native root, const std::string& path, Handle& out)
 int PosixHost::list_open_directory(Native root, Native dir, const std::string& dir_path,
                                    bool with_kinds, std::vector<Entry>& out) {
   out.clear();
+  out.reserve(64);  // a class's subjects, a subject's sheets: room enough at once
   return read_entries(static_cast<int>(dir), [&](std::string name, unsigned char type) {
     Entry entry{std::move(name), Kind::Other};
     if (with_kinds)

@@ -61,11 +61,17 @@ void write_under_lock(DataTree& tree, const host::Target& target, std::string_vi
 
 // The host's entries as a listing gives them: with their kinds, sorted by name.
 std::vector<DirEntry> sorted_entries(std::vector<host::Entry>& entries) {
+  // Their places sorted, and each name moved once into its own: a walk of the tree lists
+  // every directory, and moving the names about in the sort cost more than comparing them.
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    return entries[a].name < entries[b].name;
+  });
   std::vector<DirEntry> out;
   out.reserve(entries.size());
-  for (host::Entry& e : entries) out.push_back({std::move(e.name), entry_kind(e.kind)});
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  for (const std::uint32_t i : order)
+    out.push_back({std::move(entries[i].name), entry_kind(entries[i].kind)});
   return out;
 }
 
