@@ -212,6 +212,9 @@ class Checker {
       for (const JournalFault& f : tree_journal(ctx_.tree).faults)
         damage(path, f.line, f.kind, f.message);
     } catch (const runtime::Stop& stop) {
+      // Only what stands in the journal's place is the tree's damage; a failure of the
+      // system is the stop itself.
+      if (!stop.refuses_what_is_there()) throw;
       damage(path, 0, "journal-unreadable",
              say(_("the journal of changes can't be read (%s): not a regular file, or a link"),
                  {stop.message()}));

@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // What several commands check first: the class, its subjects, the format asked for.
-#include "platform/cp866/cp866.hpp"
-#include "platform/i18n/i18n.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/i18n/i18n.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
 std::string require_class(Context& ctx, std::string_view class_name) {
-  if (!reg::dir_exists(ctx.tree, class_name))
-    throw Refusal{say(_("no class directory '%s'"), {utf8(class_name)})};
-  if (!reg::can_open(ctx.tree, reg::class_list_path(class_name)))
-    throw Refusal{say(_("no class list %s"), {reg::shown_path(ctx.tree, class_name) + "/" +
-                                              utf8(reg::class_list_name())})};
-  const auto host = reg::host_path_of(ctx.tree, class_name);
-  const auto spelled = host ? cp866::from_utf8(*host) : std::nullopt;
+  // A look-up the system refuses is its run-time stop, not a class that is missing.
+  const auto host = reg::found_directory(ctx.tree, class_name);
+  if (!host) throw Refusal{say(_("no class directory '%s'"), {utf8(class_name)})};
+  if (!reg::found_file(ctx.tree, reg::class_list_path(class_name)))
+    throw Refusal{say(_("no class list %s"), {*host + "/" + utf8(reg::class_list_name())})};
+  const auto spelled = cp866::from_utf8(*host);
   return spelled ? *spelled : std::string(class_name);
 }
 

@@ -60,9 +60,7 @@ std::optional<std::string> record_key(std::string_view path, std::size_t depth) 
 ClassDir class_named(DataTree& tree, std::string_view class_name) {
   ClassDir c;
   c.name = class_name;
-  if (const auto host = reg::host_path_of(tree, class_name);
-      host && reg::dir_exists(tree, class_name))
-    c.listing = Listing(tree, *host);
+  if (const auto host = reg::found_directory(tree, class_name)) c.listing = Listing(tree, *host);
   return c;
 }
 
@@ -252,8 +250,8 @@ std::vector<std::string> class_list(DataTree& tree, std::string_view class_name)
 
 std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir) {
   const std::string dir = reg::teacher_dir_path(subject_dir);
-  const auto host = reg::host_path_of(tree, dir);
-  if (!host || !reg::dir_exists(tree, dir)) return {};
+  const auto host = reg::found_directory(tree, dir);
+  if (!host) return {};
   const Listing listing(tree, *host);
   const Entry* list = record_in(listing, reg::teacher_list_path(subject_dir), 2);
   if (!list || list->kind != Entry::Kind::Regular) return {};
@@ -263,8 +261,8 @@ std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_
 std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
                                 std::string_view subject, std::string_view student) {
   const std::string dir = reg::subject_dir_path(class_name, subject);
-  const auto host = reg::host_path_of(tree, dir);
-  if (!host || !reg::dir_exists(tree, dir)) return std::nullopt;
+  const auto host = reg::found_directory(tree, dir);
+  if (!host) return std::nullopt;
   const Listing listing(tree, *host);
   const Entry* e = sheet_in(listing, class_name, subject, student);
   if (!e) return std::nullopt;

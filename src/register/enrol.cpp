@@ -26,20 +26,20 @@ bool same_student(std::string_view student, std::string_view other) {
 }
 
 Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
-                         const std::vector<std::string>& subjects) {
+                         const std::vector<std::string>& subjects, Where where) {
   Enrolment plan;
   const auto planned = [](const std::vector<std::string>& list, const std::string& path) {
     return std::find(list.begin(), list.end(), path) != list.end();
   };
   for (const std::string& subject : subjects) {
     const std::string dir = subject_dir_path(class_name, subject);
-    if (!dir_exists(tree, dir) && !planned(plan.new_subject_dirs, dir))
+    if (!found_directory(tree, dir, where) && !planned(plan.new_subject_dirs, dir))
       plan.new_subject_dirs.push_back(dir);
     const std::string sheet = subject_sheet_path(class_name, subject, student);
-    if (!can_open(tree, sheet) && !planned(plan.new_sheets, sheet))
+    if (!found_file(tree, sheet, where) && !planned(plan.new_sheets, sheet))
       plan.new_sheets.push_back(sheet);
   }
-  const auto lines = read_class_list(tree, class_name);
+  const auto lines = read_class_list(tree, class_name, where);
   plan.new_class_list_line =
       !lines || std::none_of(lines->begin(), lines->end(),
                              [&](const std::string& line) { return same_sheet(line, student); });

@@ -28,11 +28,11 @@ bool can_open(DataTree& tree, std::string_view path) {
 
 namespace {
 
-// Every line of the file at the path, or nullopt when it can't be opened for reading.
+// Every line of the file at the path, or nullopt when there is none to read there.
 std::optional<std::vector<std::string>> read_lines_of(DataTree& tree, std::string_view path,
                                                       const Where& where) {
   TextFile f(files_tree(tree));
-  if (!f.try_open_for_reading(path)) return std::nullopt;
+  if (!f.open_for_reading_if_there(path, where)) return std::nullopt;
   std::vector<std::string> lines = read_all_lines(f, where);
   f.close_file(where);
   return lines;

@@ -84,8 +84,11 @@ std::string subject_sheet_path(std::string_view class_name, std::string_view sub
 bool can_open(DataTree& tree, std::string_view path);
 bool dir_exists(DataTree& tree, std::string_view path);
 
-// ---- Reading records. Each reader opens its file once; nullopt when it can't be opened
-// (missing, or no data file), which the views show as nothing.
+// ---- Reading records, for a tool (classbook's views look records up below). Each reader
+// opens its file once; nullopt when there is none to read: nothing is there, or what is there
+// is no data file (a directory, a FIFO, a device, a link leading out of the tree). A failure of
+// the environment (no access, too many open files, an I/O error) is the run-time stop, never
+// a missing record.
 //
 // The lines come as the reading rules give them: each line at most 255 characters, empty
 // lines and blanks at the start of a line after the first skipped, and at least one line,
@@ -245,8 +248,9 @@ struct Enrolment {
   std::vector<std::string> new_sheets;        // paths, in the order of the subjects
   bool new_class_list_line = false;
 };
+// A failure of the environment while looking is the run-time stop, not a place to be made.
 Enrolment plan_enrolment(DataTree& tree, std::string_view class_name, std::string_view student,
-                         const std::vector<std::string>& subjects);
+                         const std::vector<std::string>& subjects, Where where = Where::current());
 // Gives the student a sheet in each subject and a line in the class list: first every
 // missing subject directory, then every missing sheet with its name line (sheets that exist
 // keep their grades), then his class-list line unless it is there already. All of it is
@@ -327,11 +331,22 @@ class TreeDirectory {
   std::vector<TreeEntry> entries_;
 };
 
+// The host path of the directory, or of the record file that opens for reading, that a tree
+// path names; none when nothing is there or what is there is no such directory or file (a
+// file, a directory, a FIFO, a link leading out of the tree). Unlike the probes (dir_exists,
+// can_open), which never stop, a look-up the environment refuses (no access, too many open
+// files, an I/O error) is the run-time stop: a tool must not tell its user that a place is
+// missing when the system would not let it look.
+std::optional<std::string> found_directory(DataTree& tree, std::string_view path,
+                                           Where where = Where::current());
+std::optional<std::string> found_file(DataTree& tree, std::string_view path,
+                                      Where where = Where::current());
 // The name a tree path finds as the host spells it (its host path), or nothing there.
 std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path);
 // A tree path as messages show it: its host path when it names something, else each
-// component as it would be made (cut to its DOS name), in UTF-8.
-std::string shown_path(const DataTree& tree, std::string_view path);
+// component as it would be made (cut to its DOS name), in UTF-8. A look-up the environment
+// refuses is the run-time stop, as for found_directory.
+std::string shown_path(const DataTree& tree, std::string_view path, Where where = Where::current());
 
 // The whole content of a record file of the tree, byte for byte, as no reading rule has
 // touched it.
@@ -346,7 +361,8 @@ struct RecordFile {
   std::string host_path;
   std::string bytes;
 };
-// The record file a tree path names, read whole; none when it can't be opened.
+// The record file a tree path names, read whole; none when there is none (as found_file
+// finds it), and the run-time stop when the environment refuses.
 std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path,
                                            Where where = Where::current());
 // Under the writers' lock of its directory, makes `content` the file's whole content at

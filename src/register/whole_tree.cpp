@@ -112,12 +112,20 @@ std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path, Where w
   return tree_entries(tree, *host, where);
 }
 
+std::optional<std::string> found_directory(DataTree& tree, std::string_view path, Where where) {
+  return files::found_directory(files_tree(tree), path, where);
+}
+
+std::optional<std::string> found_file(DataTree& tree, std::string_view path, Where where) {
+  return files::found_file(files_tree(tree), path, where);
+}
+
 std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path) {
   return files::host_path(files_tree(tree), path);
 }
 
-std::string shown_path(const DataTree& tree, std::string_view path) {
-  if (const auto host = files::host_path(files_tree(tree), path)) return *host;
+std::string shown_path(const DataTree& tree, std::string_view path, Where where) {
+  if (const auto host = files::found_path(files_tree(tree), path, where)) return *host;
   // Not there yet: each component as it would be made, cut to its DOS name.
   std::string out;
   std::size_t start = 0;
@@ -144,8 +152,8 @@ std::string record_bytes_start(DataTree& tree, std::string_view host_path, std::
 
 std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path, Where where) {
   // Found as the register's own reading finds it, so that the file is the one it reads.
-  auto host = files::file_host_path(files_tree(tree), path);
-  if (!host || !can_open(tree, path)) return std::nullopt;
+  auto host = files::found_file(files_tree(tree), path, where);
+  if (!host) return std::nullopt;
   std::string bytes = files::read_file(files_tree(tree), *host, where);
   return RecordFile{std::move(*host), std::move(bytes)};
 }

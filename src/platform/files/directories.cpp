@@ -102,6 +102,18 @@ Place place_at(DataTree& tree, std::string_view path, Where where) {
   return found.directory ? Place::Directory : Place::Other;
 }
 
+std::optional<std::string> found_directory(DataTree& tree, std::string_view path, Where where) {
+  host::forget_system_error();
+  Resolved found = resolve(tree, path, Lookup::Existing, kDirectoryPathLength);
+  if (!found.path) {
+    if (detail::refused_by_environment(found.error))
+      stop_on(found.error, Operation::LookUp, path, where);
+    return std::nullopt;
+  }
+  if (!found.directory) return std::nullopt;
+  return std::move(found.path);
+}
+
 bool file_spelled_so(DataTree& tree, std::string_view path) {
   const Spelled spelled = spell(path);
   host::Native root;

@@ -116,6 +116,11 @@ class TextFile {
   // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
+  // Opening for reading, for a reader that must tell a missing file from a failing one: false
+  // when nothing is there or what is there is no file to read (a directory, no regular file,
+  // a link leading out of the tree), and the run-time stop when the environment refuses (no
+  // access, too many open files, an I/O error).
+  bool open_for_reading_if_there(std::string_view path, Where where = Where::current());
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
   // before it writes: true when the opening would succeed, false when nothing stands at the
@@ -177,6 +182,21 @@ bool directory_exists(DataTree& tree, std::string_view path);
 // read) is the run-time stop.
 enum class Place { Nothing, Directory, Other };
 Place place_at(DataTree& tree, std::string_view path, Where where = Where::current());
+// For a tool that must not take a failing look-up for a missing place, which would tell the
+// user that a file is missing when the system would not let it look: the host path of the
+// directory (as directory_host_path finds it) or of the regular file that opens for reading
+// (as file_host_path finds it) at the path; nullopt when nothing is there (also when a
+// directory on the way is missing or a component names nothing) or what is there is no such
+// directory or file (a file, a directory, a FIFO, a device, a link leading out of the tree);
+// the run-time stop when the environment refuses (no access, too many open files, an I/O
+// error).
+std::optional<std::string> found_directory(DataTree& tree, std::string_view path,
+                                           Where where = Where::current());
+// The same for host_path: the entry, whatever it is; nullopt only when nothing is there.
+std::optional<std::string> found_path(const DataTree& tree, std::string_view path,
+                                      Where where = Where::current());
+std::optional<std::string> found_file(DataTree& tree, std::string_view path,
+                                      Where where = Where::current());
 // One quick look for a check that passes at once when it finds what it needs: true when the
 // path, each component spelled exactly as its DOS name, names a regular file (links
 // followed). False says nothing more: the look-up by DOS names may find the file elsewise.

@@ -34,6 +34,22 @@ Noted take_noted(int dos_error) {
 
 namespace detail {
 
+bool refused_by_environment(int error) {
+  if (error == 0 || error == kFileNotFound || error == kPathNotFound) return false;
+  if (t_noted_dos != error) return true;
+  switch (t_noted.reason) {
+    case Reason::Directory:
+    case Reason::Link:
+    case Reason::NotRegular:
+    case Reason::LinkOut:
+      return false;
+    case Reason::NoAccess:
+    case Reason::Unknown:
+      break;
+  }
+  return true;
+}
+
 std::string typed_path(std::string_view cp866_path) {
   return cp866::to_utf8(cp866_path);
 }

@@ -50,6 +50,12 @@ inline Failure about(Failure failure, Operation operation, std::string path) {
   return failure;
 }
 
+// Whether a failed look-up or opening is a refusal of the environment (no access, too many
+// open files, an I/O error) rather than a place that is missing or that holds what the room
+// refuses to use (a directory or no regular file where a file belongs, a link): the room
+// notes its own findings with their reason (host.hpp).
+bool refused_by_environment(int error);
+
 // The source place as the stop reports it: "src/register/register.cpp:57".
 std::string where_text(const Where& where);
 

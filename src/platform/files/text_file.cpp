@@ -292,6 +292,16 @@ bool TextFile::try_open_for_reading(std::string_view path) {
   return open_as(Mode::Reading, path) == 0;
 }
 
+bool TextFile::open_for_reading_if_there(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  host::forget_system_error();
+  const int error = open_as(Mode::Reading, path);
+  if (error == 0) return true;
+  if (detail::refused_by_environment(error))
+    detail::stop({error, Operation::Open, detail::typed_path(path)}, where);
+  return false;
+}
+
 bool TextFile::try_create_or_truncate(std::string_view path) {
   if (is_open()) close_file();
   bool done = open_as(Mode::Writing, path) == 0;

@@ -56,6 +56,14 @@ struct Stop {
   // means), in the user's language (UTF-8); empty when the system has none to give.
   std::string system_words = {};
 
+  // Whether it refuses what stands at the path (a directory, a link, no regular file, a link
+  // leading out of the tree), which the file room found itself, rather than being a failure
+  // of the environment (no access, too many open files, an I/O error, a full disk).
+  bool refuses_what_is_there() const {
+    return reason == Reason::Directory || reason == Reason::Link || reason == Reason::NotRegular ||
+           reason == Reason::LinkOut;
+  }
+
   // "Runtime error 002 at src/entry/create_submenu.cpp:57." (without the line end)
   std::string message() const;
   // What failed, in words a teacher can act on, in the user's language (UTF-8): the
