@@ -246,6 +246,7 @@ TEST(Languages, AsTheEnvironmentAsksGettext) {
            {{{"LANGUAGE", "en:ru_UA"}}, "ru_RU", {"en", "ru_UA", "ru"}},
            {{{"LANGUAGE", "::"}, {"LANG", "ru"}}, "en_US", {"ru"}},
            {{{"LANG", "sr_RS@latin"}}, "", {"sr_RS", "sr"}},
+           {{{"LANGUAGE", "../../x:ru\\..\\y:ru"}}, "en_US", {"ru"}},
        }) {
     const auto variable = [&c](const char* name) {
       const auto found = c.env.find(name);

@@ -85,6 +85,17 @@ code=$?
   [ "$(sed -n 2p "$WORK/out")" = $'Не удалось создать «q.txt»: это каталог.\r' ] ||
   fail "blankdata's stop said: $(od -c "$WORK/out")"
 
+# A read-only q.txt: the reason is Windows' own words, in the language of the words before
+# it (not English).
+mkdir -p "$WORK/только"
+touch "$WORK/только/q.txt"
+chmod a-w "$WORK/только/q.txt"
+(cd "$WORK/только" && LANGUAGE=ru "$WINE64" "$BLANKDATA" </dev/null >"$WORK/out" 2>/dev/null)
+code=$?
+[ $code = 5 ] || fail "blankdata with a read-only q.txt ended with $code"
+sed -n 2p "$WORK/out" | grep -qE $'^Не удалось создать «q.txt»: [^A-Za-z]+\\.\r$' ||
+  fail "blankdata's stop on a read-only file said: $(cat "$WORK/out")"
+
 # Nothing in the environment: Windows' own language for the user's programs. Wine takes it
 # from its own locale; cmd clears the variables before the program starts.
 locales=$WORK/locales

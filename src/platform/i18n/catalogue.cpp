@@ -467,6 +467,9 @@ std::vector<std::string> languages_asked(
   std::vector<std::string> out;
   const auto add = [&out](std::string_view name) {
     if (name.empty() || name == "C" || name == "POSIX") return;
+    // A language names a folder of catalogues: never a path that leads elsewhere.
+    for (const char c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return;
     if (std::find(out.begin(), out.end(), name) == out.end()) out.emplace_back(name);
   };
   for (std::string_view name : asked) {

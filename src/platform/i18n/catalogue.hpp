@@ -63,7 +63,8 @@ class Catalogue {
 // the locale is the first of LC_ALL, LC_MESSAGES and LANG that is set (else the user's
 // language of the system, `system_language`, such as "ru" or "en"); LANGUAGE's list, when
 // set, is taken instead, except where the locale is C or POSIX, which asks for the texts as
-// written. `variable` gives an environment variable's value, "" where it is not set.
+// written. A name that is no language's (a path) is passed over. `variable` gives an
+// environment variable's value, "" where it is not set.
 std::vector<std::string> languages_asked(
     const std::function<std::string(const char* name)>& variable, std::string_view system_language);
 

@@ -110,21 +110,32 @@ std::optional<std::string> file_bytes(const std::wstring& name) {
   return bytes;
 }
 
-std::optional<detail::Catalogue> load() {
+// The catalogue taken, and the language it was found for.
+struct Taken {
+  std::optional<detail::Catalogue> catalogue;
+  std::string language;
+};
+
+Taken load() {
   const auto variable = [](const char* name) { return utf8(environment(wide(name).c_str())); };
   for (const std::string& language : detail::languages_asked(variable, system_language()))
     for (const std::wstring& folder : catalogue_folders()) {
-      const auto bytes = file_bytes(folder + wide(language) + L"\\LC_MESSAGES\\classbook.mo");
+      auto bytes = file_bytes(folder + wide(language) + L"\\LC_MESSAGES\\classbook.mo");
       if (!bytes) continue;
       // A damaged catalogue is passed over, as gettext passes over one it can't read.
-      if (auto catalogue = detail::Catalogue::read(std::move(*bytes))) return catalogue;
+      if (auto catalogue = detail::Catalogue::read(std::move(*bytes)))
+        return {std::move(catalogue), language};
     }
-  return std::nullopt;
+  return {};
+}
+
+const Taken& taken() {
+  static const Taken once = load();
+  return once;
 }
 
 const detail::Catalogue* catalogue() {
-  static const std::optional<detail::Catalogue> taken = load();
-  return taken ? &*taken : nullptr;
+  return taken().catalogue ? &*taken().catalogue : nullptr;
 }
 
 }  // namespace
@@ -144,6 +155,10 @@ std::string_view translate_plural(std::string_view one, std::string_view many, u
   if (const detail::Catalogue* c = catalogue())
     if (const auto found = c->find_plural(one, n)) return *found;
   return n == 1 ? one : many;
+}
+
+std::string_view language_in_use() {
+  return taken().language;
 }
 
 }  // namespace classbook::i18n
