@@ -286,6 +286,23 @@ std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir,
 // The same for the directory a tree path finds ("" is the root); none when it finds none.
 std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path,
                                   Where where = Where::current());
+// A directory of the tree listed once (as tree_entries lists it) and held open while its
+// entries are worked through: its record files are read by their names in it, so that a
+// walk of the whole tree looks no file's path up again. Held for as long as this lives.
+class TreeDirectory {
+ public:
+  TreeDirectory() = default;  // no directory: no entries
+  TreeDirectory(DataTree& tree, std::string_view host_dir, Where where = Where::current());
+  const std::vector<TreeEntry>& entries() const { return entries_; }
+  // record_bytes_start of one of its entries, into `bytes`, whose room is kept for the next.
+  void record_bytes_start(const TreeEntry& file, std::size_t max_bytes, std::string& bytes,
+                          Where where = Where::current()) const;
+
+ private:
+  files::ListedDirectory dir_;
+  std::vector<TreeEntry> entries_;
+};
+
 // The name a tree path finds as the host spells it (its host path), or nothing there.
 std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path);
 // A tree path as messages show it: its host path when it names something, else each

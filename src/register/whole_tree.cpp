@@ -3,6 +3,8 @@
 // The tree by its host names, for a tool that looks after the whole of it: the entries of
 // each directory with their kinds, names as the register finds them, and record files read
 // and replaced whole.
+#include <functional>
+
 #include "platform/cp866/cp866.hpp"
 #include "register/register.hpp"
 
@@ -53,8 +55,10 @@ bool is_teacher_top(std::string_view name) {
   return same_name(name, teacher_top_name());
 }
 
-std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
-  std::vector<files::DirEntry> listed = files::list_directory(tree, host_dir, where);
+namespace {
+// The listed entries as the register tells them, each with its names and key made once.
+std::vector<TreeEntry> entries_as_listed(std::vector<files::DirEntry> listed,
+                                         std::string_view host_dir) {
   std::vector<TreeEntry> out(listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
     files::DirEntry& e = listed[i];
@@ -67,6 +71,27 @@ std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, W
     entry.host_name = std::move(e.name);
   }
   return out;
+}
+}  // namespace
+
+std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
+  return entries_as_listed(files::list_directory(tree, host_dir, where), host_dir);
+}
+
+TreeDirectory::TreeDirectory(DataTree& tree, std::string_view host_dir, Where where)
+    : dir_(tree, host_dir, where), entries_(entries_as_listed(dir_.take_entries(), host_dir)) {}
+
+void TreeDirectory::record_bytes_start(const TreeEntry& file, std::size_t max_bytes,
+                                       std::string& bytes, Where where) const {
+  // An entry of another listing is read by its own path.
+  const std::less<const TreeEntry*> before;
+  const bool listed_here =
+      !before(&file, entries_.data()) && before(&file, entries_.data() + entries_.size());
+  if (!listed_here && dir_.tree()) {
+    bytes = files::read_file_start(*dir_.tree(), file.host_path, max_bytes, where);
+    return;
+  }
+  dir_.read_file_start(file.host_name, max_bytes, bytes, where);
 }
 
 std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path, Where where) {

@@ -202,6 +202,16 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_directory(root, path, out);
   }
+  int list_open_directory(host::Native root, host::Native dir, const std::string& dir_path,
+                          bool with_kinds, std::vector<host::Entry>& out) override {
+    if (const int error = strike(Call::DirectoryRead)) return error;
+    return real_.list_open_directory(root, dir, dir_path, with_kinds, out);
+  }
+  int open_in_directory(host::Native root, host::Native dir, const std::string& dir_path,
+                        std::string_view name, host::Handle& out, std::uint64_t& size) override {
+    if (const int error = strike(Call::Open)) return error;
+    return real_.open_in_directory(root, dir, dir_path, name, out, size);
+  }
   int make_directory(const host::Target& target) override {
     if (const int error = strike(Call::MakeDirectory)) return error;
     return real_.make_directory(target);

@@ -268,6 +268,35 @@ inline bool is_temporary_file_name(std::string_view host_name) {
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
                                      Where where = Where::current());
 
+// A directory listed once and held open while its entries are worked through: its files are
+// opened by their names in it, so that a walk of the tree does not look each file's path up
+// again from the root. The same confinement holds (a link in it is followed only inside the
+// tree) and only regular files are read. The directory is held for as long as this lives.
+class ListedDirectory {
+ public:
+  ListedDirectory() = default;  // holds nothing, lists nothing
+  ListedDirectory(DataTree& tree, std::string_view host_dir, Where where = Where::current());
+  ~ListedDirectory();
+  ListedDirectory(ListedDirectory&& other) noexcept;
+  ListedDirectory& operator=(ListedDirectory&& other) noexcept;
+
+  DataTree* tree() const { return tree_; }
+  const std::string& host_dir() const { return host_dir_; }
+  // Its entries as list_directory gives them, once: they are the caller's.
+  std::vector<DirEntry> take_entries() { return std::move(entries_); }
+  // At most the first `max_bytes` bytes of the regular file `name` there (a name as listed),
+  // into `content`, whose room is kept for the next file: read in one go, by the size the
+  // file has when it is opened.
+  void read_file_start(std::string_view name, std::size_t max_bytes, std::string& content,
+                       Where where = Where::current()) const;
+
+ private:
+  DataTree* tree_ = nullptr;
+  std::string host_dir_;
+  std::intptr_t dir_ = -1;  // the file host's open directory
+  std::vector<DirEntry> entries_;
+};
+
 // The whole content of a regular file.
 std::string read_file(DataTree& tree, std::string_view host_path, Where where = Where::current());
 // At most the first `max_bytes` bytes of a regular file, so that a file of absurd size costs
