@@ -166,6 +166,9 @@ class TextFile {
   // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
+  // open_for_append, but false when nothing stands at the path (as would_open_for_append
+  // tells it), nothing open then; any other failure is the opening's stop.
+  bool try_open_for_append(std::string_view path, Where where = Where::current());
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
   // before it writes: true when the opening would succeed, false when nothing stands at the
@@ -185,11 +188,11 @@ class TextFile {
   struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode, to be written or only for its checks; 0 or the error number.
   // The file is closed on failure.
-  int open_as(Mode mode, std::string_view path, bool to_write = true);
+  detail::Failure open_as(Mode mode, std::string_view path, bool to_write = true);
   void open_or_stop(Mode mode, std::string_view path, const Where& where);
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
-  int open_writer(Mode mode, std::string_view path);
+  detail::Failure open_writer(Mode mode, std::string_view path);
   int check_writer(Mode mode, std::string_view path);  // what open_writer checks, opening nothing
   // close_file's work in a writing mode, `then` under the lock once it is done
   detail::Failure write_out(const std::function<void()>& then = {});
