@@ -120,13 +120,37 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
   f.close_file(where);
 }
 
+namespace {
+
+void write_grades(TextFile& sheet, std::string_view grades, const Where& where) {
+  sheet.write_char(' ');
+  sheet.write_text(grades);
+  sheet.close_file(where);
+}
+
+}  // namespace
+
 void append_grades(DataTree& tree, std::string_view class_name, std::string_view subject,
                    std::string_view student, std::string_view grades, Where where) {
   TextFile f(tree);
   f.open_for_append(subject_sheet_path(class_name, subject, student), where);
-  f.write_char(' ');
-  f.write_text(grades);
-  f.close_file(where);
+  write_grades(f, grades, where);
+}
+
+std::optional<Missing> save_grades(DataTree& tree, std::string_view class_name,
+                                   std::string_view subject, std::string_view student,
+                                   std::string_view grades, Where where) {
+  if (!blank(class_name) && !blank(subject) && !blank(student)) {
+    TextFile f(tree);
+    if (f.try_open_for_append(subject_sheet_path(class_name, subject, student), where)) {
+      write_grades(f, grades, where);
+      return std::nullopt;
+    }
+  }
+  if (auto missing = missing_for_grades(tree, class_name, subject, student, where)) return missing;
+  // The checks found the sheet the opening missed (made meanwhile): it takes the grades.
+  append_grades(tree, class_name, subject, student, grades, where);
+  return std::nullopt;
 }
 
 }  // namespace classbook::reg
