@@ -141,7 +141,7 @@ std::optional<Missing> save_grades(DataTree& tree, std::string_view class_name,
                                    std::string_view subject, std::string_view student,
                                    std::string_view grades, Where where) {
   if (!blank(class_name) && !blank(subject) && !blank(student)) {
-    TextFile f(tree);
+    TextFile f(files_tree(tree));
     if (f.try_open_for_append(subject_sheet_path(class_name, subject, student), where)) {
       write_grades(f, grades, where);
       return std::nullopt;
