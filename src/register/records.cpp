@@ -100,15 +100,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where) {
-  const std::string dir = subject_dir_path(class_name, subject);
-  if (dir_exists(tree, dir)) return;
-  try {
-    files::make_dir(files_tree(tree), dir, where);
-  } catch (const runtime::Stop&) {
-    // Another register made it at the same moment, registering into the same subject: the
-    // directory is there, as wanted.
-    if (!dir_exists(tree, dir)) throw;
-  }
+  // One made by another register at the same moment, registering into the same subject, is
+  // there as wanted.
+  files::make_dir_unless_there(files_tree(tree), subject_dir_path(class_name, subject), where);
 }
 
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,

@@ -170,6 +170,9 @@ class TextFile {
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());
 void make_dir(DataTree& tree, std::string_view path, Where where = Where::current());
+// make_dir, but a directory there already (or made meanwhile by another writer) is kept:
+// false then, true when this made it.
+bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where = Where::current());
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
