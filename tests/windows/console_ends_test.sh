@@ -42,5 +42,5 @@ wait_row 25 '^PROMPT$'
 wait_row 23 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'
 # Below it, what failed in words: the operation, the sheet the register named (its letters
 # as the console's code page shows UTF-8) and the reason.
-wait_row 24 "^Could not add to '5.+\.txt': it is a directory\.$"
+wait_row 24 "^Could not add to '5.+\.txt': Access denied\.$"
 echo PASS
