@@ -77,6 +77,7 @@ bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, const Whe
     stop_on(error, Operation::MakeDir, path, where);
   }
   stop_on(tree.host().sync_directory(target), Operation::MakeDir, path, where);
+  tree.opened()->made.insert(*found.path);
   return true;
 }
 

@@ -312,6 +312,9 @@ struct DataTree::Opened {
   host::Handle root;
   std::map<std::string, Hold> holds;
   std::set<std::string> cleaned;
+  // The directories the tree made, by host path: no writer cut short can have left a
+  // temporary file in one before it was made, so its first lock need not look for any.
+  std::set<std::string> made;
 };
 
 // The open root of the tree, opened at its first use; 0 or the error number.

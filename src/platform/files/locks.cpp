@@ -127,7 +127,8 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
   // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  if (opened->cleaned.insert(identity.empty() ? dir_path : identity).second)
+  if (opened->cleaned.insert(identity.empty() ? dir_path : identity).second &&
+      !opened->made.contains(dir_path))
     tree.host().remove_temporaries(dir);
   opened->holds[dir_path] = {std::move(file), std::move(identity), 0};
   share(dir_path);
