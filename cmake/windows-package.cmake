@@ -12,6 +12,6 @@ endif()
 add_custom_target(package-windows
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/package.sh ${CMAKE_BINARY_DIR}
           ${PROJECT_VERSION} ${CMAKE_STRIP} ${CLASSBOOK_MAKENSIS}
-  DEPENDS classbook blankdata classbook-tree
+  DEPENDS classbook blankdata classbook-tree translations
   COMMENT "The Windows zip and installer"
   VERBATIM)
