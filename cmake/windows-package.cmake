@@ -12,6 +12,11 @@ endif()
 add_custom_target(package-windows
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/package.sh ${CMAKE_BINARY_DIR}
           ${PROJECT_VERSION} ${CMAKE_STRIP} ${CLASSBOOK_MAKENSIS}
-  DEPENDS classbook blankdata classbook-tree translations
+  DEPENDS classbook blankdata classbook-tree
   COMMENT "The Windows zip and installer"
   VERBATIM)
+# The catalogues go in beside the programs; without msgfmt there are none, and package.sh
+# says so.
+if(TARGET translations)
+  add_dependencies(package-windows translations)
+endif()

@@ -26,7 +26,8 @@ done
 
 # The catalogues the build compiled (build/locale/LL/LC_MESSAGES/classbook.mo).
 catalogues=("$build"/locale/*/LC_MESSAGES/classbook.mo)
-[ -f "${catalogues[0]}" ] || { echo "package.sh: no catalogue in $build/locale" >&2; exit 1; }
+[ -f "${catalogues[0]}" ] ||
+  { echo "package.sh: no catalogue in $build/locale (msgfmt: apt-get install gettext)" >&2; exit 1; }
 for catalogue in "${catalogues[@]}"; do
   language=$(basename "$(dirname "$(dirname "$catalogue")")")
   mkdir -p "$stage/locale/$language/LC_MESSAGES"

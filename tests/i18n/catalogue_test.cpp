@@ -144,10 +144,12 @@ TEST(Catalogue, DamagedCataloguesAreRefusedWhole) {
 TEST(Catalogue, AFormTheTranslationLacksIsNoTranslation) {
   Entries entries = kSmall;
   entries[1].second = "%s файл\0%s файла"s;  // two forms of the rule's three
+  entries[2].second = "\0Использование: "s;  // an empty first form
   const auto c = Catalogue::read(mo(entries));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->find_plural("%s file", 21), "%s файл");
   EXPECT_FALSE(c->find_plural("%s file", 5));
+  EXPECT_FALSE(c->find("Usage: "));
   // Without Plural-Forms, gettext's rule: one form for 1, the other for the rest.
   entries[0].second = "Content-Type: text/plain; charset=UTF-8\n";
   const auto germanic = Catalogue::read(mo(entries));

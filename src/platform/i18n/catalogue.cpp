@@ -420,7 +420,9 @@ std::optional<Catalogue> Catalogue::read(std::string bytes) {
 std::optional<std::string_view> Catalogue::find(std::string_view text) const {
   const auto found = translations_.find(text);
   if (found == translations_.end()) return std::nullopt;
-  return first_form(found->second);
+  const std::string_view form = first_form(found->second);
+  if (form.empty()) return std::nullopt;  // a translation that starts with its end: none
+  return form;
 }
 
 std::optional<std::string_view> Catalogue::find_plural(std::string_view one,
