@@ -34,10 +34,13 @@ Noted take_noted(int dos_error) {
 
 namespace detail {
 
-bool refused_by_environment(int error) {
+bool refused_by_environment(const Failure& failure) {
+  const int error = failure.code;
   if (error == 0 || error == kFileNotFound || error == kPathNotFound) return false;
-  if (t_noted_dos != error) return true;
-  switch (t_noted.reason) {
+  const Reason reason = failure.reason != Reason::Unknown ? failure.reason
+                        : t_noted_dos == error            ? t_noted.reason
+                                                          : Reason::Unknown;
+  switch (reason) {
     case Reason::Directory:
     case Reason::Link:
     case Reason::NotRegular:

@@ -54,7 +54,7 @@ inline Failure about(Failure failure, Operation operation, std::string path) {
 // open files, an I/O error) rather than a place that is missing or that holds what the room
 // refuses to use (a directory or no regular file where a file belongs, a link): the room
 // notes its own findings with their reason (host.hpp).
-bool refused_by_environment(int error);
+bool refused_by_environment(const Failure& failure);
 
 // The source place as the stop reports it: "src/register/register.cpp:57".
 std::string where_text(const Where& where);
