@@ -142,7 +142,14 @@ struct Run {
   double ms;
   double peak_mib;
   int exit_code;
+  // The processor time the scheduler gave it, in its own code and in the kernel's: less
+  // moved by other work on the machine than the wall time.
+  double user_ms = 0, system_ms = 0;
 };
+
+double ms_of(const struct timeval& t) {
+  return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
+}
 
 Run run(const std::vector<std::string>& argv_strings) {
   const auto start = std::chrono::steady_clock::now();
@@ -160,7 +167,8 @@ Run run(const std::vector<std::string>& argv_strings) {
   ::wait4(pid, &status, 0, &usage);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {ms, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return {ms, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          ms_of(usage.ru_utime), ms_of(usage.ru_stime)};
 }
 
 // What check prints on the school, which must be nothing: it is sound.
@@ -269,16 +277,29 @@ int main(int argc, char** argv) {
       "reads every file), " +
       std::to_string(rounds) +
       " rounds; min / median / max, ratios within each round.\n\n"
-      "| command | wall time, ms | × floor | peak RSS, MiB | target |\n"
-      "|---|---:|---:|---:|---|\n";
+      "| command | wall time, ms | × floor | user + system CPU, ms (medians) | peak RSS, MiB | "
+      "target |\n"
+      "|---|---:|---:|---:|---:|---|\n";
+  std::vector<double> floor_user, floor_system;
+  for (const Run& f : floors) {
+    floor_user.push_back(f.user_ms);
+    floor_system.push_back(f.system_ms);
+  }
+  const auto cpu = [](const std::vector<double>& user, const std::vector<double>& system) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f + %.0f", spread(user).median, spread(system).median);
+    return std::string(text);
+  };
   table += "| floor: walk and read, " + size + " | " + shown(spread(floor_ms), "%.0f") + " | 1 | " +
-           shown(spread(floor_mib), "%.1f") + " | |\n";
+           cpu(floor_user, floor_system) + " | " + shown(spread(floor_mib), "%.1f") + " | |\n";
   for (const Row& row : rows) {
-    std::vector<double> ms, ratio, mib;
+    std::vector<double> ms, ratio, mib, user, system;
     for (std::size_t r = 0; r < row.runs.size(); ++r) {
       ms.push_back(row.runs[r].ms);
       ratio.push_back(row.runs[r].ms / floors[r].ms);
       mib.push_back(row.runs[r].peak_mib);
+      user.push_back(row.runs[r].user_ms);
+      system.push_back(row.runs[r].system_ms);
     }
     const Spread t = spread(ms), x = spread(ratio), m = spread(mib);
     std::string target;
@@ -291,7 +312,7 @@ int main(int argc, char** argv) {
     }
     table += "| " + row.what + " | " + shown(t, "%.0f") + " | " +
              (row.ratio_target > 0 ? shown(x, "%.2f") : std::string("—")) + " | " +
-             shown(m, "%.1f") + " | " + target + " |\n";
+             cpu(user, system) + " | " + shown(m, "%.1f") + " | " + target + " |\n";
   }
   std::fputs(table.c_str(), stdout);
   std::ofstream(argv[3]) << table;
