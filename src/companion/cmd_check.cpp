@@ -211,7 +211,7 @@ class Checker {
     try {
       for (const JournalFault& f : tree_journal(ctx_.tree).faults)
         damage(path, f.line, f.kind, f.message);
-    } catch (const reg::RuntimeStop& stop) {
+    } catch (const runtime::Stop& stop) {
       damage(path, 0, "journal-unreadable",
              say(_("the journal of changes can't be read (%s): not a regular file, or a link"),
                  {stop.message()}));

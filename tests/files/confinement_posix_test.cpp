@@ -13,11 +13,11 @@
 #include <iterator>
 #include <memory>
 
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "platform/files/host.hpp"
 #include "socket_file.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -58,13 +58,13 @@ std::string_view name_of(Fault fault) {
 int stop_code_of(Fault fault) {
   switch (fault) {
     case Fault::NoAccess:
-      return files::kAccessDenied;
+      return runtime::kAccessDenied;
     case Fault::TooManyFiles:
-      return files::kTooManyOpenFiles;
+      return runtime::kTooManyOpenFiles;
     case Fault::Cut:
       return 0;
     default:
-      return files::kWriteFailed;
+      return runtime::kWriteFailed;
   }
 }
 
@@ -137,7 +137,7 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Read)) return error;
     return real_.read_current(target, opened, content);
   }
-  int open_lock(host::Native dir, host::Handle& out, files::Reason& reason,
+  int open_lock(host::Native dir, host::Handle& out, runtime::Reason& reason,
                 std::string& identity) override {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_lock(dir, out, reason, identity);

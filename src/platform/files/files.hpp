@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// Text files and directories of the data tree, and the run-time stop.
+// Text files and directories of the data tree.
 //
 // Paths are code page 866 texts relative to the data tree's root, with "\" (or "/")
 // between components. Each component is matched as a DOS 8.3 name, letter case ignored,
 // against UTF-8 names on the host; a path can never leave the tree. Every operation but the
-// probes ends the program with a RuntimeStop when it fails.
+// probes ends the program with the run-time stop (platform/runtime) when it fails.
 //
 // Writing is safe against faults and against other writers: each file gets its new content
 // whole or not at all (a temporary file renamed over it, synced to disk), under a lock of
@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/runtime.hpp"
+
 namespace classbook::files {
 
 namespace detail {
@@ -32,58 +34,6 @@ struct Failure;
 namespace host {
 class Host;
 }  // namespace host
-
-// Operating-system error numbers the run-time stop reports.
-inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
-                     kWriteFailed = 101;
-
-// What a failed operation was doing, and why the host refused it where the room found that
-// itself: the words below the stop's line are made from them.
-enum class Operation {
-  Unknown,
-  OpenTree,   // the data tree's own directory
-  Open,       // a file opened for reading
-  Read,       // reading a file that is open
-  Create,     // a file created, or its content replaced
-  Append,     // adding to a file
-  Write,      // a file's new content going to disk
-  Erase,      // a file erased
-  MakeDir,    // a directory made
-  RemoveDir,  // a directory removed
-  List,       // a directory's names read
-  LookUp,     // what stands at a path
-  Lock,       // the writers' lock of a directory (the path is the lock file's)
-};
-enum class Reason {
-  Unknown,
-  NoAccess,    // the host's permissions refuse it
-  Directory,   // a directory stands where a file belongs
-  Link,        // a link stands where the file itself belongs
-  NotRegular,  // a FIFO, a device or a socket stands there
-  LinkOut,     // the path, or a link on it, leads out of the data tree
-};
-
-// The run-time stop: a failed file operation. Thrown where the operation failed and caught
-// at the program entry, which restores the terminal, prints message() and explanation()
-// and ends with code.
-struct RuntimeStop {
-  int code;
-  std::string where;  // the source place that failed, e.g. "src/entry/create_submenu.cpp:57"
-  Operation operation = Operation::Unknown;
-  // The file it was about (UTF-8): the path as the program was given it, the lock file's
-  // path for the lock; empty when unknown.
-  std::string path = {};
-  Reason reason = Reason::Unknown;
-  // The system's own error behind it (errno, or the Windows error); 0 when the room found
-  // the failure itself (a name that names nothing, a directory in a file's place).
-  int system_error = 0;
-  // "Runtime error 002 at src/entry/create_submenu.cpp:57." (without the line end)
-  std::string message() const;
-  // What failed, in words a teacher can act on, in the user's language (UTF-8): the
-  // operation, the file and the reason, the system's own words for the reason where it gave
-  // one. Never empty.
-  std::string explanation() const;
-};
 
 // The root of the data tree: the directory every path is relative to. It is opened at its
 // first use and then held open (by copies too), so a path is always found from it. Its files

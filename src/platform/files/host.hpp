@@ -22,6 +22,19 @@
 
 #include "platform/files/files.hpp"
 
+namespace classbook::files {
+
+// The run-time stop's data, as this room raises it.
+using runtime::kAccessDenied;
+using runtime::kFileNotFound;
+using runtime::kPathNotFound;
+using runtime::kTooManyOpenFiles;
+using runtime::kWriteFailed;
+using runtime::Operation;
+using runtime::Reason;
+
+}  // namespace classbook::files
+
 namespace classbook::files::host {
 
 // An open file, directory or lock as the host knows it (a descriptor, a HANDLE).
