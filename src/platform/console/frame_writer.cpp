@@ -15,6 +15,7 @@
 // the same). A row drawn again as it was then compares equal byte for byte, and is skipped
 // whole without a look at its cells.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -60,17 +61,16 @@ struct WordMasks {
 constexpr std::size_t kCellsPerGroup = 3 * sizeof(Word) / sizeof(Cell);  // 8 cells, 3 words
 static_assert(Screen::kWidth % kCellsPerGroup == 0);
 
-WordMasks make_word_masks() {
+// Made by the compiler: the table is read-only data, with no set-up at start.
+constexpr WordMasks make_word_masks() {
   auto words = [](Cell c) {
     std::array<Cell, kCellsPerGroup> cells;
     cells.fill(c);
-    std::array<Word, 3> w;
-    std::memcpy(w.data(), cells.data(), sizeof w);
-    return w;
+    return std::bit_cast<std::array<Word, 3>>(cells);
   };
   return {words({0, kForeground | kBlink, false}), words({0xFF, 0, false}), words({' ', 0, false})};
 }
-const WordMasks kWordMasks = make_word_masks();
+constexpr WordMasks kWordMasks = make_word_masks();
 
 // True when two rows surely look alike: they differ at most in the foreground or blink of
 // cells in groups of eight that hold only spaces, and cells keep whether they are known. (A false
@@ -169,10 +169,7 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 }  // namespace
 
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
-    : terminal_(terminal),
-      charset_(std::move(charset)),
-      shown_(never_written_screen()),
-      other_look_(never_written_screen()) {
+    : terminal_(terminal), charset_(std::move(charset)), shown_(never_written_screen()) {
   // A full repaint is the largest frame; its room is taken once.
   out_.make_room(16384);
 }
@@ -423,7 +420,7 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   const Cell* row = &screen.cell(1, y);
   constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
   Cell* record = &shown(1, y);
-  Cell* other = &other_look_[static_cast<std::size_t>((y - 1) * Screen::kWidth)];
+  std::uint8_t* other = &other_look_[static_cast<std::size_t>(y - 1) * kRowBytes];
   const std::uint32_t bit = 1u << (y - 1);
   // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
   // main loop clears the work area in the colours the last entry left, which alternate from
