@@ -20,8 +20,9 @@ declare -A also_inside=(
   [platform/console]="tests/fuzz/fuzz_key_decoder.cpp tests/support/session.cpp"
   # The test file host that wraps the real one.
   [platform/files]="tests/fuzz/fuzz_dos_names.cpp tests/support/fault_host.cpp"
-  # The text-file fuzzer checks the register's reading rules over the files it reads.
-  [register]="tests/fuzz/fuzz_text_file.cpp"
+  # The text-file fuzzer checks the register's reading rules over the files it reads; the
+  # tests' temporary tree puts the register's tree on a test's file host.
+  [register]="tests/fuzz/fuzz_text_file.cpp tests/support/temp_tree.hpp"
 )
 
 rooms=()
@@ -74,14 +75,21 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^\s*(source|\.)\s' tests bench --include='*.sh')
 
-# The register's door speaks in records: the shell, views, entry and the companion tool reach
-# the data tree only through it, never through the files room.
+# The register's door speaks in records: the shell, menus, views, entry, blankdata and the
+# companion tool reach the data tree only through it, never through the files room.
 while IFS= read -r hit; do
   rest=${hit#*:}
   echo "${hit%%:*}:${rest%%:*}: goes to the files room; use the register's door register/register.hpp"
   failures=$((failures + 1))
-done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/companion src/shell src/views src/entry \
-  --include='*.cpp' --include='*.hpp')
+done < <(grep -rnE '#\s*include\s+"platform/files/|\bfiles::' src/companion src/shell src/menus \
+  src/views src/entry src/blankdata --include='*.cpp' --include='*.hpp')
+
+# And the door itself names no files type, so that none reaches them through it: its tree,
+# source place and stop are its own or the run-time's.
+while IFS= read -r hit; do
+  echo "src/register/register.hpp:${hit%%:*}: names the files room; the register's door has its own names"
+  failures=$((failures + 1))
+done < <(grep -nE '#\s*include\s+"platform/files/|\bfiles::' src/register/register.hpp)
 
 # The companion asks the system only through the system room's door: no POSIX or Windows
 # header in its room. Of the headers that end in .h, only the format libraries' are its own.

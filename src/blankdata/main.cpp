@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   DataTree here(".");
   try {
     classbook::reg::make_blank_files(here);
-  } catch (const classbook::reg::RuntimeStop& stop) {
+  } catch (const classbook::runtime::Stop& stop) {
     classbook::command_line::print_stop(stop.message(), stop.explanation());
     return stop.code;
   }

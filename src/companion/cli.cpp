@@ -6,15 +6,15 @@
 #include <cstring>
 #include <variant>
 
+#include "companion/companion.hpp"
+#include "companion/core.hpp"
+#include "companion/output.hpp"
+#include "companion/school.hpp"
 #include "platform/command_line/command_line.hpp"
 #include "platform/console/console.hpp"
 #include "platform/cp866/cp866.hpp"
 #include "platform/i18n/i18n.hpp"
 #include "platform/system/system.hpp"
-#include "companion/core.hpp"
-#include "companion/output.hpp"
-#include "companion/school.hpp"
-#include "companion/companion.hpp"
 
 namespace classbook::companion {
 
@@ -134,7 +134,7 @@ int run_on(int argc, char** argv, const reg::DataTree* given) {
     return command_line::usage_error(program(), invocation.command, e.message);
   } catch (const Refusal& e) {
     return told(e.message);
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     return told(stop.message() + " " + stop.explanation());
   } catch (const std::exception& e) {
     return told(e.what());

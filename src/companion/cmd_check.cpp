@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/cp866/cp866.hpp"
-#include "platform/system/system.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/output.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -211,7 +211,7 @@ class Checker {
     try {
       for (const JournalFault& f : tree_journal(ctx_.tree).faults)
         damage(path, f.line, f.kind, f.message);
-    } catch (const reg::RuntimeStop& stop) {
+    } catch (const runtime::Stop& stop) {
       damage(path, 0, "journal-unreadable",
              say(_("the journal of changes can't be read (%s): not a regular file, or a link"),
                  {stop.message()}));
@@ -219,8 +219,8 @@ class Checker {
   }
 
   // The file's bytes; none, told as damage, when it is of a size no school's file has.
-  std::optional<std::string> bytes_of(const Entry& file) {
-    auto bytes = data_bytes(ctx_.tree, file);
+  std::optional<std::string_view> bytes_of(const Listing& dir, const Entry& file) {
+    const auto bytes = data_bytes(dir, file);
     if (!bytes)
       damage(file.host_path, 0, "too-big",
              say(_("the file is larger than %s MiB, which no school's register has; it was not "
@@ -259,7 +259,7 @@ class Checker {
                say(_("no teacher list %s"), {utf8(reg::teacher_list_name())}));
         continue;
       }
-      const auto bytes = bytes_of(*list);
+      const auto bytes = bytes_of(inside, *list);
       if (!bytes) continue;
       const RawLineViews raw = raw_line_views(*bytes);
       check_text(list->host_path, *bytes, raw);
@@ -286,7 +286,7 @@ class Checker {
           say(_("no class list %s: this is no class directory"), {utf8(reg::class_list_name())}));
       return;
     }
-    const auto bytes = bytes_of(*list);
+    const auto bytes = bytes_of(klass.listing, *list);
     std::vector<Listed> students;
     const bool known = bytes && read_students(list->host_path, *bytes, students);
     for (const Entry* subject : klass.subjects())
@@ -378,7 +378,7 @@ class Checker {
         else
           has_sheet[it->second] = true;
       }
-      check_sheet(e);
+      check_sheet(listing, e);
     }
     for (std::size_t i = 0; i < has_sheet.size(); ++i)
       if (!has_sheet[i] && found_.notes_told())
@@ -387,8 +387,8 @@ class Checker {
                  {quote((*students)[i].name), visible(subject.host_name)}));
   }
 
-  void check_sheet(const Entry& e) {
-    const auto bytes = bytes_of(e);
+  void check_sheet(const Listing& dir, const Entry& e) {
+    const auto bytes = bytes_of(dir, e);
     if (!bytes) return;
     RawLineViews& raw = sheet_lines_;
     raw_line_views(*bytes, raw);

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp866/cp866.hpp"
-#include "platform/system/system.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/output.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -209,7 +209,7 @@ int run_edit(Context& ctx, const Arguments& args) {
     const EndingSignalsHeld held;
     replaced = reg::replace_record_file_then(
         ctx.tree, *before, *bytes, [&] { journal_fault = try_note_change(ctx.tree, change); });
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     // A read-only file or a full disk: the file keeps what it held, the edit is not lost.
     throw Refusal{say(_("could not write %s (%s); it is untouched, the edit is kept in %s"),
                       {shown, stop.message() + " " + stop.explanation(), copy})};

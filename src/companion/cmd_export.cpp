@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp866/cp866.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/output.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -57,7 +57,7 @@ std::vector<TeacherDir> read_teachers(Context& ctx, const Listing& root) {
       const Entry* list = record_in(inside, reg::teacher_list_path(*dir->name), 2);
       TeacherDir t{*dir->name, {}};
       if (list && list->kind == Entry::Kind::Regular)
-        t.teachers = teacher_records(data_bytes_or_refuse(ctx.tree, *list));
+        t.teachers = teacher_records(data_bytes_or_refuse(inside, *list));
       out.push_back(std::move(t));
     }
     break;  // the register reads one teachers' directory
@@ -71,14 +71,14 @@ ClassRecords read_class(Context& ctx, const Entry& entry) {
   c.name = klass.name;
   if (const Entry* list = klass.class_list()) {
     c.has_list = true;
-    c.students = class_list_names(data_bytes_or_refuse(ctx.tree, *list));
+    c.students = class_list_names(data_bytes_or_refuse(klass.listing, *list));
   }
   for (const Entry* subject : klass.subjects()) {
     SubjectDir s{*subject->name, {}};
     const Listing sheets(ctx.tree, subject->host_path);
     for (const Entry& e : sheets.entries()) {
       if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
-      SheetFile f{e.host_name, sheet_lines(data_bytes_or_refuse(ctx.tree, e)), {}};
+      SheetFile f{e.host_name, sheet_lines(data_bytes_or_refuse(sheets, e)), {}};
       f.sheet = parse_sheet(f.lines);
       s.sheets.push_back(std::move(f));
     }

@@ -7,13 +7,13 @@
 #include <set>
 #include <sstream>
 
-#include "platform/cp866/cp866.hpp"
-#include "platform/system/system.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/school.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -214,7 +214,7 @@ int run_import(Context& ctx, const Arguments& args) {
         throw Refusal{file + ":" + std::to_string(s.line) + ": " +
                       say(_("'%s' is registered, but %s; the lines below are not"),
                           {utf8(s.name), *journal_fault})};
-    } catch (const reg::RuntimeStop& stop) {
+    } catch (const runtime::Stop& stop) {
       // The environment failed (a full disk, a read-only file): say how far it got.
       tell_done_before(ctx, done);
       throw Refusal{file + ":" + std::to_string(s.line) + ": " +

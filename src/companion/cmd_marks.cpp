@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/console/console.hpp"
-#include "platform/cp866/cp866.hpp"
-#include "platform/system/system.hpp"
-#include "register/register.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
 #include "companion/lesson.hpp"
 #include "companion/output.hpp"
 #include "companion/school.hpp"
+#include "platform/console/console.hpp"
+#include "platform/cp866/cp866.hpp"
+#include "platform/system/system.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -99,7 +99,7 @@ std::string student_line(Context& ctx, std::size_t number, std::size_t count,
                          std::string_view klass, std::string_view subject,
                          std::string_view student) {
   std::string line = std::to_string(number) + "/" + std::to_string(count) + " " + utf8(student);
-  const auto sheet = read_sheet(ctx.tree, klass, subject, student);
+  const auto sheet = companion::read_sheet(ctx.tree, klass, subject, student);
   if (!sheet || sheet->tokens.empty()) return line;
   line += ":";
   std::string shown;

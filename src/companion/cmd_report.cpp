@@ -29,7 +29,7 @@ int report_every_class(Context& ctx, const Arguments& args, Format format) {
     if (!list) continue;
     const ClassReport report =
         build_class_report(ctx.tree, klass, klass.subjects(),
-                           class_list_names(data_bytes_or_refuse(ctx.tree, *list)), ctx.date);
+                           class_list_names(data_bytes_or_refuse(klass.listing, *list)), ctx.date);
     text.clear();
     if (written) text += json ? ",\n" : format == Format::Text ? "\n" : "";
     append_report(text, report, format);

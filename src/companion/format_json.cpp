@@ -17,17 +17,30 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/cp866/cp866.hpp"
 #include "companion/core.hpp"
+#include "platform/cp866/cp866.hpp"
 
 namespace classbook::companion {
 
 namespace {
 
-// A JSON text being written, one level at a time.
+// A JSON text being written, one level at a time, straight into the output: room is made
+// in it ahead of each piece and the piece written through a pointer, as a report of every
+// class writes a value for every mark of the school. finish() gives the output its length.
 class JsonWriter {
  public:
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  explicit JsonWriter(std::string& out) : out_(out), length_(out.size()) {}
+  ~JsonWriter() {
+    if (!finished_) finish();
+  }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+
+  // The output as written so far, without the room made ahead.
+  void finish() {
+    out_.resize(length_);
+    finished_ = true;
+  }
 
   void open_object() { open('{'); }
   void close_object() { close('}'); }
@@ -38,35 +51,37 @@ class JsonWriter {
   void key(std::string_view name) {
     next_item();
     // The reports' member names are plain ASCII words: quoted as they stand, in one piece.
-    char text[40];
-    if (name.size() + 4 <= sizeof text && std::all_of(name.begin(), name.end(), [](char c) {
-          return (c >= 'a' && c <= 'z') || c == '_';
-        })) {
-      text[0] = '"';
-      std::copy(name.begin(), name.end(), text + 1);
-      std::copy_n("\": ", 3, text + 1 + name.size());
-      out_.append(text, name.size() + 4);
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; })) {
+      char* at = room(name.size() + 4);
+      *at++ = '"';
+      at = std::copy(name.begin(), name.end(), at);
+      at = std::copy_n("\": ", 3, at);
+      wrote(at);
     } else {
       quoted_utf8(name);
-      out_.append(": ", 2);
+      put(": ");
     }
     after_key_ = true;
   }
 
   void cp866_string(std::string_view text) {
     next_item();
-    quoted_cp866(text);
+    add_cp866(text);
   }
   // The texts of the tokens joined by blanks, as one string (grades_joined, not made).
   void cp866_joined(const std::vector<Token>& tokens) {
     next_item();
-    std::string& joined = scratch_;
-    joined.clear();
+    std::size_t size = 2;
+    for (const Token& t : tokens) size += 6 * t.text.size() + 1;
+    char* at = room(size);
+    *at++ = '"';
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      if (i) joined += ' ';
-      joined += tokens[i].text;
+      if (i) *at++ = ' ';
+      at = cp866_body(tokens[i].text, at);
     }
-    add_cp866(joined, true);
+    *at++ = '"';
+    wrote(at);
   }
   void utf8_string(std::string_view text) {
     next_item();
@@ -74,18 +89,17 @@ class JsonWriter {
   }
   void boolean(bool value) {
     next_item();
-    out_ += value ? "true" : "false";
+    put(value ? "true" : "false");
   }
   void integer(long long value) {
     next_item();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, end);
+    char* at = room(24);
+    wrote(std::to_chars(at, at + 24, value).ptr);
   }
   void mean(const std::optional<double>& m) {
     next_item();
     if (!m) {
-      out_ += "null";
+      put("null");
       return;
     }
     // The few means a school has, each written by the library once.
@@ -96,20 +110,32 @@ class JsonWriter {
     if (written.size() > 4096) written.clear();
     auto [it, fresh] = written.try_emplace(bits);
     if (fresh) it->second = nlohmann::json(rounded).dump();
-    out_ += it->second;
+    put(it->second);
   }
 
  private:
   enum class Level { Empty, Items };
 
-  void quoted_cp866(std::string_view text) { add_cp866(text, true); }
-  // A code page 866 text in UTF-8, escaped: written through a pointer into room made for
-  // the longest it can get (six bytes a character), as a school's names and marks pass here.
-  void add_cp866(std::string_view text, bool quoted = false) {
-    const std::size_t start = out_.size();
-    out_.resize(start + 6 * text.size() + 2);
-    char* at = out_.data() + start;
-    if (quoted) *at++ = '"';
+  // Room for `size` more bytes at the end of what is written, its first byte. The room is
+  // made a piece at a time, so that only that much is ever filled ahead; the string itself
+  // grows its capacity by doubling.
+  char* room(std::size_t size) {
+    if (length_ + size > out_.size()) out_.resize(length_ + size + 16384);
+    return out_.data() + length_;
+  }
+  // What was written into the room ends at `end`.
+  void wrote(const char* end) { length_ = static_cast<std::size_t>(end - out_.data()); }
+  void put(std::string_view text) { wrote(std::copy(text.begin(), text.end(), room(text.size()))); }
+
+  // A code page 866 text in UTF-8, quoted and escaped: six bytes a character at the most.
+  void add_cp866(std::string_view text) {
+    char* at = room(6 * text.size() + 2);
+    *at++ = '"';
+    at = cp866_body(text, at);
+    *at++ = '"';
+    wrote(at);
+  }
+  static char* cp866_body(std::string_view text, char* at) {
     for (const char ch : text) {
       const auto b = static_cast<unsigned char>(ch);
       const cp866::Utf8Bytes& u = cp866::utf8_table[b];
@@ -123,8 +149,7 @@ class JsonWriter {
       const std::string_view escaped = escape(ch);
       at = std::copy(escaped.begin(), escaped.end(), at);
     }
-    if (quoted) *at++ = '"';
-    out_.resize(static_cast<std::size_t>(at - out_.data()));
+    return at;
   }
   // The escape of a control character, a quotation mark or a backslash.
   static std::string_view escape(char ch) {
@@ -156,26 +181,33 @@ class JsonWriter {
   }
 
   void quoted_utf8(std::string_view text) {
-    out_ += '"';
+    char* at = room(6 * text.size() + 2);
+    *at++ = '"';
     for (const char ch : text) {
-      if (static_cast<unsigned char>(ch) >= 0x80)
-        out_ += ch;
-      else
-        ascii(ch);
+      const auto b = static_cast<unsigned char>(ch);
+      if (b >= 0x80 || (b >= 0x20 && ch != '"' && ch != '\\')) {
+        *at++ = ch;
+        continue;
+      }
+      const std::string_view escaped = escape(ch);
+      at = std::copy(escaped.begin(), escaped.end(), at);
     }
-    out_ += '"';
+    *at++ = '"';
+    wrote(at);
   }
 
   void open(char bracket) {
     next_item();
-    out_.append(1, bracket);
+    *room(1) = bracket;
+    ++length_;
     levels_.push_back(Level::Empty);
   }
   void close(char bracket) {
     const bool empty = levels_.back() == Level::Empty;
     levels_.pop_back();
-    if (!empty) out_.append(separator(false));
-    out_.append(1, bracket);
+    if (!empty) separator(false);
+    *room(1) = bracket;
+    ++length_;
   }
   // Before a value or a member's name: the separator and the indentation, unless the value
   // follows its member's name.
@@ -187,26 +219,31 @@ class JsonWriter {
     if (levels_.empty()) return;
     const bool comma = levels_.back() == Level::Items;
     levels_.back() = Level::Items;
-    out_.append(separator(comma));
+    separator(comma);
   }
   // A comma (or not), the line end and the indentation of the level, as one piece.
-  std::string_view separator(bool comma) {
+  // Most levels are shallow: those separators are copied as one block of a fixed size, of
+  // which only the separator's own length counts.
+  void separator(bool comma) {
     const std::size_t indent = 2 * levels_.size();
-    if (lines_.size() < indent + 2) lines_ = ",\n" + std::string(indent + 32, ' ');
-    return std::string_view(lines_).substr(comma ? 0 : 1, (comma ? 2 : 1) + indent);
-  }
-  void ascii(char ch) {
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\')
-      out_ += escape(ch);
+    const std::size_t length = (comma ? 2 : 1) + indent;
+    if (lines_.size() < indent + 2 + kBlock) lines_ = ",\n" + std::string(indent + 2 * kBlock, ' ');
+    const char* from = lines_.data() + (comma ? 0 : 1);
+    char* at = room(std::max(length, kBlock));
+    if (length <= kBlock)
+      std::memcpy(at, from, kBlock);
     else
-      out_ += ch;
+      std::memcpy(at, from, length);
+    wrote(at + length);
   }
+  static constexpr std::size_t kBlock = 32;
 
   std::string& out_;
+  std::size_t length_;  // of the output written; beyond it, room made ahead
   std::vector<Level> levels_;
   bool after_key_ = false;
-  std::string lines_;    // ",\n" and blanks enough for the deepest level so far
-  std::string scratch_;  // a joined text before it is written
+  bool finished_ = false;
+  std::string lines_;  // ",\n" and blanks enough for the deepest level so far
 };
 
 void sheet_json(JsonWriter& w, const std::string& subject, const Cell& c) {
@@ -290,6 +327,7 @@ void append_report_json(std::string& out, const ClassReport& r) {
   w.key("class_mean");
   w.mean(r.class_mean);
   w.close_object();
+  w.finish();
   out += '\n';
 }
 
@@ -301,6 +339,7 @@ std::string student_json(const ClassReport& r) {
   w.key("student");
   student_json_of(w, r, r.rows.front());
   w.close_object();
+  w.finish();
   out += '\n';
   return out;
 }

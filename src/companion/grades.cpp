@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/i18n/i18n.hpp"
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::companion {
 
@@ -39,9 +39,10 @@ void add_grades(std::string_view line, std::vector<Token>& tokens) {
     while (i < line.size() && !is_blank(line[i])) ++i;
     if (i == start) break;
     const std::string_view text = line.substr(start, i - start);
-    // Built in its place: a short text copied once, never moved.
+    // Built in its place: a short text copied once, never moved, into the room an empty
+    // string has (appending to it takes no general replacement).
     Token& t = tokens.emplace_back();
-    t.text.assign(text.data(), text.size());
+    t.text.append(text.data(), text.size());
     if (const auto mark = as_mark(text)) {
       t.is_mark = true;
       t.value = *mark;

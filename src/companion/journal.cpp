@@ -146,7 +146,7 @@ std::optional<std::string> try_note_change(reg::DataTree& tree, const Change& ch
   try {
     note_change(tree, change);
     return std::nullopt;
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     return say(_("the note in the journal of changes %s failed (%s)"),
                {reg::journal_host_name(), stop.message() + " " + stop.explanation()});
   } catch (const std::exception& e) {
@@ -167,7 +167,7 @@ std::optional<std::string> note_enrolment(reg::DataTree& tree, std::string_view 
   // Under the class directory's lock, as the registration's last record, its class-list line.
   try {
     reg::under_directory_lock(tree, class_name, [&] { fault = try_note_change(tree, c); });
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     fault = say(_("the note in the journal of changes failed (%s)"),
                 {stop.message() + " " + stop.explanation()});
   }

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "companion/cli.hpp"
 #include "platform/system/system.hpp"
 #include "register/register.hpp"
-#include "companion/cli.hpp"
 
 namespace classbook::companion {
 
@@ -78,29 +78,35 @@ std::vector<const Entry*> subjects_named(const ClassDir& klass,
 }
 }  // namespace
 
-Listing::Listing(DataTree& tree, std::string_view host_dir)
-    : entries_(reg::tree_entries(tree, host_dir)) {}
+Listing::Listing(DataTree& tree, std::string_view host_dir) : dir_(tree, host_dir) {}
+
+std::string_view Listing::bytes_start(const Entry& file, std::size_t max_bytes) const {
+  dir_.record_bytes_start(file, max_bytes, bytes_);
+  return bytes_;
+}
 
 const Entry* Listing::find_key(std::string_view key) const {
+  const std::vector<Entry>& entries = dir_.entries();
   if (!indexed_) {
-    by_key_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].findable()) by_key_.push_back(i);
+    by_key_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].findable()) by_key_.push_back(i);
     // Stable: among entries of one key the first in byte order (the listing's) stays first.
-    std::stable_sort(by_key_.begin(), by_key_.end(), [this](std::size_t a, std::size_t b) {
-      return *entries_[a].key < *entries_[b].key;
+    std::stable_sort(by_key_.begin(), by_key_.end(), [&entries](std::size_t a, std::size_t b) {
+      return *entries[a].key < *entries[b].key;
     });
     indexed_ = true;
   }
-  const auto it = std::lower_bound(
-      by_key_.begin(), by_key_.end(), key,
-      [this](std::size_t i, std::string_view k) { return std::string_view(*entries_[i].key) < k; });
-  return it == by_key_.end() || *entries_[*it].key != key ? nullptr : &entries_[*it];
+  const auto it = std::lower_bound(by_key_.begin(), by_key_.end(), key,
+                                   [&entries](std::size_t i, std::string_view k) {
+                                     return std::string_view(*entries[i].key) < k;
+                                   });
+  return it == by_key_.end() || *entries[*it].key != key ? nullptr : &entries[*it];
 }
 
 std::vector<const Entry*> Listing::directories() const {
   std::vector<const Entry*> out;
-  for (const Entry& e : entries_)
+  for (const Entry& e : dir_.entries())
     if (e.kind == Entry::Kind::Directory && e.findable()) out.push_back(&e);
   std::sort(out.begin(), out.end(),
             [](const Entry* a, const Entry* b) { return russian_less(*a->name, *b->name); });
@@ -148,19 +154,19 @@ const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,
   return nullptr;
 }
 
-std::optional<std::string> data_bytes(DataTree& tree, const Entry& file) {
-  std::string bytes = reg::record_bytes_start(tree, file.host_path, kLargestDataFile + 1);
+std::optional<std::string_view> data_bytes(const Listing& dir, const Entry& file) {
+  const std::string_view bytes = dir.bytes_start(file, kLargestDataFile + 1);
   if (bytes.size() > kLargestDataFile) return std::nullopt;
   return bytes;
 }
 
-std::string data_bytes_or_refuse(DataTree& tree, const Entry& file) {
-  auto bytes = data_bytes(tree, file);
+std::string_view data_bytes_or_refuse(const Listing& dir, const Entry& file) {
+  const auto bytes = data_bytes(dir, file);
   if (!bytes)
     throw Refusal{say(_("the file %s is larger than %s MiB: it is no record of the register "
                         "(classbook-tree check shows what is wrong with it)"),
                       {visible(file.host_path), std::to_string(kLargestDataFile >> 20)})};
-  return std::move(*bytes);
+  return *bytes;
 }
 
 std::vector<std::string> class_list_names(std::string_view bytes) {
@@ -240,7 +246,8 @@ std::vector<std::string> subjects_of(DataTree& tree, std::string_view class_name
 std::vector<std::string> class_list(DataTree& tree, std::string_view class_name) {
   const ClassDir c = class_named(tree, class_name);
   const Entry* list = c.class_list();
-  return list ? class_list_names(data_bytes_or_refuse(tree, *list)) : std::vector<std::string>{};
+  return list ? class_list_names(data_bytes_or_refuse(c.listing, *list))
+              : std::vector<std::string>{};
 }
 
 std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_dir) {
@@ -250,7 +257,7 @@ std::vector<std::string> teacher_names(DataTree& tree, std::string_view subject_
   const Listing listing(tree, *host);
   const Entry* list = record_in(listing, reg::teacher_list_path(subject_dir), 2);
   if (!list || list->kind != Entry::Kind::Regular) return {};
-  return teacher_records(data_bytes_or_refuse(tree, *list));
+  return teacher_records(data_bytes_or_refuse(listing, *list));
 }
 
 std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
@@ -261,7 +268,7 @@ std::optional<Sheet> read_sheet(DataTree& tree, std::string_view class_name,
   const Listing listing(tree, *host);
   const Entry* e = sheet_in(listing, class_name, subject, student);
   if (!e) return std::nullopt;
-  return sheet_of(data_bytes_or_refuse(tree, *e));
+  return sheet_of(data_bytes_or_refuse(listing, *e));
 }
 
 ClassReport build_class_report(DataTree& tree, std::string_view class_name,
@@ -303,7 +310,7 @@ ClassReport build_class_report(DataTree& tree, const ClassDir& klass,
       Cell& c = row.cells.emplace_back();
       if (e) {
         c.has_sheet = true;
-        c.sheet = sheet_of(data_bytes_or_refuse(tree, *e));
+        c.sheet = sheet_of(data_bytes_or_refuse(listing, *e));
       }
     }
   }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "register/register.hpp"
 #include "companion/core.hpp"
+#include "register/register.hpp"
 
 namespace classbook::companion {
 
@@ -31,19 +31,23 @@ inline constexpr std::size_t kMostClassListNames = 20000;
 
 // One directory as listed once, and the register's look-up of a name in it: the entry whose
 // DOS name agrees, the one spelled exactly as that DOS name first, else the first in byte
-// order.
+// order. The directory is held while the listing lives, and its files are read through it.
 class Listing {
  public:
   Listing() = default;
   Listing(DataTree& tree, std::string_view host_dir);
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::vector<Entry>& entries() const { return dir_.entries(); }
   // By the key of a name (reg::name_key).
   const Entry* find_key(std::string_view key) const;
   // The findable directories, in Russian alphabetical order of their names.
   std::vector<const Entry*> directories() const;
+  // At most the first `max_bytes` bytes of one of its files, valid until the next file of the
+  // listing is read: the room of one file's bytes is kept for the next.
+  std::string_view bytes_start(const Entry& file, std::size_t max_bytes) const;
 
  private:
-  std::vector<Entry> entries_;
+  reg::TreeDirectory dir_;
+  mutable std::string bytes_;
   // The findable entries by their keys, sorted, the first in byte order first among equal
   // keys: a directory holds a few dozen names, so a search of one block beats a hash table.
   // Made at the first look-up: a walk that only goes through the entries never needs it.
@@ -71,11 +75,12 @@ bool sheet_path_cut(std::string_view class_name, std::string_view subject,
 const Entry* sheet_in(const Listing& subject_dir, std::string_view class_name,
                       std::string_view subject, std::string_view student);
 
-// A data file's bytes; none when it is larger than kLargestDataFile (of which no more was
-// read).
-std::optional<std::string> data_bytes(DataTree& tree, const Entry& file);
+// A data file's bytes, read through the listing of its directory and valid until the next
+// file of that listing is read; none when it is larger than kLargestDataFile (of which no
+// more was read).
+std::optional<std::string_view> data_bytes(const Listing& dir, const Entry& file);
 // The same, a larger file refused with a message naming it.
-std::string data_bytes_or_refuse(DataTree& tree, const Entry& file);
+std::string_view data_bytes_or_refuse(const Listing& dir, const Entry& file);
 
 // The names of a class list's bytes, as the register reads them: each line cut at 255
 // characters, blank lines left out.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // blankdata's files: the empty teacher list and class list that make a directory a teacher
 // subject directory or a class directory, and "q.txt" beside them.
+#include "register/data_tree.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
@@ -9,7 +10,7 @@ namespace classbook::reg {
 void make_blank_files(DataTree& tree, Where where) {
   // Every file is opened, and so checked, before any is written: one that can't be used (a
   // FIFO, a link leading out, no access) stops the program with all three as they were.
-  files::TextFile q(tree), teachers(tree), students(tree);
+  files::TextFile q(files_tree(tree)), teachers(files_tree(tree)), students(files_tree(tree));
   q.create_or_truncate("q.txt", where);
   teachers.create_or_truncate(teacher_list_name(), where);
   students.create_or_truncate(class_list_name(), where);

@@ -16,12 +16,12 @@ using What = Missing::What;
 using files::Place;
 
 bool directory_at(DataTree& tree, std::string_view path, const Where& where) {
-  return files::place_at(tree, path, where) == Place::Directory;
+  return files::place_at(files_tree(tree), path, where) == Place::Directory;
 }
 
 // A file the write reads and replaces: false when nothing stands there.
 bool file_to_update_at(DataTree& tree, std::string_view path, const Where& where) {
-  return files::TextFile(tree).would_open_for_reading(path, where);
+  return files::TextFile(files_tree(tree)).would_open_for_reading(path, where);
 }
 
 // The class directory and its class list, which nobody but the tree's keeper makes.
@@ -39,14 +39,14 @@ std::optional<Missing> missing_class(DataTree& tree, std::string_view class_name
 // stands in their places must be what the registration keeps.
 void check_places_to_make(DataTree& tree, std::string_view class_name, std::string_view subject,
                           std::string_view student, const Where& where) {
-  switch (files::place_at(tree, subject_dir_path(class_name, subject), where)) {
+  switch (files::place_at(files_tree(tree), subject_dir_path(class_name, subject), where)) {
     case Place::Nothing:
       return;
     case Place::Other:
-      files::stop(files::kAccessDenied, where);  // the name is taken: no directory can be made
+      files::stop(runtime::kAccessDenied, where);  // the name is taken: no directory can be made
     case Place::Directory:
-      files::TextFile(tree).would_create_new(subject_sheet_path(class_name, subject, student),
-                                             where);
+      files::TextFile(files_tree(tree))
+          .would_create_new(subject_sheet_path(class_name, subject, student), where);
       return;
   }
 }
@@ -73,7 +73,7 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
                                            const std::vector<std::string>& subjects, Where where) {
   // The class list that is to take his line is opened for it, which is its check, and closed
   // again unwritten.
-  TextFile list(tree);
+  TextFile list(files_tree(tree));
   ClassListLine line;
   return check_registration(tree, class_name, student, subjects, list, line, where);
 }
@@ -129,7 +129,7 @@ std::optional<Missing> missing_for_grades(DataTree& tree, std::string_view class
   // A sheet found as typed answers every check at once: its class and subject directories are
   // there. Only when it is not is each place on the way looked at, to tell which is missing.
   // (What the save's opening refuses there, a link leading out, stops the save as before.)
-  if (!blank(student) && !blank(subject) && files::file_spelled_so(tree, sheet))
+  if (!blank(student) && !blank(subject) && files::file_spelled_so(files_tree(tree), sheet))
     return std::nullopt;
   if (!directory_at(tree, class_name, where))
     return Missing{What::ClassDirectory, std::string(class_name), {}};

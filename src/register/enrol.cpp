@@ -50,23 +50,23 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
                                      std::string_view student,
                                      const std::vector<std::string>& subjects, Where where) {
   // No class to lock: the checks tell what is missing.
-  auto class_dir = files::directory_host_path(tree, class_name);
+  auto class_dir = files::directory_host_path(files_tree(tree), class_name);
   if (!class_dir) {
     if (auto missing = missing_for_student(tree, class_name, student, subjects, where))
       return missing;
     // The checks found the class that the look-up missed (the system refused the look-up
     // for a moment, or the class was made meanwhile): look once more. A registration that
     // wrote nothing is never let pass as done.
-    class_dir = files::directory_host_path(tree, class_name);
-    if (!class_dir) files::stop(kPathNotFound, where);
+    class_dir = files::directory_host_path(files_tree(tree), class_name);
+    if (!class_dir) files::stop(runtime::kPathNotFound, where);
   }
   // Every registration in the class takes this lock first and keeps it to the end, so the
   // class list it checks is the one it appends to, and the subject directories and sheets
   // it finds missing are still missing when it makes them.
-  const files::DirectoryLock held(tree, *class_dir, where);
+  const files::DirectoryLock held(files_tree(tree), *class_dir, where);
   // The checks read the class list and open it for his line: what they found stays true
   // under the lock, so the line is written without reading the list again.
-  TextFile list(tree);
+  TextFile list(files_tree(tree));
   ClassListLine line;
   if (auto missing = check_registration(tree, class_name, student, subjects, list, line, where))
     return missing;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The tree's journal beside the records, and the writes that note themselves in it while
 // their record's lock is held.
+#include "register/data_tree.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
@@ -15,7 +16,7 @@ std::string_view journal_host_name() {
 }
 
 void add_to_journal(DataTree& tree, const JournalLine& line, Where where) {
-  files::LogFile journal(tree, kJournalName, files::LogFile::Use::Writing, where);
+  files::LogFile journal(files_tree(tree), kJournalName, files::LogFile::Use::Writing, where);
   std::string last = journal.last_line(where);
   std::string bytes = line(last);
   // A line a crash cut short keeps its place as a line of its own.
@@ -25,7 +26,7 @@ void add_to_journal(DataTree& tree, const JournalLine& line, Where where) {
 }
 
 std::optional<std::string> journal_bytes(DataTree& tree, Where where) {
-  files::LogFile journal(tree, kJournalName, files::LogFile::Use::Reading, where);
+  files::LogFile journal(files_tree(tree), kJournalName, files::LogFile::Use::Reading, where);
   if (journal.missing()) return std::nullopt;
   return journal.read_from(0, where);
 }
@@ -34,7 +35,7 @@ void append_grades_then(DataTree& tree, std::string_view class_name, std::string
                         std::string_view student, std::string_view grades,
                         const std::function<void()>& then, Where where) {
   // The same record as append_grades writes, byte for byte.
-  files::TextFile f(tree);
+  files::TextFile f(files_tree(tree));
   f.open_for_append(subject_sheet_path(class_name, subject, student), where);
   f.write_char(' ');
   f.write_text(grades);
@@ -43,15 +44,15 @@ void append_grades_then(DataTree& tree, std::string_view class_name, std::string
 
 bool replace_record_file_then(DataTree& tree, const RecordFile& as_read, std::string_view content,
                               const std::function<void()>& then, Where where) {
-  return files::replace_file_if_unchanged(tree, as_read.host_path, as_read.bytes, content, then,
-                                          where);
+  return files::replace_file_if_unchanged(files_tree(tree), as_read.host_path, as_read.bytes,
+                                          content, then, where);
 }
 
 void under_directory_lock(DataTree& tree, std::string_view dir_path,
                           const std::function<void()>& then, Where where) {
-  const auto host = files::host_path(tree, dir_path);
-  if (!host) files::stop(kPathNotFound, where);
-  files::DirectoryLock lock(tree, *host, where);
+  const auto host = files::host_path(files_tree(tree), dir_path);
+  if (!host) files::stop(runtime::kPathNotFound, where);
+  files::DirectoryLock lock(files_tree(tree), *host, where);
   then();
 }
 

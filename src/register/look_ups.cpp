@@ -37,7 +37,7 @@ LookUp<std::string> look_up_teachers(DataTree& tree, std::string_view subject, W
   if (!dir_exists(tree, teacher_dir_path(subject)))
     return Missing{What::TeacherDirectory, std::string(subject), {}};
   const std::string path = teacher_list_path(subject);
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   if (!f.try_open_for_reading(path))
     return unopened(tree, path, {What::TeacherList, std::string(subject), {}});
   std::optional<std::string> teachers = gather_within_bound(f, where);
@@ -52,7 +52,7 @@ LookUp<std::vector<std::string>> look_up_class_list(DataTree& tree, std::string_
   if (!dir_exists(tree, class_name))
     return Missing{What::ClassDirectory, std::string(class_name), {}};
   const std::string path = class_list_path(class_name);
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   if (!f.try_open_for_reading(path))
     return unopened(tree, path, {What::ClassList, std::string(class_name), {}});
   f.read_at_most(kMostRecordBytes);
@@ -78,7 +78,7 @@ LookUp<std::string> look_up_sheet(DataTree& tree, std::string_view class_name,
   if (!dir_exists(tree, subject_dir_path(class_name, subject)))
     return Missing{What::SubjectDirectory, std::string(subject), std::string(class_name)};
   const std::string path = subject_sheet_path(class_name, subject, student);
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   if (!f.try_open_for_reading(path))
     return unopened(tree, path, {What::Sheet, std::string(student), std::string(subject)});
   std::optional<std::string> grades = gather_within_bound(f, where);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // Where the register's records live: the paths built from typed names.
 #include "platform/cp866/cp866.hpp"
+#include "platform/files/files.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
@@ -46,6 +47,10 @@ std::string subject_dir_path(std::string_view class_name, std::string_view subje
 std::string subject_sheet_path(std::string_view class_name, std::string_view subject,
                                std::string_view student) {
   return subject_dir_path(class_name, subject) + "\\" + std::string(student) + ".txt";
+}
+
+bool record_path_cut(std::size_t path_length) {
+  return path_length > files::kLongestFilePath;
 }
 
 }  // namespace classbook::reg

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/data_tree.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {

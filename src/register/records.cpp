@@ -23,7 +23,7 @@ std::vector<std::string> read_all_lines(TextFile& f, Where where) {
 }
 
 bool can_open(DataTree& tree, std::string_view path) {
-  return TextFile(tree).try_open_for_reading(path);
+  return TextFile(files_tree(tree)).try_open_for_reading(path);
 }
 
 namespace {
@@ -31,7 +31,7 @@ namespace {
 // Every line of the file at the path, or nullopt when it can't be opened for reading.
 std::optional<std::vector<std::string>> read_lines_of(DataTree& tree, std::string_view path,
                                                       const Where& where) {
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   if (!f.try_open_for_reading(path)) return std::nullopt;
   std::vector<std::string> lines = read_all_lines(f, where);
   f.close_file(where);
@@ -63,12 +63,12 @@ std::string gathered(const std::vector<std::string>& lines) {
 }
 
 bool dir_exists(DataTree& tree, std::string_view path) {
-  return files::directory_exists(tree, path);
+  return files::directory_exists(files_tree(tree), path);
 }
 
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
                     Where where) {
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   f.open_for_append(teacher_list_path(subject), where);
   f.write_text(teacher);
   f.write_text("   ");
@@ -81,9 +81,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
   // Looked at and appended to under one hold of the lock: two registrations of one student
   // at once give one line. (A class directory that is missing is the opening's stop below.)
   std::optional<files::DirectoryLock> held;
-  if (const auto class_dir = files::directory_host_path(tree, class_name))
-    held.emplace(tree, *class_dir, where);
-  TextFile f(tree);
+  if (const auto class_dir = files::directory_host_path(files_tree(tree), class_name))
+    held.emplace(files_tree(tree), *class_dir, where);
+  TextFile f(files_tree(tree));
   // A student listed twice would be stepped through twice while reading the same sheet.
   f.open_for_reading(path, where);
   const std::vector<std::string> lines = read_all_lines(f, where);
@@ -103,8 +103,8 @@ void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string
   const std::string dir = subject_dir_path(class_name, subject);
   if (dir_exists(tree, dir)) return;
   try {
-    files::make_dir(tree, dir, where);
-  } catch (const files::RuntimeStop&) {
+    files::make_dir(files_tree(tree), dir, where);
+  } catch (const runtime::Stop&) {
     // Another register made it at the same moment, registering into the same subject: the
     // directory is there, as wanted.
     if (!dir_exists(tree, dir)) throw;
@@ -114,7 +114,7 @@ void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where) {
   // A sheet that is there already is kept as it is.
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   f.create_new(subject_sheet_path(class_name, subject, student), where);
   f.write_line(student);
   f.close_file(where);
@@ -122,7 +122,7 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
 
 void append_grades(DataTree& tree, std::string_view class_name, std::string_view subject,
                    std::string_view student, std::string_view grades, Where where) {
-  TextFile f(tree);
+  TextFile f(files_tree(tree));
   f.open_for_append(subject_sheet_path(class_name, subject, student), where);
   f.write_char(' ');
   f.write_text(grades);

@@ -13,24 +13,54 @@
 //
 // Every operation that reads or writes takes the caller's source place (`where`, by default
 // the line of the call), which a run-time stop names. A failure of the environment (access
-// denied, a full disk, too many open files) is that stop; a place that is simply missing is
-// what the readers' nullopt and the missing_for_* checks tell.
+// denied, a full disk, too many open files) is that stop (runtime::Stop, the run-time's
+// own); a place that is simply missing is what the readers' nullopt and the missing_for_*
+// checks tell.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "platform/files/files.hpp"
+#include "platform/runtime/runtime.hpp"
 
 namespace classbook::reg {
 
-using files::DataTree;
-using files::Where;
+// The source place an operation is called from, which a run-time stop names.
+using Where = std::source_location;
+
+// The data tree: the directory the records live in, every path relative to it. It is opened
+// at its first use and then held open (by copies too), so a path is always found from it.
+class DataTree {
+ public:
+  explicit DataTree(std::filesystem::path root);
+  DataTree(const DataTree& other);
+  DataTree& operator=(const DataTree& other);
+  DataTree(DataTree&&) noexcept;
+  DataTree& operator=(DataTree&&) noexcept;
+  ~DataTree();
+
+  const std::filesystem::path& root() const;
+
+  // Told when a writer has waited half a second for another writer's lock (true), and again
+  // once the wait is over (false), so that a screen can say why nothing happens meanwhile.
+  using LockWait = std::function<void(bool waiting)>;
+  void on_lock_wait(LockWait told);
+
+  // The file room's handle on the tree, which only the register holds.
+  struct Files;
+
+ private:
+  explicit DataTree(std::unique_ptr<Files> files);
+  std::unique_ptr<Files> files_;
+};
 
 // ---- Where records live. Paths are code page 866 with "\" between components.
 
@@ -232,15 +262,7 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
 // ---- The whole tree, for a tool that looks after it (classbook-tree's check, export,
 // edit and backup). Its entries are told by the host's own names (UTF-8); a host path runs
 // from the root with "/" between the names ("" is the root). Nothing outside the tree is
-// seen, and the same run-time stop ends what the environment refuses.
-
-using files::RuntimeStop;
-// The operating-system error numbers a run-time stop carries.
-using files::kAccessDenied;
-using files::kFileNotFound;
-using files::kPathNotFound;
-using files::kTooManyOpenFiles;
-using files::kWriteFailed;
+// seen, and the same run-time stop (runtime::Stop) ends what the environment refuses.
 
 // The key the register finds a file or directory by: its DOS name in capitals. Two names
 // find the same entry when their keys agree; none when the name names nothing.
@@ -250,9 +272,7 @@ std::optional<std::string> name_key(std::string_view name);
 // ".txt"); none when a component names nothing.
 std::optional<std::vector<std::string>> record_path_keys(std::string_view path);
 // Whether the register's file operations cut the path before its end.
-inline bool record_path_cut(std::size_t path_length) {
-  return path_length > files::kLongestFilePath;
-}
+bool record_path_cut(std::size_t path_length);
 inline bool record_path_cut(std::string_view path) {
   return record_path_cut(path.size());
 }
@@ -286,6 +306,27 @@ std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir,
 // The same for the directory a tree path finds ("" is the root); none when it finds none.
 std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path,
                                   Where where = Where::current());
+// A directory of the tree listed once (as tree_entries lists it) and held open while its
+// entries are worked through: its record files are read by their names in it, so that a
+// walk of the whole tree looks no file's path up again. Held for as long as this lives.
+class TreeDirectory {
+ public:
+  TreeDirectory();  // no directory: no entries
+  TreeDirectory(DataTree& tree, std::string_view host_dir, Where where = Where::current());
+  ~TreeDirectory();
+  TreeDirectory(TreeDirectory&&) noexcept;
+  TreeDirectory& operator=(TreeDirectory&&) noexcept;
+  const std::vector<TreeEntry>& entries() const { return entries_; }
+  // record_bytes_start of one of its entries, into `bytes`, whose room is kept for the next.
+  void record_bytes_start(const TreeEntry& file, std::size_t max_bytes, std::string& bytes,
+                          Where where = Where::current()) const;
+
+ private:
+  struct Listed;  // the file room's hold on the open directory
+  std::unique_ptr<Listed> dir_;
+  std::vector<TreeEntry> entries_;
+};
+
 // The name a tree path finds as the host spells it (its host path), or nothing there.
 std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path);
 // A tree path as messages show it: its host path when it names something, else each

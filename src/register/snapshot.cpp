@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "register/data_tree.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
@@ -51,7 +52,7 @@ void lock_and_list(DataTree& tree, const std::string& dir,
                    const std::function<bool(const TreeEntry&)>& leave_out,
                    std::vector<std::unique_ptr<files::DirectoryLock>>& locks,
                    std::vector<SnapshotItem>& items, Walked& walked, const Where& where) {
-  locks.push_back(std::make_unique<files::DirectoryLock>(tree, dir, where));
+  locks.push_back(std::make_unique<files::DirectoryLock>(files_tree(tree), dir, where));
   for (const TreeEntry& e : tree_entries(tree, dir, where)) {
     if (!kept(e, leave_out)) continue;
     const bool directory = e.kind == TreeEntry::Kind::Directory;

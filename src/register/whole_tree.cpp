@@ -3,7 +3,10 @@
 // The tree by its host names, for a tool that looks after the whole of it: the entries of
 // each directory with their kinds, names as the register finds them, and record files read
 // and replaced whole.
+#include <functional>
+
 #include "platform/cp866/cp866.hpp"
+#include "register/data_tree.hpp"
 #include "register/register.hpp"
 
 namespace classbook::reg {
@@ -53,8 +56,10 @@ bool is_teacher_top(std::string_view name) {
   return same_name(name, teacher_top_name());
 }
 
-std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
-  std::vector<files::DirEntry> listed = files::list_directory(tree, host_dir, where);
+namespace {
+// The listed entries as the register tells them, each with its names and key made once.
+std::vector<TreeEntry> entries_as_listed(std::vector<files::DirEntry> listed,
+                                         std::string_view host_dir) {
   std::vector<TreeEntry> out(listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
     files::DirEntry& e = listed[i];
@@ -68,20 +73,51 @@ std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, W
   }
   return out;
 }
+}  // namespace
+
+std::vector<TreeEntry> tree_entries(DataTree& tree, std::string_view host_dir, Where where) {
+  return entries_as_listed(files::list_directory(files_tree(tree), host_dir, where), host_dir);
+}
+
+struct TreeDirectory::Listed {
+  files::ListedDirectory dir;
+};
+
+TreeDirectory::TreeDirectory() : dir_(std::make_unique<Listed>()) {}
+TreeDirectory::TreeDirectory(DataTree& tree, std::string_view host_dir, Where where)
+    : dir_(std::make_unique<Listed>(
+          Listed{files::ListedDirectory(files_tree(tree), host_dir, where)})),
+      entries_(entries_as_listed(dir_->dir.take_entries(), host_dir)) {}
+TreeDirectory::~TreeDirectory() = default;
+TreeDirectory::TreeDirectory(TreeDirectory&&) noexcept = default;
+TreeDirectory& TreeDirectory::operator=(TreeDirectory&&) noexcept = default;
+
+void TreeDirectory::record_bytes_start(const TreeEntry& file, std::size_t max_bytes,
+                                       std::string& bytes, Where where) const {
+  // An entry of another listing is read by its own path.
+  const std::less<const TreeEntry*> before;
+  const bool listed_here =
+      !before(&file, entries_.data()) && before(&file, entries_.data() + entries_.size());
+  if (!listed_here && dir_->dir.tree()) {
+    bytes = files::read_file_start(*dir_->dir.tree(), file.host_path, max_bytes, where);
+    return;
+  }
+  dir_->dir.read_file_start(file.host_name, max_bytes, bytes, where);
+}
 
 std::vector<TreeEntry> entries_of(DataTree& tree, std::string_view path, Where where) {
   if (path.empty()) return tree_entries(tree, "", where);
-  const auto host = files::host_path(tree, path);
-  if (!host || !files::directory_exists(tree, path)) return {};
+  const auto host = files::host_path(files_tree(tree), path);
+  if (!host || !files::directory_exists(files_tree(tree), path)) return {};
   return tree_entries(tree, *host, where);
 }
 
 std::optional<std::string> host_path_of(const DataTree& tree, std::string_view path) {
-  return files::host_path(tree, path);
+  return files::host_path(files_tree(tree), path);
 }
 
 std::string shown_path(const DataTree& tree, std::string_view path) {
-  if (const auto host = files::host_path(tree, path)) return *host;
+  if (const auto host = files::host_path(files_tree(tree), path)) return *host;
   // Not there yet: each component as it would be made, cut to its DOS name.
   std::string out;
   std::size_t start = 0;
@@ -98,25 +134,26 @@ std::string shown_path(const DataTree& tree, std::string_view path) {
 }
 
 std::string record_bytes(DataTree& tree, std::string_view host_path, Where where) {
-  return files::read_file(tree, host_path, where);
+  return files::read_file(files_tree(tree), host_path, where);
 }
 
 std::string record_bytes_start(DataTree& tree, std::string_view host_path, std::size_t max_bytes,
                                Where where) {
-  return files::read_file_start(tree, host_path, max_bytes, where);
+  return files::read_file_start(files_tree(tree), host_path, max_bytes, where);
 }
 
 std::optional<RecordFile> read_record_file(DataTree& tree, std::string_view path, Where where) {
   // Found as the register's own reading finds it, so that the file is the one it reads.
-  auto host = files::file_host_path(tree, path);
+  auto host = files::file_host_path(files_tree(tree), path);
   if (!host || !can_open(tree, path)) return std::nullopt;
-  std::string bytes = files::read_file(tree, *host, where);
+  std::string bytes = files::read_file(files_tree(tree), *host, where);
   return RecordFile{std::move(*host), std::move(bytes)};
 }
 
 bool replace_record_file(DataTree& tree, const RecordFile& as_read, std::string_view content,
                          Where where) {
-  return files::replace_file_if_unchanged(tree, as_read.host_path, as_read.bytes, content, where);
+  return files::replace_file_if_unchanged(files_tree(tree), as_read.host_path, as_read.bytes,
+                                          content, where);
 }
 
 }  // namespace classbook::reg

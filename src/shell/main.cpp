@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return outcome.exit_code;
   } catch (const console::ProgramEnd& end) {
     return end.exit_code;  // the terminal came back when it went out of scope
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     command_line::print_stop(stop.message(), stop.explanation());
     return stop.code;
   } catch (const std::exception& error) {

@@ -43,7 +43,7 @@ Outcome run_classbook(console::Terminal& terminal, DataTree& tree) {
   try {
     const LockWaitShown waits(con, tree);
     main_loop(con, tree);
-  } catch (const reg::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     con.show();
     return {stop.code, stop.message(), stop.explanation()};
   } catch (const console::ProgramEnd& end) {

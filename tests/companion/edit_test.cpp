@@ -11,6 +11,7 @@
 
 #include "fixture.hpp"
 #include "immutable.hpp"
+#include "platform/files/files.hpp"
 #include "tool.hpp"
 
 namespace classbook::testing {
@@ -221,7 +222,8 @@ TEST_F(Edit, VisualComesBeforeEditor) {
 TEST_F(Edit, WaitsForTheWritersLock) {
   // A writer holds the subject directory's lock, as classbook does around a save: the
   // files door's own writers' lock.
-  auto held = std::make_unique<files::DirectoryLock>(t.tree(), "5А/алгебра");
+  files::DataTree writer(t.root());
+  auto held = std::make_unique<files::DirectoryLock>(writer, "5А/алгебра");
   const std::string done = t.host("tools/edited").string();
   ToolRun run;
   std::thread editing([&] {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "fixture.hpp"
+#include "platform/files/files.hpp"
 #include "tool.hpp"
 
 namespace classbook::testing {
@@ -44,7 +45,8 @@ TEST(Backup, WaitsForEveryWritersLockAndLeavesThemAllOut) {
   TempTree t;
   make_small_class(t);
   // A writer in the middle of a save to a physics sheet.
-  auto held = std::make_unique<files::DirectoryLock>(t.tree(), "5А/физика");
+  files::DataTree writer(t.root());
+  auto held = std::make_unique<files::DirectoryLock>(writer, "5А/физика");
   TempTree out;
   const auto archive = out.host("snapshot.tar.gz");
   ToolRun run;

@@ -23,10 +23,10 @@ std::string by_keys(Session& s, const std::vector<Input>& keys) {
 
 // What blankdata does, on the tree's own host.
 std::string blank_files(Session& s) {
-  files::DataTree tree(s.root(), s.tree().host());
+  reg::DataTree tree = s.fresh_tree();
   try {
     reg::make_blank_files(tree);
-  } catch (const files::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     return stop.message();
   }
   return {};

@@ -13,11 +13,11 @@
 #include <iterator>
 #include <memory>
 
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "platform/files/host.hpp"
 #include "socket_file.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -128,6 +128,34 @@ TEST_P(Confinement, LinksThatStayInsideWork) {
   EXPECT_EQ(t.raw("d/g.txt"), "new");
   files::make_dir(t.tree(), "ld\\sub");
   EXPECT_TRUE(fs::is_directory(t.host("d/sub")));
+  EXPECT_EQ(p.secret(), "secret");
+}
+
+// A directory held open while its files are read by name: the same refusals, the same links
+// inside followed, also for what takes a listed file's place after the listing.
+TEST_P(Confinement, AListedDirectoryReadsOnlyRegularFilesInside) {
+  Planted p(host());
+  TempTree& t = p.t;
+  t.file("e/g.txt", "g");
+  t.file("d/later.txt", "was a file");
+  fs::create_symlink("../e/g.txt", t.host("d/in.txt"));
+  fs::create_symlink("../../secret.txt", t.host("d/out.txt"));
+  fs::create_symlink(p.t.outside() / "secret.txt", t.host("d/abs.txt"));
+  fs::create_symlink("/dev/zero", t.host("d/zero.txt"));
+  ASSERT_EQ(::mkfifo(t.host("d/fifo.txt").c_str(), 0666), 0);
+  const files::ListedDirectory d(t.tree(), "d");
+  fs::remove(t.host("d/later.txt"));
+  ASSERT_EQ(::mkfifo(t.host("d/later.txt").c_str(), 0666), 0);
+  std::string bytes;
+  const auto read = [&](const char* name) {
+    return stop_code([&] { d.read_file_start(name, 100, bytes); });
+  };
+  EXPECT_EQ(read("f.txt"), 0);
+  EXPECT_EQ(bytes, "inside");
+  EXPECT_EQ(read("in.txt"), 0);
+  EXPECT_EQ(bytes, "g");
+  for (const char* name : {"out.txt", "abs.txt", "zero.txt", "fifo.txt", "later.txt"})
+    EXPECT_EQ(read(name), 5) << name;
   EXPECT_EQ(p.secret(), "secret");
 }
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

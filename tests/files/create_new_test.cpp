@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -5,8 +5,8 @@
 // is the entry's own name, not the typed one.
 #include <gtest/gtest.h>
 
+#include "file_tree.hpp"
 #include "platform/files/dos_names.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -4,8 +4,8 @@
 // preferred, and no path that leaves the data tree.
 #include <gtest/gtest.h>
 
+#include "file_tree.hpp"
 #include "platform/files/dos_names.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -114,7 +114,7 @@ TEST_P(OutsideTheTree, NamesNothing) {
     f.create_or_truncate(path);
     f.close_file();
     ADD_FAILURE() << "no stop";
-  } catch (const files::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     EXPECT_EQ(stop.code, 3);
   }
   EXPECT_EQ(t.listing(), before);

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "file_size_limit.hpp"
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "immutable.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

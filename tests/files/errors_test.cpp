@@ -7,18 +7,17 @@
 #include <functional>
 #include <optional>
 
+#include "file_tree.hpp"
 #include "file_uses.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
 
 using files::DataTree;
-using files::RuntimeStop;
 using files::TextFile;
 
-using Op = files::Operation;
+using Op = runtime::Operation;
 
 struct ErrorCase {
   const char* what;
@@ -30,13 +29,13 @@ struct ErrorCase {
 };
 
 // The stop the operation ended with; a stop of code 0 when it did not stop.
-RuntimeStop stop_of(const std::function<void()>& operation) {
+runtime::Stop stop_of(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     return stop;
   }
-  return RuntimeStop{0, ""};
+  return runtime::Stop{0, ""};
 }
 
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
@@ -48,12 +47,12 @@ TEST_P(Errors, StopWithTheDosNumberTheOperationAndTheFile) {
   t.file("d/full/x.txt", "x");
   t.file("d/f.txt", "f");
   const auto before = t.listing();
-  const RuntimeStop stop = stop_of([&] { c.operation(t); });
+  const runtime::Stop stop = stop_of([&] { c.operation(t); });
   EXPECT_EQ(stop.code, c.code);
   EXPECT_EQ(stop.operation, c.told);
   EXPECT_EQ(stop.path, c.path);
   if (c.why_said) {
-    EXPECT_TRUE(stop.system_error != 0 || stop.reason != files::Reason::Unknown);
+    EXPECT_TRUE(stop.system_error != 0 || stop.reason != runtime::Reason::Unknown);
   }
   const std::string said = stop.explanation();
   EXPECT_TRUE(said.size() > 2 && said.ends_with(".") && said.find('\n') == std::string::npos)
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RuntimeStop, NamesTheFileAsTypedInUtf8) {
   TempTree t;
-  const RuntimeStop stop = stop_of([&] { open_to_read(t, cp("Учителя\\учитель.txt")); });
+  const runtime::Stop stop = stop_of([&] { open_to_read(t, cp("Учителя\\учитель.txt")); });
   EXPECT_EQ(stop.code, 3);
   EXPECT_EQ(stop.path, "Учителя\\учитель.txt");
   EXPECT_NE(stop.explanation().find("Учителя\\учитель.txt"), std::string::npos)
@@ -120,9 +119,9 @@ TEST(RuntimeStop, TheSystemsErrorGoesOnlyWithItsOwnFailure) {
 }
 
 TEST(RuntimeStop, MessageHasThreeDigitsAndThePlace) {
-  EXPECT_EQ((RuntimeStop{2, "src/entry/create_submenu.cpp:57"}.message()),
+  EXPECT_EQ((runtime::Stop{2, "src/entry/create_submenu.cpp:57"}.message()),
             "Runtime error 002 at src/entry/create_submenu.cpp:57.");
-  EXPECT_EQ((RuntimeStop{101, "x.cpp:1"}.message()), "Runtime error 101 at x.cpp:1.");
+  EXPECT_EQ((runtime::Stop{101, "x.cpp:1"}.message()), "Runtime error 101 at x.cpp:1.");
 }
 
 TEST(RuntimeStop, WhereIsTheCallersSourcePlaceRelativeToTheProject) {
@@ -132,7 +131,7 @@ TEST(RuntimeStop, WhereIsTheCallersSourcePlaceRelativeToTheProject) {
   try {
     f.open_for_append("missing.txt");
     FAIL() << "no stop";
-  } catch (const RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     EXPECT_EQ(stop.where, "tests/files/errors_test.cpp:" + std::to_string(line));
     EXPECT_EQ(stop.message(), "Runtime error 002 at " + stop.where + ".");
   }

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "file_tree.hpp"
 #include "platform/files/files.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "temp_tree.hpp"
+#include "file_tree.hpp"
 
 namespace classbook::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using files::Reason;
+using runtime::Reason;
 
 void append(files::DataTree& tree, std::string_view path, std::string_view text) {
   files::TextFile f(tree);
@@ -63,9 +63,9 @@ TEST(Locks, ALockFileThatCantBeUsedIsAStopThatSaysWhy) {
     try {
       append(t.tree(), "d\\sheet.txt", " 5");
       ADD_FAILURE() << "no stop";
-    } catch (const files::RuntimeStop& stop) {
+    } catch (const runtime::Stop& stop) {
       EXPECT_EQ(stop.code, 5);
-      EXPECT_EQ(stop.operation, files::Operation::Lock);
+      EXPECT_EQ(stop.operation, runtime::Operation::Lock);
       EXPECT_EQ(stop.path, "d/.classbook.lock");
       EXPECT_EQ(stop.reason, c.reason);
       EXPECT_NE(stop.explanation().find("d/.classbook.lock"), std::string::npos)

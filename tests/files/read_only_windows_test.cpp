@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "file_tree.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

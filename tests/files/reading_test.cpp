@@ -4,7 +4,7 @@
 // cut, Ctrl-Z as the end, and skipping blanks between records.
 #include <gtest/gtest.h>
 
-#include "temp_tree.hpp"
+#include "file_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
+#include "file_tree.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {

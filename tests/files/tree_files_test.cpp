@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "file_tree.hpp"
 #include "stop_code.hpp"
-#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -31,6 +31,46 @@ TEST(TreeFiles, ReplaceIfUnchangedReplacesOnlyWhatWasRead) {
   EXPECT_EQ(t.raw("fresh.txt"), "made");
   // Only the lock file is left beside them.
   EXPECT_EQ(t.listing(), (std::vector<std::string>{"fresh.txt", "list.txt"}));
+}
+
+// A listed directory's files are read by their names in it, whole or cut at the most wanted,
+// into a room that the next file reuses; a name that is no file of it is refused as the
+// whole path would be.
+TEST(TreeFiles, AListedDirectoryReadsItsFilesByName) {
+  TempTree t;
+  t.file("d/long.txt", "a longer content");
+  t.file("d/short.txt", "short");
+  t.file("d/empty.txt", "");
+  t.dir("d/sub.txt");
+  t.file("top.txt", "top");
+  files::ListedDirectory d(t.tree(), "d");
+  EXPECT_EQ(d.take_entries(),
+            (std::vector<DirEntry>{{"empty.txt", EntryKind::Regular},
+                                   {"long.txt", EntryKind::Regular},
+                                   {"short.txt", EntryKind::Regular},
+                                   {"sub.txt", EntryKind::Directory}}));
+  std::string bytes;
+  d.read_file_start("long.txt", 100, bytes);
+  EXPECT_EQ(bytes, "a longer content");
+  d.read_file_start("short.txt", 100, bytes);
+  EXPECT_EQ(bytes, "short");
+  d.read_file_start("long.txt", 8, bytes);
+  EXPECT_EQ(bytes, "a longer");
+  d.read_file_start("empty.txt", 100, bytes);
+  EXPECT_EQ(bytes, "");
+  const auto refused = [&](std::string_view name) {
+    return stop_code([&] { d.read_file_start(name, 100, bytes); });
+  };
+  EXPECT_EQ(refused("missing.txt"), 2);
+  EXPECT_EQ(refused("sub.txt"), 5);
+  for (const char* bad : {"", ".", "..", "../top.txt", "sub.txt/x"})
+    EXPECT_EQ(refused(bad), 3) << bad;
+  // The root listed, as a walk of the tree begins.
+  const files::ListedDirectory root(t.tree(), "");
+  root.read_file_start("top.txt", 100, bytes);
+  EXPECT_EQ(bytes, "top");
+  EXPECT_EQ(stop_code([&] { files::ListedDirectory(t.tree(), "d/long.txt"); }), 3);
+  EXPECT_EQ(stop_code([&] { files::ListedDirectory(t.tree(), "none"); }), 2);
 }
 
 // The lock belongs to the opened lock file, not to the process: while one writer of this

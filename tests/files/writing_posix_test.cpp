@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.hpp"
+#include "file_tree.hpp"
 
 namespace classbook::testing {
 namespace {

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.found) check(fs::exists(fs::symlink_status(host)));
     if (!r.found) check(lookup == files::Lookup::ForCreation);
   } else {
-    check(r.error == files::kFileNotFound || r.error == files::kPathNotFound);
-    if (lookup == files::Lookup::ForCreation) check(r.error == files::kPathNotFound);
+    check(r.error == runtime::kFileNotFound || r.error == runtime::kPathNotFound);
+    if (lookup == files::Lookup::ForCreation) check(r.error == runtime::kPathNotFound);
   }
 
   // Each component's DOS name.

@@ -15,7 +15,6 @@
 namespace classbook::testing {
 namespace {
 
-using files::RuntimeStop;
 using files::TextFile;
 
 // The code page 866 texts of the test, written as UTF-8.
@@ -58,12 +57,12 @@ class Tree : public ::testing::Test {
     t.file("5А/ученик.txt", "");
   }
   std::string gathered(std::string_view path) {
-    TextFile f(t.tree());
+    TextFile f(files_tree(t.tree()));
     f.open_for_reading(path);
     return reg::gathered(reg::read_all_lines(f));
   }
   std::vector<std::string> all_lines(std::string_view path) {
-    TextFile f(t.tree());
+    TextFile f(files_tree(t.tree()));
     f.open_for_reading(path);
     return reg::read_all_lines(f);
   }
@@ -119,7 +118,7 @@ class Readers : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(Readers, GatherAndReadAllLines) {
   TempTree t;
   t.file("f.txt", GetParam().bytes);
-  TextFile f(t.tree());
+  TextFile f(files_tree(t.tree()));
   f.open_for_reading("f.txt");
   EXPECT_EQ(u(reg::gathered(reg::read_all_lines(f))), GetParam().gathered);
   f.open_for_reading("f.txt");
@@ -154,7 +153,7 @@ TEST(Readers, AClassOfMoreThan40IsReadWhole) {
   std::string list;
   for (int i = 1; i <= 45; ++i) list += "student" + std::to_string(i) + "\r\n";
   t.file("f.txt", list);
-  TextFile f(t.tree());
+  TextFile f(files_tree(t.tree()));
   f.open_for_reading("f.txt");
   const auto lines = reg::read_all_lines(f);
   ASSERT_EQ(lines.size(), 45u);
@@ -304,7 +303,7 @@ TEST_F(Tree, Probes) {
 
 struct StopCase {
   const char* what;
-  std::function<void(files::DataTree&)> write;
+  std::function<void(reg::DataTree&)> write;
   int code;
 };
 
@@ -350,7 +349,7 @@ TEST_F(Tree, AStopNamesTheCallersPlace) {
   try {
     reg::append_student(t.tree(), cp("7В"), cp("Иванов"));
     FAIL() << "no stop";
-  } catch (const RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     EXPECT_EQ(stop.where, "tests/register/register_test.cpp:" + std::to_string(line));
   }
 }

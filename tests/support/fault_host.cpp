@@ -58,13 +58,13 @@ std::string_view name_of(Fault fault) {
 int stop_code_of(Fault fault) {
   switch (fault) {
     case Fault::NoAccess:
-      return files::kAccessDenied;
+      return runtime::kAccessDenied;
     case Fault::TooManyFiles:
-      return files::kTooManyOpenFiles;
+      return runtime::kTooManyOpenFiles;
     case Fault::Cut:
       return 0;
     default:
-      return files::kWriteFailed;
+      return runtime::kWriteFailed;
   }
 }
 
@@ -137,7 +137,7 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Read)) return error;
     return real_.read_current(target, opened, content);
   }
-  int open_lock(host::Native dir, host::Handle& out, files::Reason& reason,
+  int open_lock(host::Native dir, host::Handle& out, runtime::Reason& reason,
                 std::string& identity) override {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_lock(dir, out, reason, identity);
@@ -201,6 +201,16 @@ class FaultHost::Wrapper final : public host::Host {
   int open_directory(host::Native root, const std::string& path, host::Handle& out) override {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_directory(root, path, out);
+  }
+  int list_open_directory(host::Native root, host::Native dir, const std::string& dir_path,
+                          bool with_kinds, std::vector<host::Entry>& out) override {
+    if (const int error = strike(Call::DirectoryRead)) return error;
+    return real_.list_open_directory(root, dir, dir_path, with_kinds, out);
+  }
+  int open_in_directory(host::Native root, host::Native dir, const std::string& dir_path,
+                        std::string_view name, host::Handle& out, std::uint64_t& size) override {
+    if (const int error = strike(Call::Open)) return error;
+    return real_.open_in_directory(root, dir, dir_path, name, out, size);
   }
   int make_directory(const host::Target& target) override {
     if (const int error = strike(Call::MakeDirectory)) return error;

@@ -61,11 +61,13 @@ class Session {
   // stored as code page 866 (write "\r\n" for line ends).
   const std::filesystem::path& root() const { return tree_.root(); }
   // The data tree as the program is given it.
-  files::DataTree& tree() { return tree_.tree(); }
+  reg::DataTree& tree() { return tree_.tree(); }
   // The directory around the tree of a Nested session (empty otherwise).
   const std::filesystem::path& outside() const { return tree_.outside(); }
   // The tree's files on another file host (a test's), for this run and the next ones.
   void use_host(files::host::Host& host) { tree_.use_host(host); }
+  // Another handle on the data tree, on the same file host, that opens the tree afresh.
+  reg::DataTree fresh_tree() const { return tree_.fresh_tree(); }
   void dir(std::string_view path) { tree_.dir(path); }
   void file(std::string_view path, std::string_view utf8_content);
   void raw_file(std::string_view path, std::string_view bytes) { tree_.file(path, bytes); }

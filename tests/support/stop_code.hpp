@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/files/files.hpp"
+#include "platform/runtime/runtime.hpp"
 
 namespace classbook::testing {
 
@@ -13,7 +13,7 @@ namespace classbook::testing {
 inline int stop_code(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const files::RuntimeStop& stop) {
+  } catch (const runtime::Stop& stop) {
     return stop.code;
   }
   return 0;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
-// Text files and directories of the data tree, and the run-time stop.
+// Text files and directories of the data tree.
 //
 // Paths are code page 866 texts relative to the data tree's root, with "\" (or "/")
 // between components. Each component is matched as a DOS 8.3 name, letter case ignored,
 // against UTF-8 names on the host; a path can never leave the tree. Every operation but the
-// probes ends the program with a RuntimeStop when it fails.
+// probes ends the program with the run-time stop (platform/runtime) when it fails.
 //
 // Writing is safe against faults and against other writers: each file gets its new content
 // whole or not at all (a temporary file renamed over it, synced to disk), under a lock of
@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/runtime.hpp"
+
 namespace classbook::files {
 
 namespace detail {
@@ -32,58 +34,6 @@ struct Failure;
 namespace host {
 class Host;
 }  // namespace host
-
-// Operating-system error numbers the run-time stop reports.
-inline constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
-                     kWriteFailed = 101;
-
-// What a failed operation was doing, and why the host refused it where the room found that
-// itself: the words below the stop's line are made from them.
-enum class Operation {
-  Unknown,
-  OpenTree,   // the data tree's own directory
-  Open,       // a file opened for reading
-  Read,       // reading a file that is open
-  Create,     // a file created, or its content replaced
-  Append,     // adding to a file
-  Write,      // a file's new content going to disk
-  Erase,      // a file erased
-  MakeDir,    // a directory made
-  RemoveDir,  // a directory removed
-  List,       // a directory's names read
-  LookUp,     // what stands at a path
-  Lock,       // the writers' lock of a directory (the path is the lock file's)
-};
-enum class Reason {
-  Unknown,
-  NoAccess,    // the host's permissions refuse it
-  Directory,   // a directory stands where a file belongs
-  Link,        // a link stands where the file itself belongs
-  NotRegular,  // a FIFO, a device or a socket stands there
-  LinkOut,     // the path, or a link on it, leads out of the data tree
-};
-
-// The run-time stop: a failed file operation. Thrown where the operation failed and caught
-// at the program entry, which restores the terminal, prints message() and explanation()
-// and ends with code.
-struct RuntimeStop {
-  int code;
-  std::string where;  // the source place that failed, e.g. "src/entry/create_submenu.cpp:57"
-  Operation operation = Operation::Unknown;
-  // The file it was about (UTF-8): the path as the program was given it, the lock file's
-  // path for the lock; empty when unknown.
-  std::string path = {};
-  Reason reason = Reason::Unknown;
-  // The system's own error behind it (errno, or the Windows error); 0 when the room found
-  // the failure itself (a name that names nothing, a directory in a file's place).
-  int system_error = 0;
-  // "Runtime error 002 at src/entry/create_submenu.cpp:57." (without the line end)
-  std::string message() const;
-  // What failed, in words a teacher can act on, in the user's language (UTF-8): the
-  // operation, the file and the reason, the system's own words for the reason where it gave
-  // one. Never empty.
-  std::string explanation() const;
-};
 
 // The root of the data tree: the directory every path is relative to. It is opened at its
 // first use and then held open (by copies too), so a path is always found from it. Its files
@@ -267,6 +217,35 @@ inline bool is_temporary_file_name(std::string_view host_name) {
 // among them.
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir,
                                      Where where = Where::current());
+
+// A directory listed once and held open while its entries are worked through: its files are
+// opened by their names in it, so that a walk of the tree does not look each file's path up
+// again from the root. The same confinement holds (a link in it is followed only inside the
+// tree) and only regular files are read. The directory is held for as long as this lives.
+class ListedDirectory {
+ public:
+  ListedDirectory() = default;  // holds nothing, lists nothing
+  ListedDirectory(DataTree& tree, std::string_view host_dir, Where where = Where::current());
+  ~ListedDirectory();
+  ListedDirectory(ListedDirectory&& other) noexcept;
+  ListedDirectory& operator=(ListedDirectory&& other) noexcept;
+
+  DataTree* tree() const { return tree_; }
+  const std::string& host_dir() const { return host_dir_; }
+  // Its entries as list_directory gives them, once: they are the caller's.
+  std::vector<DirEntry> take_entries() { return std::move(entries_); }
+  // At most the first `max_bytes` bytes of the regular file `name` there (a name as listed),
+  // into `content`, whose room is kept for the next file: read in one go, by the size the
+  // file has when it is opened.
+  void read_file_start(std::string_view name, std::size_t max_bytes, std::string& content,
+                       Where where = Where::current()) const;
+
+ private:
+  DataTree* tree_ = nullptr;
+  std::string host_dir_;
+  std::intptr_t dir_ = -1;  // the file host's open directory
+  std::vector<DirEntry> entries_;
+};
 
 // The whole content of a regular file.
 std::string read_file(DataTree& tree, std::string_view host_path, Where where = Where::current());

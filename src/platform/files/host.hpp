@@ -22,6 +22,19 @@
 
 #include "platform/files/files.hpp"
 
+namespace classbook::files {
+
+// The run-time stop's data, as this room raises it.
+using runtime::kAccessDenied;
+using runtime::kFileNotFound;
+using runtime::kPathNotFound;
+using runtime::kTooManyOpenFiles;
+using runtime::kWriteFailed;
+using runtime::Operation;
+using runtime::Reason;
+
+}  // namespace classbook::files
+
 namespace classbook::files::host {
 
 // An open file, directory or lock as the host knows it (a descriptor, a HANDLE).
@@ -215,6 +228,19 @@ class Host {
 
   // Opens a directory of the tree, links followed.
   virtual int open_directory(Native root, const std::string& path, Handle& out) = 0;
+
+  // A directory worked through whole, entry by entry: listed once from the descriptor that
+  // open_directory gave, and its files then opened by their names in it, so that no path is
+  // looked up again from the root. `dir_path` is the directory's host path, for what must
+  // still be found from the root (where a link leads).
+  // The entries of the open directory `dir`, not listed before, as list_directory gives them.
+  virtual int list_open_directory(Native root, Native dir, const std::string& dir_path,
+                                  bool with_kinds, std::vector<Entry>& out) = 0;
+  // Opens the regular file `name` (one component) of the open directory `dir` for reading,
+  // as open_for_reading opens `dir_path/name`: a link there is followed only inside the tree.
+  // Its size as it is opened goes to `size`, so that it is read in one go.
+  virtual int open_in_directory(Native root, Native dir, const std::string& dir_path,
+                                std::string_view name, Handle& out, std::uint64_t& size) = 0;
 
   virtual int make_directory(const Target& target) = 0;
   virtual int remove_directory(const Target& target) = 0;

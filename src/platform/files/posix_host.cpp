@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -437,6 +438,10 @@ class PosixHost final : public Host {
                   std::size_t& got) override;
   int append_log(Native log, std::uint64_t size, std::string_view bytes) override;
   int open_directory(Native root, const std::string& path, Handle& out) override;
+  int list_open_directory(Native root, Native dir, const std::string& dir_path, bool with_kinds,
+                          std::vector<Entry>& out) override;
+  int open_in_directory(Native root, Native dir, const std::string& dir_path, std::string_view name,
+                        Handle& out, std::uint64_t& size) override;
   int make_directory(const Target& target) override;
   int remove_directory(const Target& target) override;
   int remove_file(const Target& target) override;
@@ -860,6 +865,49 @@ int PosixHost::open_directory(Native root, const std::string& path, Handle& out)
   const int fd = open_beneath(walk_only_, static_cast<int>(root), path, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return last_error();
   out.reset(fd);
+  return 0;
+}
+
+int PosixHost::list_open_directory(Native root, Native dir, const std::string& dir_path,
+                                   bool with_kinds, std::vector<Entry>& out) {
+  out.clear();
+  out.reserve(64);  // a class's subjects, a subject's sheets: room enough at once
+  return read_entries(static_cast<int>(dir), [&](std::string name, unsigned char type) {
+    Entry entry{std::move(name), Kind::Other};
+    if (with_kinds)
+      entry.kind = kind_of_entry(walk_only_, static_cast<int>(root), dir_path, entry.name, type);
+    out.push_back(std::move(entry));
+  });
+}
+
+int PosixHost::open_in_directory(Native root, Native dir, const std::string& dir_path,
+                                 std::string_view name, Handle& out, std::uint64_t& size) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+  // One component of the directory itself, never its parent or a path further down.
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return noted(kPathNotFound, ENOENT);
+  char own[NAME_MAX + 1];
+  if (name.size() > NAME_MAX) return dos_error(ENAMETOOLONG);
+  *std::copy(name.begin(), name.end(), own) = '\0';
+  // The name itself, never through a link: one component, found in the directory held.
+  int fd;
+  do fd = ::openat(static_cast<int>(dir), own, kFlags | O_NOFOLLOW | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  // A link: followed as the whole path from the root would be, so never out of the tree.
+  if (fd < 0 && errno == ELOOP) {
+    std::string path = dir_path;
+    if (!path.empty()) path += '/';
+    path.append(name);
+    fd = open_beneath(walk_only_, static_cast<int>(root), path, kFlags);
+  }
+  if (fd < 0) return last_error();
+  Handle file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return last_error();
+  if (!S_ISREG(st.st_mode)) return not_regular(st.st_mode);
+  size = static_cast<std::uint64_t>(st.st_size);
+  out = std::move(file);
   return 0;
 }
 

@@ -8,6 +8,19 @@
 
 #include "platform/files/files.hpp"
 
+namespace classbook::files {
+
+// The run-time stop's data, as this room raises it.
+using runtime::kAccessDenied;
+using runtime::kFileNotFound;
+using runtime::kPathNotFound;
+using runtime::kTooManyOpenFiles;
+using runtime::kWriteFailed;
+using runtime::Operation;
+using runtime::Reason;
+
+}  // namespace classbook::files
+
 namespace classbook::files::detail {
 
 // A failed step as the room hands it on: the error number, and what the stop can say about

@@ -3,6 +3,7 @@
 // The tree by its host names: listing a directory, reading a whole file, the writers' lock
 // of a directory and replacing a file's whole content, for tools that look after a tree.
 #include <algorithm>
+#include <utility>
 
 #include "platform/files/host.hpp"
 #include "platform/files/locks.hpp"
@@ -58,6 +59,22 @@ void write_under_lock(DataTree& tree, const host::Target& target, std::string_vi
           target.path, where);
 }
 
+// The host's entries as a listing gives them: with their kinds, sorted by name.
+std::vector<DirEntry> sorted_entries(std::vector<host::Entry>& entries) {
+  // Their places sorted, and each name moved once into its own: a walk of the tree lists
+  // every directory, and moving the names about in the sort cost more than comparing them.
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    return entries[a].name < entries[b].name;
+  });
+  std::vector<DirEntry> out;
+  out.reserve(entries.size());
+  for (const std::uint32_t i : order)
+    out.push_back({std::move(entries[i].name), entry_kind(entries[i].kind)});
+  return out;
+}
+
 }  // namespace
 
 std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, Where where) {
@@ -65,12 +82,72 @@ std::vector<DirEntry> list_directory(DataTree& tree, std::string_view host_dir, 
   std::vector<host::Entry> entries;
   stop_on(tree.host().list_directory(root, std::string(host_dir), true, entries), Operation::List,
           host_dir, where);
-  std::vector<DirEntry> out;
-  out.reserve(entries.size());
-  for (host::Entry& e : entries) out.push_back({std::move(e.name), entry_kind(e.kind)});
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-  return out;
+  return sorted_entries(entries);
+}
+
+ListedDirectory::ListedDirectory(DataTree& tree, std::string_view host_dir, Where where)
+    : tree_(&tree), host_dir_(host_dir) {
+  const host::Native root = checked_root(tree, host_dir, Operation::List, where);
+  host::Handle dir;
+  stop_on(tree.host().open_directory(root, host_dir_, dir), Operation::List, host_dir, where);
+  std::vector<host::Entry> entries;
+  stop_on(tree.host().list_open_directory(root, dir.get(), host_dir_, true, entries),
+          Operation::List, host_dir, where);
+  entries_ = sorted_entries(entries);
+  dir_ = dir.release();
+}
+
+ListedDirectory::~ListedDirectory() {
+  host::close(dir_);
+}
+
+ListedDirectory::ListedDirectory(ListedDirectory&& other) noexcept
+    : tree_(other.tree_),
+      host_dir_(std::move(other.host_dir_)),
+      dir_(std::exchange(other.dir_, host::kNone)),
+      entries_(std::move(other.entries_)) {}
+
+ListedDirectory& ListedDirectory::operator=(ListedDirectory&& other) noexcept {
+  if (this != &other) {
+    host::close(dir_);
+    tree_ = other.tree_;
+    host_dir_ = std::move(other.host_dir_);
+    dir_ = std::exchange(other.dir_, host::kNone);
+    entries_ = std::move(other.entries_);
+  }
+  return *this;
+}
+
+void ListedDirectory::read_file_start(std::string_view name, std::size_t max_bytes,
+                                      std::string& content, Where where) const {
+  host::forget_system_error();
+  content.clear();
+  const auto fail = [&](int error, Operation operation) {
+    std::string path = host_dir_;
+    if (!path.empty()) path += '/';
+    detail::stop({error, operation, path.append(name)}, where);
+  };
+  host::Native root;
+  if (!tree_ || dir_ == host::kNone) fail(kPathNotFound, Operation::Open);
+  if (const int error = open_root(*tree_, root)) fail(error, Operation::Open);
+  host::Handle file;
+  std::uint64_t size = 0;
+  if (const int error = tree_->host().open_in_directory(root, dir_, host_dir_, name, file, size))
+    fail(error, Operation::Open);
+  // The size it was opened with, or the most wanted: a regular file gives it in one read
+  // (in a few where the host reads less at a time). One that grew meanwhile is read as it
+  // was; one that shrank ends where its bytes do.
+  content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, max_bytes)));
+  std::size_t have = 0;
+  while (have < content.size()) {
+    std::size_t got = 0;
+    if (const int error =
+            tree_->host().read(file.get(), content.data() + have, content.size() - have, got))
+      fail(error, Operation::Read);
+    if (got == 0) break;
+    have += got;
+  }
+  content.resize(have);
 }
 
 std::string read_file(DataTree& tree, std::string_view host_path, Where where) {

@@ -276,6 +276,10 @@ class Win32Host final : public Host {
                   std::size_t& got) override;
   int append_log(Native log, std::uint64_t size, std::string_view bytes) override;
   int open_directory(Native root, const std::string& path, Handle& out) override;
+  int list_open_directory(Native root, Native dir, const std::string& dir_path, bool with_kinds,
+                          std::vector<Entry>& out) override;
+  int open_in_directory(Native root, Native dir, const std::string& dir_path, std::string_view name,
+                        Handle& out, std::uint64_t& size) override;
   int make_directory(const Target& target) override;
   int remove_directory(const Target& target) override;
   int remove_file(const Target& target) override;
@@ -685,6 +689,30 @@ int Win32Host::open_directory(Native root, const std::string& path, Handle& out)
   if (const int error = open_inside(top, below(top, path), FILE_LIST_DIRECTORY, dir)) return error;
   if (kind_of_handle(as_handle(dir.get())) != Kind::Directory) return kPathNotFound;
   out = std::move(dir);
+  return 0;
+}
+
+// Windows lists and opens by the whole path, checked by its final path as every opening is:
+// the directory held adds nothing there.
+int Win32Host::list_open_directory(Native root, Native, const std::string& dir_path,
+                                   bool with_kinds, std::vector<Entry>& out) {
+  return list_directory(root, dir_path, with_kinds, out);
+}
+
+int Win32Host::open_in_directory(Native root, Native, const std::string& dir_path,
+                                 std::string_view name, Handle& out, std::uint64_t& size) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return kPathNotFound;
+  std::string path = dir_path;
+  if (!path.empty()) path += '/';
+  path.append(name);
+  Handle file;
+  if (const int error = open_for_reading(root, path, file)) return error;
+  LARGE_INTEGER bytes{};
+  if (!GetFileSizeEx(as_handle(file.get()), &bytes)) return last_error();
+  size = static_cast<std::uint64_t>(bytes.QuadPart);
+  out = std::move(file);
   return 0;
 }
 
