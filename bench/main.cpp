@@ -577,9 +577,11 @@ int main(int argc, char** argv) {
     const DayResult& d = by_place.front().front().day;  // the bytes are the same in every run
     if (!bytes_file.empty()) {
       // Every key's bytes after a line that names the step: two builds compare with diff.
+      // A navigation key is marked so, for counting its instructions (README).
       std::ofstream bytes(bytes_file, std::ios::binary);
       for (std::size_t i = 0; i < d.steps.size(); ++i)
-        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)\n"
+        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)"
+              << (d.steps[i].navigation ? " navigation" : "") << "\n"
               << d.steps[i].bytes;
     }
     const std::vector<std::size_t> ncurses = run_ncurses(programs, day, d);
