@@ -188,6 +188,11 @@ std::string in_locale_charset(std::string_view utf8_text);
 // when its bytes are no text of that set.
 std::optional<std::string> utf8_from_locale(std::string_view text);
 
+// Writes a UTF-8 text for people on a standard stream, after what the stream holds already:
+// in the locale's character set; on a Windows console in Unicode whatever its code page, and
+// to a Windows file or pipe as the UTF-8 bytes (LF stays LF, as on every host).
+void write_text(std::FILE* to, std::string_view utf8_text);
+
 // A stream for the UTF-8 lines a program writes for people on a standard stream: they reach
 // `to` in the locale's character set (the stream is `to` itself where that set is UTF-8).
 // A failed write of `to` is an error of this stream too. Flushed when it goes.
