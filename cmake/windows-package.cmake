@@ -15,3 +15,8 @@ add_custom_target(package-windows
   DEPENDS classbook blankdata classbook-tree
   COMMENT "The Windows zip and installer"
   VERBATIM)
+# The catalogues go in beside the programs; without msgfmt there are none, and package.sh
+# says so.
+if(TARGET translations)
+  add_dependencies(package-windows translations)
+endif()

@@ -18,6 +18,8 @@ declare -A also_inside=(
   # The key decoder's fuzzer; the scripted sessions' in-memory terminal, which decodes the
   # bytes a script types as every terminal module does.
   [platform/console]="tests/fuzz/fuzz_key_decoder.cpp tests/support/session.cpp"
+  # The message catalogue reader's fuzzer.
+  [platform/i18n]="tests/fuzz/fuzz_catalogue.cpp"
   # The test file host that wraps the real one.
   [platform/files]="tests/fuzz/fuzz_dos_names.cpp tests/support/fault_host.cpp"
   # The text-file fuzzer checks the register's reading rules over the files it reads; the

@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: MIT
 ; SPDX-FileCopyrightText: 2026 The classbook developers
 ; The Windows installer of classbook: the programs (classbook, blankdata and the companion
-; classbook-tree), their guide and licences in Program Files
+; classbook-tree), the catalogues of their messages (locale\LL\LC_MESSAGES beside them, where
+; they look), their guide and licences in Program Files
 ; (the licence shown on its first page), a data
 ; folder of the user's choosing, and Start-menu entries that open classbook, and a command
 ; prompt for blankdata and classbook-tree, in a console in that folder. Made by packaging/windows/package.sh:
@@ -63,6 +64,7 @@ Section "classbook"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   File "${STAGE}\NOTICES.txt"
+  File /r "${STAGE}\locale"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$DataDir"
@@ -98,6 +100,7 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
+  RMDir /r "$INSTDIR\locale"
   RMDir "$INSTDIR"
   Delete "${MENU_FOLDER}\*.lnk"
   RMDir "${MENU_FOLDER}"

@@ -4,7 +4,8 @@
 # The Windows zip and installer, from the cross-built programs:
 #   package.sh BUILD_DIR VERSION STRIP [MAKENSIS]
 # gives BUILD_DIR/classbook-VERSION-windows.zip (the programs classbook, blankdata and the
-# companion classbook-tree, the Russian guide README.txt,
+# companion classbook-tree, the catalogues of their messages in locale\LL\LC_MESSAGES beside
+# them, where the programs look for them, the Russian guide README.txt,
 # the licence LICENSE.txt and the licences of the run-time linked in, NOTICES.txt) and, when
 # makensis is given, BUILD_DIR/classbook-VERSION-setup.exe.
 set -euo pipefail
@@ -21,6 +22,16 @@ rm -rf "$stage"
 mkdir -p "$stage"
 for program in classbook blankdata classbook-tree; do
   "$strip" -o "$stage/$program.exe" "$build/$program.exe"
+done
+
+# The catalogues the build compiled (build/locale/LL/LC_MESSAGES/classbook.mo).
+catalogues=("$build"/locale/*/LC_MESSAGES/classbook.mo)
+[ -f "${catalogues[0]}" ] ||
+  { echo "package.sh: no catalogue in $build/locale (msgfmt: apt-get install gettext)" >&2; exit 1; }
+for catalogue in "${catalogues[@]}"; do
+  language=$(basename "$(dirname "$(dirname "$catalogue")")")
+  mkdir -p "$stage/locale/$language/LC_MESSAGES"
+  cp "$catalogue" "$stage/locale/$language/LC_MESSAGES/classbook.mo"
 done
 
 # Text as Notepad reads it everywhere: UTF-8 with a byte order mark and CR LF line ends.

@@ -3,6 +3,7 @@
 // classbook-tree's commands as a table: each command's operands, options and help beside the
 // routine that runs it.
 #include "companion/cli.hpp"
+#include "platform/system/system.hpp"
 
 namespace classbook::companion {
 
@@ -17,6 +18,27 @@ const command_line::Option kReportFormat = {
        "csv: for a spreadsheet: UTF-8 with a BOM, \";\", a decimal comma;\n"
        "html: one page for printing (A4);\n"
        "json: for other programs")};
+
+// The editor is the host's usual one, and the help says which.
+std::string_view edit_details() {
+  if (system::editor_choice() == system::EditorChoice::EditorNotepad)
+    return N_(
+        "Opens the student's sheet (or the class list, or the subject's teacher\n"
+        "list) in the editor of %EDITOR% (else Notepad), as UTF-8 text with\n"
+        "LF line ends. When the editor ends well and the text has changed, writes\n"
+        "it back in CP866 with CR LF line ends, whole and under the same lock as\n"
+        "classbook's saves. Refuses (keeping the edit in the file it names) when\n"
+        "the text holds characters CP866 lacks, or when the file changed during\n"
+        "the edit.\n");
+  return N_(
+      "Opens the student's sheet (or the class list, or the subject's teacher\n"
+      "list) in the editor of $VISUAL or $EDITOR (else vi), as UTF-8 text with\n"
+      "LF line ends. When the editor ends well and the text has changed, writes\n"
+      "it back in CP866 with CR LF line ends, whole and under the same lock as\n"
+      "classbook's saves. Refuses (keeping the edit in the file it names) when\n"
+      "the text holds characters CP866 lacks, or when the file changed during\n"
+      "the edit.\n");
+}
 
 }  // namespace
 
@@ -88,13 +110,7 @@ const std::vector<Command>& commands() {
       {{.name = "edit",
         .operands = N_("CLASS SUBJECT NAME"),
         .summary = N_("correct a student's sheet in an editor"),
-        .details = N_("Opens the student's sheet (or the class list, or the subject's teacher\n"
-                      "list) in the editor of $VISUAL or $EDITOR (else vi), as UTF-8 text with\n"
-                      "LF line ends. When the editor ends well and the text has changed, writes\n"
-                      "it back in CP866 with CR LF line ends, whole and under the same lock as\n"
-                      "classbook's saves. Refuses (keeping the edit in the file it names) when\n"
-                      "the text holds characters CP866 lacks, or when the file changed during\n"
-                      "the edit.\n"),
+        .details = edit_details(),
         .options = {{"--class-list", "", N_("edit the class list of CLASS")},
                     {"--teachers", "", N_("edit the teacher list of SUBJECT")}},
         .usage = N_("CLASS SUBJECT NAME\n"

@@ -27,8 +27,7 @@ const classbook::command_line::Program kProgram = {
 
 // One line on standard error, for the ways out that are not the register's own.
 void complain(std::string_view what) {
-  const std::string line = classbook::console::in_locale_charset("classbook: " + std::string(what));
-  std::fprintf(stderr, "%s\n", line.c_str());
+  classbook::console::write_text(stderr, "classbook: " + std::string(what) + "\n");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The classbook developers
-# The Windows zip and installer. The zip holds the three programs, the Russian guide, the licence
+# The Windows zip and installer. The zip holds the three programs, the Russian catalogue of
+# their messages beside them, the Russian guide, the licence
 # and the run-time's licences as Notepad reads them (a byte order mark, CR LF). The installer, run silently under wine, puts the
-# same in place and makes the data folder and the Start-menu entries; its uninstaller takes
-# the programs and entries away again and leaves the data folder alone.
+# same in place (the installed companion speaks Russian from its catalogue) and makes the data
+# folder and the Start-menu entries; its uninstaller takes
+# the programs, the catalogue and entries away again and leaves the data folder alone.
 #   installer_check.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,9 +17,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 texts="README.txt LICENSE.txt NOTICES.txt"
-for f in classbook.exe blankdata.exe classbook-tree.exe $texts; do
+catalogue=locale/ru/LC_MESSAGES/classbook.mo
+for f in classbook.exe blankdata.exe classbook-tree.exe $catalogue $texts; do
   grep -qx "$top/$f" <<<"$listing" || fail "the zip lacks $f: $listing"
 done
+[ "$(unzip -p "$zip" "$top/$catalogue" | head -c 4 | od -An -tx1 | tr -d ' ')" = de120495 ] ||
+  fail "the zip's $catalogue is no message catalogue"
 unzip -p "$zip" "$top/README.txt" | grep -q '^Если программа остановилась с ошибкой' ||
   fail "README.txt is not the Russian guide for Windows"
 unzip -p "$zip" "$top/NOTICES.txt" | grep -q 'GCC RUNTIME LIBRARY EXCEPTION' ||
@@ -52,12 +57,18 @@ for code in 0 255 2 5 101; do
 done
 
 "$WINE64" "$setup" /S '/D=C:\classbook' || fail "the installer ended with $?"
-for f in classbook.exe blankdata.exe classbook-tree.exe README.txt LICENSE.txt NOTICES.txt uninstall.exe; do
+for f in classbook.exe blankdata.exe classbook-tree.exe README.txt LICENSE.txt NOTICES.txt uninstall.exe \
+  locale/ru/LC_MESSAGES/classbook.mo; do
   [ -f "$drive/classbook/$f" ] || fail "C:\\classbook\\$f was not installed"
 done
-# The companion runs from where it was installed.
+# The companion runs from where it was installed, in Russian from the catalogue installed with
+# it, and in English where the locale is C.
 "$WINE64" 'C:\classbook\classbook-tree.exe' --version </dev/null | grep -q '^classbook-tree ' ||
   fail "the installed classbook-tree.exe does not run"
+LANGUAGE=ru "$WINE64" 'C:\classbook\classbook-tree.exe' --help </dev/null | grep -q '^Использование: ' ||
+  fail "the installed classbook-tree.exe does not speak Russian under LANGUAGE=ru"
+LC_ALL=C LANGUAGE=ru "$WINE64" 'C:\classbook\classbook-tree.exe' --help </dev/null | grep -q '^Usage: ' ||
+  fail "the installed classbook-tree.exe does not speak English under LC_ALL=C"
 menu=$(find "$drive" -type d -name 'Классный журнал' | head -1)
 [ -n "$menu" ] || fail "no Start-menu folder"
 [ -f "$menu/Классный журнал.lnk" ] || fail "no Start-menu entry for classbook: $(ls "$menu")"
@@ -74,6 +85,7 @@ for _ in $(seq 150); do
 done
 [ ! -e "$drive/classbook/classbook.exe" ] || fail "the uninstaller left classbook.exe"
 [ ! -e "$drive/classbook/classbook-tree.exe" ] || fail "the uninstaller left classbook-tree.exe"
+[ ! -e "$drive/classbook/locale" ] || fail "the uninstaller left the catalogues"
 [ ! -e "$menu/Классный журнал.lnk" ] || fail "the uninstaller left the Start-menu entry"
 [ -f "$data/marker" ] || fail "the uninstaller touched the data folder"
 echo PASS

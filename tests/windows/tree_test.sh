@@ -5,7 +5,8 @@
 # its reports reach a pipe and a file as UTF-8 bytes, the tree is found by --tree, a class is
 # imported from a file, a sheet corrected in %EDITOR% and journalled with the account, the
 # machine and the local time, archives are made under Cyrillic names; refusals and usage
-# errors end with 1 and 2.
+# errors end with 1 and 2. It speaks English under the C locale and Russian under a Russian one,
+# and its help names the Windows editor.
 #   tree_test.sh classbook-tree.exe     (inside tests/windows/with_wine.sh)
 set -u
 TREE=$(realpath "$1")
@@ -27,7 +28,7 @@ cd "$WORK" || exit 1
 
 # A report on a pipe: UTF-8 as it is, LF line ends (no text-mode CR).
 run --tree "$root" report 5А >"$WORK/out" || fail "report ended with $?: $(cat "$WORK/err")"
-grep -qE '^(Класс|Class) 5А' "$WORK/out" || fail "report printed: $(cat "$WORK/out")"
+grep -q '^Class 5А' "$WORK/out" || fail "report printed: $(cat "$WORK/out")"
 grep -q '^Иванов  *5 4 н 3' "$WORK/out" || fail "report lacks Иванов's grades: $(cat "$WORK/out")"
 ! grep -q $'\r' "$WORK/out" || fail "the report's lines end with CR LF on a pipe"
 
@@ -92,6 +93,27 @@ PY
 run --tree "$root" report 9Я >"$WORK/out"
 [ $? = 1 ] || fail "a report of a missing class did not end with 1"
 grep -q '9Я' "$WORK/err" || fail "the refusal said: $(cat "$WORK/err")"
+grep -q "^classbook-tree: no class directory '9Я'$" "$WORK/err" ||
+  fail "the refusal said: $(cat "$WORK/err")"
 run --tree "$root" report >"$WORK/out"
 [ $? = 2 ] || fail "report without a class did not end with 2"
+
+# In Russian: the report's words, a refusal, a usage error, the help.
+LANGUAGE=ru run --tree "$root" report 5А >"$WORK/out" || fail "report in Russian ended with $?"
+grep -q '^Класс 5А' "$WORK/out" || fail "the Russian report printed: $(cat "$WORK/out")"
+env LC_ALL= LC_MESSAGES=ru_RU.UTF-8 "$WINE64" "$TREE" --tree "$root" report 9Я </dev/null \
+  >"$WORK/out" 2>"$WORK/err"
+grep -q '^classbook-tree: нет каталога класса «9Я»$' "$WORK/err" ||
+  fail "the Russian refusal said: $(cat "$WORK/err")"
+LANGUAGE=ru run --tree "$root" report --bogus >"$WORK/out"
+[ $? = 2 ] || fail "a usage error in Russian did not end with 2"
+grep -q '^Использование: classbook-tree report ' "$WORK/err" ||
+  fail "the Russian usage error said: $(cat "$WORK/err")"
+
+# The editor the help names is the one the Windows build starts.
+run edit --help >"$WORK/out" || fail "edit --help ended with $?"
+grep -q '%EDITOR% (else Notepad)' "$WORK/out" || fail "edit --help said: $(cat "$WORK/out")"
+! grep -q 'VISUAL' "$WORK/out" || fail "edit --help names \$VISUAL on Windows"
+LANGUAGE=ru run edit --help >"$WORK/out" || fail "edit --help in Russian ended with $?"
+grep -q '%EDITOR% (иначе Блокнот)' "$WORK/out" || fail "edit --help in Russian said: $(cat "$WORK/out")"
 echo PASS

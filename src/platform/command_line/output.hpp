@@ -11,10 +11,10 @@
 
 namespace classbook::command_line {
 
-// The texts are UTF-8; the terminal or the pipe gets them in the locale's set.
+// The texts are UTF-8; the terminal or the pipe gets them in the locale's set (a Windows
+// console in Unicode).
 inline void put(std::FILE* to, std::string_view text) {
-  const std::string spelled = console::in_locale_charset(text);
-  std::fwrite(spelled.data(), 1, spelled.size(), to);
+  console::write_text(to, text);
 }
 
 // A text sent to standard output counts only if it got there (a full disk, a closed pipe).

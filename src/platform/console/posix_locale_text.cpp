@@ -88,6 +88,11 @@ std::optional<std::string> utf8_from_locale(std::string_view text) {
   return out;
 }
 
+void write_text(std::FILE* to, std::string_view utf8_text) {
+  const std::string spelled = in_locale_charset(utf8_text);
+  std::fwrite(spelled.data(), 1, spelled.size(), to);
+}
+
 namespace {
 
 // What the stream holds between writes: a character cut by the stream's buffer.

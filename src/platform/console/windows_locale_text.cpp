@@ -85,6 +85,18 @@ std::optional<std::string> utf8_from_locale(std::string_view text) {
   return std::string(text);
 }
 
+void write_text(std::FILE* to, std::string_view utf8_text) {
+  std::fflush(to);
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(to)));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    to_console(handle, utf8_text);
+    return;
+  }
+  _setmode(_fileno(to), _O_BINARY);
+  std::fwrite(utf8_text.data(), 1, utf8_text.size(), to);
+}
+
 LocaleStream::LocaleStream(std::FILE* to) : to_(to), stream_(to) {
   std::fflush(to);
   _setmode(_fileno(to), _O_BINARY);

@@ -27,6 +27,7 @@
 #include <random>
 
 #include "platform/files/host.hpp"
+#include "platform/i18n/i18n.hpp"
 
 namespace classbook::files::host {
 namespace {
@@ -186,9 +187,18 @@ std::wstring target_path(const Target& target) {
 // Opens the target's file itself (a link there is not followed but refused), a regular file
 // only.
 int open_regular(const Target& target, DWORD access, Handle& out) {
-  const HANDLE h = CreateFileW(target_path(target).c_str(), access, kShareAll, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const std::wstring path = target_path(target);
+  const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A directory refuses a file's opening as access denied: said as what it is.
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return noted(kAccessDenied, 0, Reason::Directory);
+    return dos_error(error);
+  }
   Handle file(as_native(h));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info))
@@ -305,11 +315,33 @@ int system_error_for(int dos_error) {
   return dos_error == kWriteFailed ? 0 : dos_error;
 }
 
+namespace {
+
+// The language of the program's own texts as Windows numbers languages; 0 (Windows' own
+// choice) when they are English or Windows does not know the language.
+LANGID language_of_texts() {
+  std::string name(i18n::language_in_use());
+  if (name.empty()) return 0;
+  std::replace(name.begin(), name.end(), '_', '-');
+  const std::wstring wide_name(name.begin(), name.end());  // a locale's name is ASCII
+  const LCID locale = LocaleNameToLCID(wide_name.c_str(), 0);
+  return locale == 0 ? 0 : LANGIDFROMLCID(locale);
+}
+
+}  // namespace
+
 std::string system_reason(int system_error) {
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(system_error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  constexpr DWORD kFlags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  // In the language of the words around it where Windows has its messages in it.
+  const LANGID language = language_of_texts();
+  DWORD n = language == 0 ? 0
+                          : FormatMessageW(kFlags, nullptr, static_cast<DWORD>(system_error),
+                                           language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0)
+    n = FormatMessageW(kFlags, nullptr, static_cast<DWORD>(system_error), 0,
+                       reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring_view said(text ? text : L"", n);
   // The system ends its words with a full stop and a line end; the stop's line has its own.
   while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' ' ||

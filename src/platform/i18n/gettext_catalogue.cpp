@@ -65,4 +65,17 @@ std::string_view translate_plural(std::string_view one, std::string_view many, u
   return found;
 }
 
+std::string_view language_in_use() {
+  use_the_users_language();
+  // The catalogue's header, the translation of "", names its language.
+  static const std::string language = [] {
+    const std::string_view header = dgettext(kDomain, "");
+    const std::size_t at = header.find("Language: ");
+    if (at == std::string_view::npos) return std::string();
+    const std::string_view rest = header.substr(at + 10);
+    return std::string(rest.substr(0, rest.find('\n')));
+  }();
+  return language;
+}
+
 }  // namespace classbook::i18n

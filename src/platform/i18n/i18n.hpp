@@ -31,6 +31,10 @@ std::string_view translate(std::string_view text);
 // and `many` otherwise; the language's own forms from the catalogue.
 std::string_view translate_plural(std::string_view one, std::string_view many, unsigned long n);
 
+// The language the texts are shown in, as a locale names it ("ru", "ru_RU"); "" when they
+// are shown as written. The host's own words (a system error's reason) are asked for in it.
+std::string_view language_in_use();
+
 }  // namespace classbook::i18n
 
 // The text in the user's language, where it is shown.

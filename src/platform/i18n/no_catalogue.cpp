@@ -15,4 +15,8 @@ std::string_view translate_plural(std::string_view one, std::string_view many, u
   return n == 1 ? one : many;
 }
 
+std::string_view language_in_use() {
+  return {};
+}
+
 }  // namespace classbook::i18n

@@ -124,6 +124,10 @@ void remove_file(const std::string& path) {
   ::unlink(path.c_str());
 }
 
+EditorChoice editor_choice() {
+  return EditorChoice::VisualEditorVi;
+}
+
 std::string editor_name() {
   const char* editor = std::getenv("VISUAL");
   if (!editor || !*editor) editor = std::getenv("EDITOR");

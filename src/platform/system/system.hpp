@@ -73,6 +73,11 @@ bool run_editor(const std::string& file);
 // Which editor run_editor starts, for messages.
 std::string editor_name();
 
+// Where run_editor looks for the editor, for the help to say: POSIX $VISUAL, $EDITOR, vi;
+// Windows %EDITOR%, Notepad.
+enum class EditorChoice { VisualEditorVi, EditorNotepad };
+EditorChoice editor_choice();
+
 // While one lives, what would end the program from outside (Ctrl-C, a hang-up, kill, the
 // console window closed) is held back, so that a record and its journal line are written
 // both or neither; an ending that came meanwhile takes effect when the last one goes.

@@ -230,6 +230,10 @@ void remove_file(const std::string& path) {
   DeleteFileW(wide(path).c_str());
 }
 
+EditorChoice editor_choice() {
+  return EditorChoice::EditorNotepad;
+}
+
 std::string editor_name() {
   return utf8(editor_command());
 }
