@@ -10,7 +10,8 @@
 // the terminal back. A save keeps every promise of the register's saves:
 //
 //   open the file's directory beneath the tree (links inside it followed, none leading out);
-//   open the directory's lock file and lock it; open the old file without following a link
+//   open the directory's lock file (no link, no FIFO waited on, a regular file only) and lock
+//   it; open the old file without following a link
 //   or waiting on a FIFO, refuse it unless it is a regular file, and read it; write the new
 //   content to a temporary file made with the old file's permission bits, fsync it, rename
 //   it over the file (or put a new file in place without replacing one), fsync the
@@ -185,8 +186,13 @@ static int save(char* path, long size, int created) {
   const char* name = split(path);
   const int dir = open_beneath(path, O_RDONLY | O_DIRECTORY);
   if (dir < 0) return 0;
-  const int lock = openat(dir, ".lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The lock file as the register's: never through a link, never waiting on a FIFO, and
+  // refused unless it is a regular file.
+  const int lock =
+      openat(dir, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (lock < 0) return 0;
+  struct stat lock_st;
+  if (fstat(lock, &lock_st) != 0 || !S_ISREG(lock_st.st_mode)) return 0;
   struct flock whole;
   memset(&whole, 0, sizeof whole);
   whole.l_type = F_WRLCK;

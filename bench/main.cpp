@@ -7,7 +7,7 @@
 // and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
-//                   [--bytes-out=FILE]
+//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR]
 //
 // It asserts nothing about speed: it measures, says which targets were met, and fails only
 // when the day itself did not run as written (the program ended early or not with 0).
@@ -65,6 +65,9 @@ double median(std::vector<double> v) {
 
 struct Programs {
   fs::path classbook, blankdata, floor, ncurses;
+  // The same floor linked as classbook is (shared C library, position-independent, bound at
+  // start): what linking so costs a start, beside the target's static floor. Empty if not built.
+  fs::path floor_dynamic;
 };
 
 // The data tree's files as the floor needs to know them: which exist, how large, and which
@@ -301,11 +304,11 @@ struct FirstFrameFloor {
   long peak_kib = 0, private_kib = 0;
 };
 
-FirstFrameFloor run_first_frame_floor(const Programs& programs, const std::string& frame,
+FirstFrameFloor run_first_frame_floor(const fs::path& floor, const std::string& frame,
                                       const fs::path& place) {
   if (frame.find('\0') != std::string::npos)
     throw std::runtime_error("the first frame holds a NUL byte");
-  PtyChild child({programs.floor.string(), "--first-frame", frame}, place, kColumns, kRows);
+  PtyChild child({floor.string(), "--first-frame", frame}, place, kColumns, kRows);
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error("the first-frame floor failed");
   FirstFrameFloor result{ms_between(child.started(), answered),
@@ -472,6 +475,7 @@ struct Round {
   DayResult day;
   FloorResult floor;
   FirstFrameFloor first_frame_floor;
+  FirstFrameFloor first_frame_dynamic;  // the same, linked dynamically (when built)
   KeyCost navigation, saves;
   double day_ratio = 0;
 };
@@ -514,12 +518,15 @@ int main(int argc, char** argv) {
   using namespace classbook::bench;
   if (argc < 7) {
     std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
-                 "[--trace] [--rounds=N] [--bytes-out=FILE]\n";
+                 "[--trace] [--rounds=N] [--bytes-out=FILE] [--floor-dynamic=FLOOR]\n";
     return 2;
   }
   try {
-    const Programs programs{fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]),
-                            fs::absolute(argv[4])};
+    Programs programs{fs::absolute(argv[1]),
+                      fs::absolute(argv[2]),
+                      fs::absolute(argv[3]),
+                      fs::absolute(argv[4]),
+                      {}};
     const Day day = read_day(argv[5]);
     const fs::path out_file = argv[6];
     bool trace = false;
@@ -530,6 +537,8 @@ int main(int argc, char** argv) {
       if (option == "--trace") trace = true;
       if (option.starts_with("--rounds=")) day_runs = std::max(1, std::stoi(option.substr(9)));
       if (option.starts_with("--bytes-out=")) bytes_file = option.substr(12);
+      if (option.starts_with("--floor-dynamic="))
+        programs.floor_dynamic = fs::absolute(option.substr(16));
     }
 
     // The day runs where temporary files go (a disk, as a school's tree would be) and, when
@@ -554,7 +563,10 @@ int main(int argc, char** argv) {
                                    std::to_string(r.day.exit_code));
         r.floor = run_floor(programs, day, r.day, floor_tree);
         r.first_frame_floor =
-            run_first_frame_floor(programs, r.day.steps.front().bytes, floor_place.path());
+            run_first_frame_floor(programs.floor, r.day.steps.front().bytes, floor_place.path());
+        if (!programs.floor_dynamic.empty())
+          r.first_frame_dynamic = run_first_frame_floor(
+              programs.floor_dynamic, r.day.steps.front().bytes, floor_place.path());
         r.navigation = key_cost(r.day, r.floor, [](const Step& s) { return s.navigation; });
         r.saves = key_cost(r.day, r.floor, [](const Step& s) { return !s.saves.empty(); });
         r.day_ratio = r.day.cpu_seconds / r.floor.cpu_seconds;
@@ -565,9 +577,11 @@ int main(int argc, char** argv) {
     const DayResult& d = by_place.front().front().day;  // the bytes are the same in every run
     if (!bytes_file.empty()) {
       // Every key's bytes after a line that names the step: two builds compare with diff.
+      // A navigation key is marked so, for counting its instructions (README).
       std::ofstream bytes(bytes_file, std::ios::binary);
       for (std::size_t i = 0; i < d.steps.size(); ++i)
-        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)\n"
+        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)"
+              << (d.steps[i].navigation ? " navigation" : "") << "\n"
               << d.steps[i].bytes;
     }
     const std::vector<std::size_t> ncurses = run_ncurses(programs, day, d);
@@ -653,8 +667,28 @@ int main(int argc, char** argv) {
           << " | ≤ 1.3 × floor | " << judged(first_ratio, 1.3) << " |\n"
           << "| CPU to the first frame (exec, start-up, the frame) | " << shown(start_cpu, 0, "µs")
           << " | the same static program " << shown(start_cpu_floor, 0, "µs")
-          << " | ≤ 1.3 × floor | " << judged(start_cpu_ratio, 1.3) << " |\n"
-          << "| peak private memory over the day (anonymous pages, at the key waits; " << all.size()
+          << " | ≤ 1.3 × floor | " << judged(start_cpu_ratio, 1.3) << " |\n";
+    if (!programs.floor_dynamic.empty()) {
+      const auto dynamic_ms =
+          spread_of(all, [](const Round& r) { return r.first_frame_dynamic.ms; });
+      const auto dynamic_cpu =
+          spread_of(all, [](const Round& r) { return r.first_frame_dynamic.cpu_us; });
+      const auto dynamic_ratio = spread_of(
+          all, [](const Round& r) { return r.first_frame_dynamic.ms / r.first_frame_floor.ms; });
+      const auto dynamic_cpu_ratio = spread_of(all, [](const Round& r) {
+        return r.first_frame_dynamic.cpu_us / r.first_frame_floor.cpu_us;
+      });
+      const auto ours_to_dynamic = spread_of(all, [](const Round& r) {
+        return r.day.steps.front().cpu_ns / 1e3 / r.first_frame_dynamic.cpu_us;
+      });
+      table << "| the same floor linked as classbook is (shared C library, PIE, bound at start): "
+               "start to the first frame; its CPU | "
+            << shown(dynamic_ms, 2, "ms") << "; " << shown(dynamic_cpu, 0, "µs")
+            << " | the static floor | | " << shown(dynamic_ratio, 2) << " ×; CPU "
+            << shown(dynamic_cpu_ratio, 2) << " × (classbook's CPU " << shown(ours_to_dynamic, 2)
+            << " × this one's) |\n";
+    }
+    table << "| peak private memory over the day (anonymous pages, at the key waits; " << all.size()
           << " rounds) | " << shown(private_day, 0, "KiB") << " | static floor program "
           << shown(private_floor, 0, "KiB") << " (first frame alone " << shown(private_ff, 0, "KiB")
           << ") | ≤ 256 KiB | " << verdict(private_day.median <= 256) << " |\n"

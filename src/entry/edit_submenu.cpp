@@ -22,11 +22,9 @@ void edit_submenu(Console& con, DataTree& tree) {
   // The sheet must exist already: saving never creates a sheet or its directories. When it
   // does not, a notice says so and the fields stay, to be corrected and saved again.
   const auto save = [&] {
-    if (const auto missing =
-            reg::missing_for_grades(tree, fields.class_name, fields.subject, fields.student))
+    if (const auto missing = reg::save_grades(tree, fields.class_name, fields.subject,
+                                              fields.student, fields.grades))
       menus::tell(con, *missing);
-    else
-      reg::append_grades(tree, fields.class_name, fields.subject, fields.student, fields.grades);
   };
   const menus::Entry entries[] = {
       {.label = "Внести изменения "_cp,

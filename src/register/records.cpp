@@ -100,15 +100,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where) {
-  const std::string dir = subject_dir_path(class_name, subject);
-  if (dir_exists(tree, dir)) return;
-  try {
-    files::make_dir(files_tree(tree), dir, where);
-  } catch (const runtime::Stop&) {
-    // Another register made it at the same moment, registering into the same subject: the
-    // directory is there, as wanted.
-    if (!dir_exists(tree, dir)) throw;
-  }
+  // One made by another register at the same moment, registering into the same subject, is
+  // there as wanted.
+  files::make_dir_unless_there(files_tree(tree), subject_dir_path(class_name, subject), where);
 }
 
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
@@ -120,13 +114,37 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
   f.close_file(where);
 }
 
+namespace {
+
+void write_grades(TextFile& sheet, std::string_view grades, const Where& where) {
+  sheet.write_char(' ');
+  sheet.write_text(grades);
+  sheet.close_file(where);
+}
+
+}  // namespace
+
 void append_grades(DataTree& tree, std::string_view class_name, std::string_view subject,
                    std::string_view student, std::string_view grades, Where where) {
   TextFile f(files_tree(tree));
   f.open_for_append(subject_sheet_path(class_name, subject, student), where);
-  f.write_char(' ');
-  f.write_text(grades);
-  f.close_file(where);
+  write_grades(f, grades, where);
+}
+
+std::optional<Missing> save_grades(DataTree& tree, std::string_view class_name,
+                                   std::string_view subject, std::string_view student,
+                                   std::string_view grades, Where where) {
+  if (!blank(class_name) && !blank(subject) && !blank(student)) {
+    TextFile f(files_tree(tree));
+    if (f.try_open_for_append(subject_sheet_path(class_name, subject, student), where)) {
+      write_grades(f, grades, where);
+      return std::nullopt;
+    }
+  }
+  if (auto missing = missing_for_grades(tree, class_name, subject, student, where)) return missing;
+  // The checks found the sheet the opening missed (made meanwhile): it takes the grades.
+  append_grades(tree, class_name, subject, student, grades, where);
+  return std::nullopt;
 }
 
 }  // namespace classbook::reg

@@ -220,6 +220,12 @@ void create_sheet(DataTree& tree, std::string_view class_name, std::string_view 
 void append_grades(DataTree& tree, std::string_view class_name, std::string_view subject,
                    std::string_view student, std::string_view grades,
                    Where where = Where::current());
+// The grade entry's save: what missing_for_grades tells, writing nothing, or else the grades
+// appended as append_grades appends them. The sheet's opening is the check that passes: only
+// when it finds no sheet is each place on the way looked at, to tell which is missing.
+std::optional<Missing> save_grades(DataTree& tree, std::string_view class_name,
+                                   std::string_view subject, std::string_view student,
+                                   std::string_view grades, Where where = Where::current());
 
 // ---- blankdata's files.
 

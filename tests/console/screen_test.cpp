@@ -239,6 +239,75 @@ TEST(Screen, RowVersionsMoveExactlyWhenARowChanges) {
   EXPECT_EQ(changed_rows(), "2 3 4 ");
 }
 
+// The frame writer skips a row whose look version it has sent: a row must never keep its
+// look version while one of its cells comes to look different. Random work on a screen, and
+// after each step every row that kept its version still looks as it did.
+TEST(Screen, LookVersionsMoveWheneverARowLooksDifferent) {
+  std::mt19937 random(11);
+  auto pick = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  auto looks_alike = [](const Cell& was, const Cell& now) {
+    const auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; };
+    if (was == now) return true;
+    if (!was.known || !now.known) return false;
+    if (blank(was.ch) && blank(now.ch)) return ((was.attr ^ now.attr) & 0x70) == 0;
+    return false;
+  };
+  Screen s;
+  int kept_while_changed = 0, kept = 0;
+  for (int step = 0; step < 4000; ++step) {
+    std::vector<Cell> before;
+    std::vector<std::uint32_t> looks;
+    for (int y = 1; y <= Screen::kHeight; ++y) {
+      looks.push_back(s.look_version(y));
+      for (int x = 1; x <= Screen::kWidth; ++x) before.push_back(s.cell(x, y));
+    }
+    switch (pick(0, 5)) {
+      case 0:  // the work area, or a window of a submenu
+        if (pick(0, 1)) {
+          s.set_window(1, 2, 80, 25);
+        } else {
+          const int x1 = pick(1, 80), y1 = pick(1, 25);
+          s.set_window(x1, y1, pick(x1, 80), pick(y1, 25));
+        }
+        break;
+      case 1:
+        s.clear_window();
+        break;
+      case 2:  // mostly the foreground alone, as the main loop's passes change it
+        pick(0, 3) ? s.set_foreground(pick(0, 31)) : s.set_background(pick(0, 7));
+        break;
+      case 3: {
+        std::string t;
+        for (int n = pick(0, 12); n > 0; --n) t += "  \xFF\0ab\r\n"[pick(0, 8)];
+        s.write_text(t);
+        break;
+      }
+      case 4:
+        s.write_char(static_cast<std::uint8_t>(pick(0, 1) ? ' ' : pick(0, 255)));
+        break;
+      default:
+        s.goto_xy(pick(1, 80), pick(1, 25));
+        break;
+    }
+    for (int y = 1; y <= Screen::kHeight; ++y) {
+      if (s.look_version(y) != looks[static_cast<std::size_t>(y - 1)]) continue;
+      bool changed = false;
+      for (int x = 1; x <= Screen::kWidth; ++x) {
+        const Cell& was = before[static_cast<std::size_t>((y - 1) * Screen::kWidth + (x - 1))];
+        ASSERT_TRUE(looks_alike(was, s.cell(x, y))) << "step " << step << " at " << x << "," << y;
+        changed = changed || !(was == s.cell(x, y));
+      }
+      ++kept;
+      kept_while_changed += changed;
+    }
+  }
+  // The point of the versions: rows cleared again in another foreground keep theirs.
+  EXPECT_GT(kept_while_changed, 0);
+  EXPECT_GT(kept, kept_while_changed);
+}
+
 TEST(Screen, ControlCharactersAct) {
   Screen s;
   s.set_window(1, 1, 10, 2);

@@ -126,10 +126,12 @@ TEST(Writing, AnAppendGoesOnTheFileAsItIsAtTheWrite) {
        [](TempTree& t) {
          std::ofstream(t.host("d/sheet.txt"), std::ios::app | std::ios::binary) << " 4";
        }},
+      // The opening holds the directory's lock to the write: only a writer of the same tree
+      // can put a new file there meanwhile.
       {"replaced",
        [](TempTree& t) {
-         t.file("d/new.tmp", "name\r\n 4");
-         std::filesystem::rename(t.host("d/new.tmp"), t.host("d/sheet.txt"));
+         const files::DirectoryLock held(t.tree(), "d");
+         files::replace_file(t.tree(), "d/sheet.txt", "name\r\n 4", held);
        }},
   };
   for (const Case& c : cases) {
@@ -143,6 +145,41 @@ TEST(Writing, AnAppendGoesOnTheFileAsItIsAtTheWrite) {
     f.close_file();
     EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 4 5");
   }
+}
+
+// Another program's write waits from the appending opening to its write, so that neither
+// record is lost: the file read at the opening is the file written.
+TEST(Writing, AnAppendHoldsTheLockFromItsOpening) {
+  TempTree t;
+  t.file("d/sheet.txt", "name\r\n");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ::alarm(20);
+  const pid_t appender = ::fork();
+  ASSERT_GE(appender, 0);
+  if (appender == 0) {
+    files::DataTree its(t.root());
+    files::TextFile f(its);
+    f.open_for_append("d\\sheet.txt");
+    f.write_text(" 5");
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], "!", 1);
+    ::usleep(200 * 1000);
+    f.close_file();
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  files::TextFile g(t.tree());
+  g.open_for_append("d\\sheet.txt");
+  g.write_text(" 4");
+  g.close_file();
+  int status = 0;
+  ::waitpid(appender, &status, 0);
+  ::alarm(0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(t.raw("d/sheet.txt"), "name\r\n 5 4");
 }
 
 }  // namespace

@@ -26,5 +26,5 @@ wait_row 25 '^PROMPT$'
 wait_row 23 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'
 # Below it, what failed in words: the operation, the file as the register named it, and
 # the C library's reason.
-wait_row 24 "^Could not open '5А\\\\физика\\\\Иванов.txt': it is a directory\.$"
+wait_row 24 "^Could not add to '5А\\\\физика\\\\Иванов.txt': Is a directory\.$"
 echo PASS

@@ -43,7 +43,7 @@ wait_row 25 '^PROMPT$'
 wait_row 23 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'
 # Below it, what failed in words: the operation, the sheet as the register named it and the
 # reason.
-wait_row 24 "^Could not open '5А\\\\физика\\\\Иванов\.txt': it is a directory\.$"
+wait_row 24 "^Could not add to '5А\\\\физика\\\\Иванов\.txt': it is a directory\.$"
 
 next_round
 RUN_WITH="env LANGUAGE=ru wine"
@@ -54,5 +54,5 @@ keys Space
 save_grades 5А Иванов физика 5
 wait_exit 5
 wait_row 23 '^Runtime error 005 at src/entry/[a-z_]+\.cpp:[0-9]+\.$'
-wait_row 24 '^Не удалось открыть «5А\\физика\\Иванов\.txt»: это каталог\.$'
+wait_row 24 '^Не удалось дописать «5А\\физика\\Иванов\.txt»: это каталог\.$'
 echo PASS

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/cp866/cp866.hpp"
@@ -81,11 +80,14 @@ bool locale_is_utf8_by_name(std::string_view name) {
   if (dot == std::string_view::npos) return false;
   std::string_view codeset = name.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
-  // The C library's own normalisation: letters in lower case, digits, nothing else.
+  // The C library's own normalisation: letters in lower case, digits, nothing else (ASCII,
+  // as the C locale the program still runs in has it; no look at the C library's tables).
   std::string normal;
   for (char c : codeset)
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      normal += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))
+      normal += c;
+    else if (c >= 'A' && c <= 'Z')
+      normal += static_cast<char>(c - 'A' + 'a');
   return normal == "utf8";
 }
 

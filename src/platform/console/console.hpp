@@ -85,21 +85,26 @@ class Screen {
   // Grows whenever a cell of row y (1-based) takes a new value, and only then: a reader who
   // remembers it knows the row is as it was without looking at its cells.
   std::uint32_t row_version(int y) const { return row_versions_[y - 1]; }
+  // Grows whenever a cell of row y comes to look different on the terminal (a blank shows
+  // only its background), and only then: a row cleared again in another foreground keeps it.
+  // (It may grow where the look stayed; it never stays where the look changed.)
+  std::uint32_t look_version(int y) const { return look_versions_[y - 1]; }
 
  private:
   void line_feed();
   void scroll_up();
   Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
-  // Sets a cell, counting a change of its row only when the value differs.
-  void put(int x, int y, Cell value) {
-    Cell& cell = at(x, y);
-    if (cell == value) return;
-    cell = value;
-    ++row_versions_[y - 1];
-  }
+  // Sets a cell, counting a change of its row only when the value differs, and of its look
+  // only when it looks different.
+  void put(int x, int y, Cell value);
 
   std::array<Cell, kWidth * kHeight> cells_{};
   std::array<std::uint32_t, kHeight> row_versions_{};
+  std::array<std::uint32_t, kHeight> look_versions_{};
+  // For a row that clear_window made whole blanks and nothing wrote since: their attribute;
+  // else kNotBlankRow.
+  static constexpr std::int16_t kNotBlankRow = -1;
+  std::array<std::int16_t, kHeight> blank_row_attr_;
   Window window_;
   int cx_ = 1, cy_ = 1;
   Attribute attr_;

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/console/cell_look.hpp"
 #include "platform/console/frame_writer.hpp"
 #include "platform/console/never_written.hpp"
 
@@ -29,71 +30,11 @@ namespace classbook::console {
 namespace {
 
 constexpr char kEscByte = '\x1b';
-constexpr Attribute kForeground = 0x0F, kBackground = 0x70, kBlink = 0x80;
+constexpr Attribute kForeground = kForegroundBits, kBackground = kBackgroundBits,
+                    kBlink = kBlinkBit;
 
 // ANSI colour number of each DOS colour 0-7 (DOS puts blue at 1, ANSI red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Space, NUL and the no-break space all show as an empty cell in its background.
-constexpr bool is_blank(std::uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 0xFF;
-}
-
-// Whether a terminal cell that shows `shown` already looks as `wanted` should. The record
-// holds model cells, so a cell left as it was is the same value: that is asked first.
-inline bool looks_same(const Cell& shown, const Cell& wanted) {
-  if (shown == wanted) return true;
-  if (!wanted.known) return true;  // never written: the terminal keeps what it had
-  if (!shown.known) return false;
-  if (is_blank(wanted.ch))
-    return is_blank(shown.ch) && ((shown.attr ^ wanted.attr) & kBackground) == 0;
-  return shown.ch == wanted.ch && shown.attr == wanted.attr;
-}
-
-// Rows compared eight bytes at a time: 80 cells of three bytes are 30 words, and the cells
-// fall on the same places in every third word. For each of the three places, a word with
-// the bits of the cells' foreground and blink, and one with their characters' bits.
-using Word = std::uint64_t;
-struct WordMasks {
-  std::array<Word, 3> colour{}, character{}, spaces{};
-};
-constexpr std::size_t kCellsPerGroup = 3 * sizeof(Word) / sizeof(Cell);  // 8 cells, 3 words
-static_assert(Screen::kWidth % kCellsPerGroup == 0);
-
-WordMasks make_word_masks() {
-  auto words = [](Cell c) {
-    std::array<Cell, kCellsPerGroup> cells;
-    cells.fill(c);
-    std::array<Word, 3> w;
-    std::memcpy(w.data(), cells.data(), sizeof w);
-    return w;
-  };
-  return {words({0, kForeground | kBlink, false}), words({0xFF, 0, false}), words({' ', 0, false})};
-}
-const WordMasks kWordMasks = make_word_masks();
-
-// True when two rows surely look alike: they differ at most in the foreground or blink of
-// cells in groups of eight that hold only spaces, and cells keep whether they are known. (A false
-// answer means only that the rows must be looked at cell by cell.) This is the case of a work area
-// cleared again in other colours.
-bool rows_surely_look_alike(const Cell* a, const Cell* b) {
-  constexpr std::size_t kWords = Screen::kWidth * sizeof(Cell) / sizeof(Word);
-  std::array<Word, kWords> wa, wb;
-  std::memcpy(wa.data(), a, sizeof wa);
-  std::memcpy(wb.data(), b, sizeof wb);
-  // A cell's character and attribute may sit in two words, but never in two groups of three.
-  for (std::size_t i = 0; i < kWords; i += 3) {
-    Word differs = 0, not_spaces = 0;
-    for (std::size_t k = 0; k < 3; ++k) {
-      const Word d = wa[i + k] ^ wb[i + k];
-      if (d & ~kWordMasks.colour[k]) return false;
-      differs |= d;
-      not_spaces |= (wa[i + k] & kWordMasks.character[k]) ^ kWordMasks.spaces[k];
-    }
-    if (differs && not_spaces) return false;
-  }
-  return true;
-}
 
 int foreground_code(Attribute attr) {
   const int fg = attr & kForeground;
@@ -169,10 +110,7 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 }  // namespace
 
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
-    : terminal_(terminal),
-      charset_(std::move(charset)),
-      shown_(never_written_screen()),
-      other_look_(never_written_screen()) {
+    : terminal_(terminal), charset_(std::move(charset)), shown_(never_written_screen()) {
   // A full repaint is the largest frame; its room is taken once.
   out_.make_room(16384);
 }
@@ -423,7 +361,7 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   const Cell* row = &screen.cell(1, y);
   constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
   Cell* record = &shown(1, y);
-  Cell* other = &other_look_[static_cast<std::size_t>((y - 1) * Screen::kWidth)];
+  std::uint8_t* other = &other_look_[static_cast<std::size_t>(y - 1) * kRowBytes];
   const std::uint32_t bit = 1u << (y - 1);
   // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
   // main loop clears the work area in the colours the last entry left, which alternate from
@@ -472,8 +410,9 @@ std::string_view FrameWriter::frame(const Screen& screen) {
   out_.clear();
   for (int y = 1; y <= Screen::kHeight; ++y) {
     const std::uint32_t bit = 1u << (y - 1);
-    const std::uint32_t version = screen.row_version(y);
-    // A row the model has not changed since it was sent is as the terminal shows it.
+    const std::uint32_t version = screen.look_version(y);
+    // A row whose look the model has not changed since it was sent is as the terminal shows
+    // it, whatever its cells now hold: the record keeps the spelling that was sent.
     if (!(rows_unsent_ & bit) && rows_sent_[static_cast<std::size_t>(y - 1)] == version) continue;
     write_row(screen, y);
     rows_sent_[static_cast<std::size_t>(y - 1)] = version;

@@ -114,10 +114,12 @@ class FrameWriter {
   // What each cell shows, as the model cell it was brought up to (see frame_writer.cpp).
   std::array<Cell, Screen::kWidth * Screen::kHeight> shown_{};
   // For the rows whose bit is set: another model row that looks exactly as the record's.
-  std::array<Cell, Screen::kWidth * Screen::kHeight> other_look_{};
+  // The other rows' cells are never read, so they are left as they come (no pages touched
+  // for them at start).
+  std::uint8_t other_look_[sizeof(Cell) * Screen::kWidth * Screen::kHeight];
   std::uint32_t other_look_valid_ = 0;
-  // The row versions of the model as last sent; a row whose bit is set in rows_unsent_ is
-  // looked at whatever its version (after invalidate()).
+  // The rows' look versions in the model as last sent; a row whose bit is set in
+  // rows_unsent_ is looked at whatever its version (after invalidate()).
   std::array<std::uint32_t, Screen::kHeight> rows_sent_{};
   std::uint32_t rows_unsent_ = ~0u;
   FrameBytes out_;  // the frame being made; its room is kept from frame to frame

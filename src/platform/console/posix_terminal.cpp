@@ -28,7 +28,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -63,7 +62,17 @@ int g_input_flags = 0;                               // standard input's status 
 termios g_saved_termios{};                           // the terminal as found
 termios g_raw_termios{};                             // the terminal as the program runs it
 volatile std::sig_atomic_t g_raw = 0;                // raw mode is on (and SIGCONT may restore it)
-struct sigaction g_before[NSIG];                     // each handled signal's action before ours
+// Each handled signal's action before ours. After exec every signal is at its default or
+// ignored, and an ignored one keeps no handler of ours, so the table is written only for
+// the rare signal found with a handler (a sanitizer's): the rest are known to be at their
+// default, and the table's pages are never touched at start.
+struct sigaction g_before[NSIG];
+bool g_before_recorded[NSIG] = {};  // g_before[signo] holds the action; else the default
+
+const struct sigaction* action_before(int signo) {
+  static const struct sigaction kDefaultAction {};  // SIG_DFL, no flags, an empty mask
+  return g_before_recorded[signo] ? &g_before[signo] : &kDefaultAction;
+}
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -132,7 +141,7 @@ void emergency_restore() {
 // Lets `signo` take effect now with the action it had before ours (the default, which ends
 // or stops the process, or a sanitizer's report).
 void raise_as_before(int signo) {
-  sigaction(signo, &g_before[signo], nullptr);
+  sigaction(signo, action_before(signo), nullptr);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signo);
@@ -273,7 +282,20 @@ struct PosixTerminal::State {
   Clock::time_point last_byte;  // when bytes the decoder holds came
   bool too_small = false;       // the size notice stands instead of the screen
   bool restored = false;
-  std::vector<std::function<void()>> undo;  // run last to first by restore()
+
+  // What install() changed, for restore() to put back: a record rather than a list of
+  // closures, so that the start allocates nothing for it.
+  struct Installed {
+    bool input_flags = false;  // standard input's status flags changed: found_flags
+    int found_flags = 0;
+    bool wake_pipe = false;
+    bool handled[NSIG] = {};         // the signals whose action is ours, the action before it kept
+    bool file_size_ignored = false;  // SIGXFSZ ignored: xfsz_before
+    struct sigaction xfsz_before {};
+    bool raw = false;  // raw mode on: found_termios
+    termios found_termios{};
+    bool any = false;  // something was changed at all
+  } installed;
 
   // Turns the terminal's new size into a repaint or into the size notice.
   void check_size() {
@@ -386,15 +408,27 @@ struct PosixTerminal::State {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    if (sigaction(signo, &action, &g_before[signo]) != 0) {
+    handle(signo, action, may_be_reserved);
+  }
+
+  void handle(int signo, const struct sigaction& action, bool may_be_reserved = false) {
+    struct sigaction before;
+    if (sigaction(signo, &action, &before) != 0) {
       if (may_be_reserved && errno == EINVAL) return;
       fail("sigaction");
     }
-    if (g_before[signo].sa_handler == SIG_IGN && !is_program_fault(signo)) {
-      if (sigaction(signo, &g_before[signo], nullptr) != 0) fail("sigaction");
+    if (before.sa_handler == SIG_IGN && !is_program_fault(signo)) {
+      if (sigaction(signo, &before, nullptr) != 0) fail("sigaction");
       return;
     }
-    undo.push_back([signo] { sigaction(signo, &g_before[signo], nullptr); });
+    remember_before(signo, before);
+    installed.handled[signo] = installed.any = true;
+  }
+
+  static void remember_before(int signo, const struct sigaction& before) {
+    const bool is_default = before.sa_handler == SIG_DFL && (before.sa_flags & SA_SIGINFO) == 0;
+    if (!is_default) g_before[signo] = before;
+    g_before_recorded[signo] = !is_default;
   }
 
   void install_fatal_and_job_control() {
@@ -408,9 +442,8 @@ struct PosixTerminal::State {
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    if (sigaction(SIGXFSZ, &ignore, &before) != 0) fail("sigaction");
-    undo.push_back([before] { sigaction(SIGXFSZ, &before, nullptr); });
+    if (sigaction(SIGXFSZ, &ignore, &installed.xfsz_before) != 0) fail("sigaction");
+    installed.file_size_ignored = installed.any = true;
   }
 
   // Saves the terminal, installs the handlers and enters raw mode, recording the undo of
@@ -423,15 +456,14 @@ struct PosixTerminal::State {
     if (found_flags < 0) fail("fcntl");
     // Standard input may arrive non-blocking (a parent left it so): the key wait blocks.
     g_input_flags = found_flags & ~O_NONBLOCK;
-    if (fcntl(STDIN_FILENO, F_SETFL, g_input_flags) != 0) fail("fcntl");
-    undo.push_back([found_flags] { fcntl(STDIN_FILENO, F_SETFL, found_flags); });
+    if (g_input_flags != found_flags) {
+      if (fcntl(STDIN_FILENO, F_SETFL, g_input_flags) != 0) fail("fcntl");
+      installed.found_flags = found_flags;
+      installed.input_flags = installed.any = true;
+    }
 
     if (pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) fail("pipe2");
-    undo.push_back([] {
-      close(g_wake_pipe[0]);
-      close(g_wake_pipe[1]);
-      g_wake_pipe[0] = g_wake_pipe[1] = -1;
-    });
+    installed.wake_pipe = installed.any = true;
 
     g_end_signal = 0;
     g_resized = 1;  // the size is checked at the first wait as after a resize
@@ -439,9 +471,10 @@ struct PosixTerminal::State {
     flag_action.sa_handler = on_flag_signal;
     flag_action.sa_mask = flag_signals();
     for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) {
-      struct sigaction before {};
+      struct sigaction before;
       if (sigaction(signo, &flag_action, &before) != 0) fail("sigaction");
-      undo.push_back([signo, before] { sigaction(signo, &before, nullptr); });
+      remember_before(signo, before);
+      installed.handled[signo] = installed.any = true;
     }
 
     // Raw mode is what SIGCONT puts back, so it is known before those handlers go in.
@@ -469,10 +502,26 @@ struct PosixTerminal::State {
     while (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0)
       if (errno != EINTR) fail("tcsetattr");
     g_raw = 1;
-    undo.push_back([found] {
+    installed.found_termios = found;
+    installed.raw = installed.any = true;
+  }
+
+  // Undoes what install() did, last step first.
+  void uninstall() {
+    if (installed.raw) {
       g_raw = 0;
-      tcsetattr(STDIN_FILENO, TCSADRAIN, &found);
-    });
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &installed.found_termios);
+    }
+    if (installed.file_size_ignored) sigaction(SIGXFSZ, &installed.xfsz_before, nullptr);
+    for (int signo = NSIG - 1; signo > 0; --signo)
+      if (installed.handled[signo]) sigaction(signo, action_before(signo), nullptr);
+    if (installed.wake_pipe) {
+      close(g_wake_pipe[0]);
+      close(g_wake_pipe[1]);
+      g_wake_pipe[0] = g_wake_pipe[1] = -1;
+    }
+    if (installed.input_flags) fcntl(STDIN_FILENO, F_SETFL, installed.found_flags);
+    installed = Installed{};
   }
 };
 
@@ -521,12 +570,8 @@ void PosixTerminal::restore() {
   s.restored = true;
   // The last frame went out with the caller's show(); what is left is to leave the screen
   // as drawn with the cursor below it, then undo the installation in reverse.
-  if (!s.undo.empty()) write_all(kLeaveSequence);
-  while (!s.undo.empty()) {
-    const auto step = std::move(s.undo.back());
-    s.undo.pop_back();
-    step();
-  }
+  if (s.installed.any) write_all(kLeaveSequence);
+  s.uninstall();
 }
 
 }  // namespace classbook::console

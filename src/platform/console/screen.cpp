@@ -6,18 +6,18 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/console/cell_look.hpp"
 #include "platform/console/console.hpp"
 #include "platform/console/never_written.hpp"
 
 namespace classbook::console {
 
-// Rows are compared as bytes, which needs cells without padding.
-static_assert(std::has_unique_object_representations_v<Cell>);
-
 Screen::Screen(Attribute start_attribute)
     : cells_(never_written_screen()),
       attr_(static_cast<Attribute>(start_attribute & 0x7F)),
-      start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {}
+      start_attr_(static_cast<Attribute>(start_attribute & 0x7F)) {
+  blank_row_attr_.fill(kNotBlankRow);
+}
 
 void Screen::set_window(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= kWidth && 1 <= y1 && y1 <= y2 && y2 <= kHeight)) return;
@@ -25,17 +25,39 @@ void Screen::set_window(int x1, int y1, int x2, int y2) {
   cx_ = cy_ = 1;
 }
 
+void Screen::put(int x, int y, Cell value) {
+  Cell& cell = at(x, y);
+  if (cell == value) return;
+  const auto row = static_cast<std::size_t>(y - 1);
+  if (!looks_same(cell, value)) ++look_versions_[row];
+  cell = value;
+  ++row_versions_[row];
+  blank_row_attr_[row] = kNotBlankRow;
+}
+
 // The menus clear the work area at every pass, mostly over blanks that are there already:
-// each row of the window is first compared whole with the blanks it is to hold.
+// each row of the window is first compared whole with the blanks it is to hold. The main
+// loop clears it in the foreground the last label left, which alternates from pass to pass:
+// a whole row that was left blank by the last clear, in the same background, looks the same
+// afterwards and keeps its look version.
 void Screen::clear_window() {
   std::array<Cell, kWidth> blanks;
   const std::size_t width = static_cast<std::size_t>(window_.width());
   std::fill_n(blanks.begin(), width, Cell{' ', attr_, true});
+  const bool whole_rows = width == kWidth;
   for (int y = window_.y1; y <= window_.y2; ++y) {
     Cell* row = &at(window_.x1, y);
-    if (std::memcmp(row, blanks.data(), width * sizeof(Cell)) == 0) continue;
+    const auto row_index = static_cast<std::size_t>(y - 1);
+    const std::int16_t was_blank_in = blank_row_attr_[row_index];
+    blank_row_attr_[row_index] = whole_rows ? attr_ : kNotBlankRow;
+    if (was_blank_in == attr_) continue;
+    if (was_blank_in == kNotBlankRow && std::memcmp(row, blanks.data(), width * sizeof(Cell)) == 0)
+      continue;
+    const bool same_look = whole_rows && was_blank_in != kNotBlankRow &&
+                           ((was_blank_in ^ attr_) & kBackgroundBits) == 0;
+    if (!same_look) ++look_versions_[row_index];
     std::copy_n(blanks.begin(), width, row);
-    ++row_versions_[static_cast<std::size_t>(y - 1)];
+    ++row_versions_[row_index];
   }
   cx_ = cy_ = 1;
 }
@@ -110,6 +132,9 @@ void Screen::write_char(std::uint8_t c) {
   }
 }
 
+// CR, LF, BS and BEL, as bits.
+constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 7;
+
 // The menus write their labels and lines a text at a time: the characters that stop short
 // of the window's last column and do not act (CR, LF, BS, BEL) go straight into the row;
 // the rest, and the last column with its wrap, go through write_char.
@@ -121,17 +146,26 @@ void Screen::write_text(std::string_view s) {
       const int y = cursor_screen_y();
       Cell* cells = &at(cursor_screen_x(), y);
       const std::size_t n = std::min(static_cast<std::size_t>(room), s.size() - i);
+      // (The attribute is held in a local: the stores into cells could alias the member.)
+      const Attribute attr = attr_;
+      const char* text = s.data() + i;
       std::size_t k = 0;
-      bool changed = false;
+      bool changed = false, look_changed = false;
       for (; k < n; ++k) {
-        const auto c = static_cast<std::uint8_t>(s[i + k]);
-        if (c == 13 || c == 10 || c == 8 || c == 7) break;
-        const Cell value{c, attr_, true};
-        if (cells[k] == value) continue;
-        cells[k] = value;
+        const auto c = static_cast<std::uint8_t>(text[k]);
+        if (c < 32 && ((1u << c) & kActingControls) != 0) break;
+        Cell& cell = cells[k];
+        if (cell.ch == c && cell.attr == attr && cell.known) continue;
+        const Cell value{c, attr, true};
+        look_changed = look_changed || !looks_same(cell, value);
+        cell = value;
         changed = true;
       }
-      if (changed) ++row_versions_[static_cast<std::size_t>(y - 1)];
+      if (changed) {
+        ++row_versions_[static_cast<std::size_t>(y - 1)];
+        blank_row_attr_[static_cast<std::size_t>(y - 1)] = kNotBlankRow;
+      }
+      if (look_changed) ++look_versions_[static_cast<std::size_t>(y - 1)];
       cx_ += static_cast<int>(k);
       i += k;
       if (i == s.size()) break;

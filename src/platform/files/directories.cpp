@@ -55,17 +55,40 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
   stop_on(tree.host().remove_file(target), Operation::Erase, path, where);
 }
 
-void make_dir(DataTree& tree, std::string_view path, Where where) {
+namespace {
+
+// Makes the directory the path names, unless `keep_one` and a directory is there already:
+// one look-up decides. The new name is put on disk with its parent, as a saved file's is, so
+// that what is saved in it later survives a power cut with it. True when it was made.
+bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, const Where& where) {
   host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::ForCreation, kDirectoryPathLength);
   if (!found.path) stop_on(found.error, Operation::MakeDir, path, where);
-  if (found.found) {  // the name is taken
-    host::noted(kAccessDenied, EEXIST);
+  if (found.found) {
+    if (keep_one && found.directory) return false;
+    host::noted(kAccessDenied, EEXIST);  // the name is taken
     stop_on(kAccessDenied, Operation::MakeDir, path, where);
   }
   host::Target target;
   stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
-  stop_on(tree.host().make_directory(target), Operation::MakeDir, path, where);
+  if (const int error = tree.host().make_directory(target)) {
+    // Made by another writer at the same moment: there, as wanted.
+    if (keep_one && tree.host().kind_at(target) == host::Kind::Directory) return false;
+    stop_on(error, Operation::MakeDir, path, where);
+  }
+  stop_on(tree.host().sync_directory(target), Operation::MakeDir, path, where);
+  tree.opened()->made.insert(*found.path);
+  return true;
+}
+
+}  // namespace
+
+void make_dir(DataTree& tree, std::string_view path, Where where) {
+  make_dir_at(tree, path, false, where);
+}
+
+bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where) {
+  return make_dir_at(tree, path, true, where);
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {

@@ -116,6 +116,9 @@ class TextFile {
   // stays open, to be read; a created one is closed again. Nothing is open after a failure.
   bool try_open_for_reading(std::string_view path);
   bool try_create_or_truncate(std::string_view path);
+  // open_for_append, but false when nothing stands at the path (as would_open_for_append
+  // tells it), nothing open then; any other failure is the opening's stop.
+  bool try_open_for_append(std::string_view path, Where where = Where::current());
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
   // before it writes: true when the opening would succeed, false when nothing stands at the
@@ -135,11 +138,11 @@ class TextFile {
   struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode, to be written or only for its checks; 0 or the error number.
   // The file is closed on failure.
-  int open_as(Mode mode, std::string_view path, bool to_write = true);
+  detail::Failure open_as(Mode mode, std::string_view path, bool to_write = true);
   void open_or_stop(Mode mode, std::string_view path, const Where& where);
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
-  int open_writer(Mode mode, std::string_view path);
+  detail::Failure open_writer(Mode mode, std::string_view path);
   int check_writer(Mode mode, std::string_view path);  // what open_writer checks, opening nothing
   // close_file's work in a writing mode, `then` under the lock once it is done
   detail::Failure write_out(const std::function<void()>& then = {});
@@ -167,6 +170,9 @@ class TextFile {
 
 void erase_file(DataTree& tree, std::string_view path, Where where = Where::current());
 void make_dir(DataTree& tree, std::string_view path, Where where = Where::current());
+// make_dir, but a directory there already (or made meanwhile by another writer) is kept:
+// false then, true when this made it.
+bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where = Where::current());
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);

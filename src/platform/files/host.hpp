@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,8 +106,11 @@ struct Target {
   bool facts_known = false;
   std::uint32_t mode = 0, owner = 0, group = 0;
   // Which file open_for_update opened (the device and the file number), to be told apart
-  // from one renamed over it since.
-  std::uint64_t device = 0, number = 0;
+  // from one renamed over it since, and its size then.
+  std::uint64_t device = 0, number = 0, size = 0;
+  // open_for_update opened it while the caller held its directory's lock, and the lock has
+  // been held since: it is the file there still, as open_for_update found it.
+  bool opened_under_lock = false;
 };
 
 // A result beside the error numbers: another open of the lock holds it.
@@ -174,8 +178,9 @@ class Host {
   virtual int locate_for_update(Native root, const std::string& path, Target& out,
                                 Handle& file) = 0;
   // Under the directory's lock, the whole content of the file the target names now: read
-  // from `opened` (open_for_update's, not read since) when that is still the file there, else
-  // opened anew. Its permissions and owner are kept in the target for the commit.
+  // from `opened` (open_for_update's, not read since) when that is still the file there (at
+  // once when it was opened under the lock), else opened anew. Its permissions and owner are
+  // kept in the target for the commit.
   virtual int read_current(Target& target, Native opened, std::string& content) = 0;
 
   // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made
@@ -292,15 +297,24 @@ std::string system_reason(int system_error);
 
 namespace classbook::files {
 
-// The root as the file host holds it open, shared by copies of the DataTree, and the
-// directories' locks its writers hold and have cleaned up after, by the lock file's identity
-// (and the held ones by the directory's host path too, so that a write under a hold finds it
-// without a look at the lock file).
+// The root as the file host holds it open, shared by copies of the DataTree, the directories'
+// locks its writers hold, and the lock files it has cleaned up after (by identity).
 struct DataTree::Opened {
+  // One directory's lock as the tree holds it, by the directory's host path: a write under a
+  // hold finds it there without a look at the lock file, and every hold that shares it (the
+  // same path, or another path to the same lock file) keeps it until the last one goes.
+  struct Hold {
+    host::Handle file;
+    std::string identity;  // the lock file's (host::Host::identity); empty when unknown
+    int holders = 0;
+    std::uint64_t joined = 0;  // how often a hold came to share it: each may have written
+  };
   host::Handle root;
-  std::set<std::string> held;
-  std::set<std::string> held_dirs;
+  std::map<std::string, Hold> holds;
   std::set<std::string> cleaned;
+  // The directories the tree made, by host path: no writer cut short can have left a
+  // temporary file in one before it was made, so its first lock need not look for any.
+  std::set<std::string> made;
 };
 
 // The open root of the tree, opened at its first use; 0 or the error number.

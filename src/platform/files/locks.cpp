@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace classbook::files {
 namespace {
@@ -66,27 +67,29 @@ HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
   if (this != &other) {
     release();
     tree_ = std::move(other.tree_);
-    identity_ = std::move(other.identity_);
     dir_path_ = std::move(other.dir_path_);
-    file_ = std::move(other.file_);
+    took_it_ = std::exchange(other.took_it_, false);
   }
   return *this;
 }
 
 void HeldLock::release() {
-  if (tree_ && !identity_.empty()) {
-    tree_->held.erase(identity_);
-    tree_->held_dirs.erase(dir_path_);
+  if (tree_) {
+    const auto hold = tree_->holds.find(dir_path_);
+    if (hold != tree_->holds.end() && --hold->second.holders == 0) tree_->holds.erase(hold);
   }
-  file_.reset();
   tree_.reset();
-  identity_.clear();
   dir_path_.clear();
+  took_it_ = false;
+}
+
+std::uint64_t HeldLock::joined() const {
+  return tree_ ? tree_->holds.at(dir_path_).joined : 0;
 }
 
 bool holds_directory(const DataTree& tree, const std::string& dir_path) {
   const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
-  return opened && opened->held_dirs.contains(dir_path);
+  return opened && opened->holds.contains(dir_path);
 }
 
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
@@ -94,9 +97,18 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::shared_ptr<DataTree::Opened> opened = tree.opened();
+  // `out` becomes one more holder of the tree's hold by that key.
+  const auto share = [&](const std::string& key) {
+    DataTree::Opened::Hold& hold = opened->holds.at(key);
+    if (hold.holders++ > 0) ++hold.joined;
+    HeldLock sharing;
+    sharing.tree_ = opened;
+    sharing.dir_path_ = key;
+    out = std::move(sharing);
+  };
   // A lock this tree holds already: the writes under it go on.
-  if (opened->held_dirs.contains(dir_path)) {
-    out = HeldLock();
+  if (opened->holds.contains(dir_path)) {
+    share(dir_path);
     return {};
   }
   host::Handle file;
@@ -104,25 +116,23 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   std::string identity;
   if (const int error = tree.host().open_lock(dir, file, reason, identity))
     return {error, Operation::Lock, lock_path(dir_path), reason};
-  if (!identity.empty() && opened->held.contains(identity)) {
-    out = HeldLock();
-    return {};
-  }
+  // The same lock file by another path (a link to the directory).
+  if (!identity.empty())
+    for (const auto& [key, hold] : opened->holds)
+      if (hold.identity == identity) {
+        share(key);
+        return {};
+      }
   int error = tree.host().lock(file.get(), false);
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
   // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  if (!identity.empty() && opened->cleaned.insert(identity).second)
+  if (opened->cleaned.insert(identity.empty() ? dir_path : identity).second &&
+      !opened->made.contains(dir_path))
     tree.host().remove_temporaries(dir);
-  out = HeldLock();
-  out.tree_ = std::move(opened);
-  if (!identity.empty()) {
-    out.tree_->held.insert(identity);
-    out.tree_->held_dirs.insert(dir_path);
-    out.dir_path_ = dir_path;
-  }
-  out.identity_ = std::move(identity);
-  out.file_ = std::move(file);
+  opened->holds[dir_path] = {std::move(file), std::move(identity), 0};
+  share(dir_path);
+  out.took_it_ = true;
   return {};
 }
 

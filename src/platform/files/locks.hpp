@@ -13,24 +13,29 @@
 
 namespace classbook::files {
 
-// A directory's lock as one writer holds it: released when this goes, unless the tree held
-// it already before (then the outer hold keeps it).
+// A directory's lock as one writer holds it: released when this goes, unless another hold of
+// the same tree shares it (then the last of them to go releases it).
 class HeldLock {
  public:
   HeldLock() = default;
   ~HeldLock();
-  HeldLock(HeldLock&& other) noexcept = default;
+  HeldLock(HeldLock&& other) noexcept { *this = std::move(other); }
   HeldLock& operator=(HeldLock&& other) noexcept;
+  bool holds() const { return tree_ != nullptr; }
+  // Whether this hold took the lock itself, rather than sharing one the tree held already;
+  // and how many holds came to share it since it was taken. While a hold that took the lock
+  // sees that number stay the same, no other writer has written in the directory.
+  bool took_it() const { return took_it_; }
+  std::uint64_t joined() const;
 
  private:
   friend detail::Failure lock_directory(const DataTree&, host::Native, const std::string&,
                                         HeldLock&);
   void release();
 
-  std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among
-  std::string identity_;                    // empty when this hold is an outer one's
-  std::string dir_path_;                    // the directory's host path, while held
-  host::Handle file_;
+  std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among, while it holds
+  std::string dir_path_;                    // the hold's key there: the directory's host path
+  bool took_it_ = false;
 };
 
 // Takes the writers' lock of the open directory `dir` (`dir_path`, its host path, names the

@@ -595,6 +595,9 @@ int PosixHost::open_for_update(Target& target, Handle& out) {
   out.reset(fd);
   target.device = st.st_dev;
   target.number = st.st_ino;
+  target.size = static_cast<std::uint64_t>(st.st_size);
+  // What the commit keeps of it, should it be read under the lock without another look.
+  keep_facts(target, st);
   return 0;
 }
 
@@ -634,6 +637,9 @@ int PosixHost::locate_for_update(Native root, const std::string& path, Target& o
 }
 
 int PosixHost::read_current(Target& target, Native opened, std::string& content) {
+  // Opened under the lock that is held still: no other writer can have put a file there since.
+  if (target.opened_under_lock && opened != kNone && target.facts_known)
+    return read_whole(static_cast<int>(opened), static_cast<off_t>(target.size), content);
   struct stat now;
   const int dir = static_cast<int>(target.dir.get());
   if (::fstatat(dir, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return last_error();

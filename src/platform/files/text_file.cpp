@@ -30,12 +30,16 @@ void remove_ctrl_z_at_end(std::string& content) {
 }  // namespace
 
 // Where a writing mode's content goes, and what the opening found: when appending, the file
-// itself, held open from the opening, so that under the lock at the write one look at its
-// name tells whether it is still the file there, and it is read without being opened again.
+// itself, held open from the opening and read at the write without being opened again. Where
+// its directory is spelled as typed, its lock is taken before the file is opened and held to
+// the write, so what the opening found is what the write finds; otherwise the lock comes at
+// the write, and one look at the name then tells whether it is still the file there.
 struct TextFile::Writer {
   host::Target target;
-  std::string dos_name;  // the last component's, as typed: what the file is found by
-  host::Handle opened;   // appending: the file as the opening found it
+  std::string dos_name;      // the last component's, as typed: what the file is found by
+  host::Handle opened;       // appending: the file as the opening found it
+  HeldLock lock;             // appending: the directory's lock, when taken at the opening
+  std::uint64_t joined = 0;  // ... and how many holds had joined it then
 };
 
 TextFile::TextFile(DataTree& tree) : tree_(tree) {}
@@ -64,15 +68,15 @@ Operation operation_of(bool reading, bool appending) {
 
 }  // namespace
 
-int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
+detail::Failure TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
   host::forget_system_error();
   path_.assign(path);
-  const int error = mode == Mode::Reading ? open_reader(path)
-                    : to_write            ? open_writer(mode, path)
-                                          : check_writer(mode, path);
-  if (error != 0) {
+  detail::Failure failure = mode == Mode::Reading ? open_reader(path)
+                            : to_write            ? open_writer(mode, path)
+                                                  : check_writer(mode, path);
+  if (failure) {
     close_now();
-    return error;
+    return failure;
   }
   mode_ = mode;
   at_end_ = false;
@@ -83,7 +87,7 @@ int TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
   position_ = 0;
   pending_.clear();
   own_line_ = false;
-  return 0;
+  return {};
 }
 
 int TextFile::open_reader(std::string_view path) {
@@ -140,6 +144,29 @@ int locate_for_appending(const DataTree& tree, host::Native root, const Spelled&
   return target.kind == host::Kind::Missing ? kFileNotFound : 0;
 }
 
+// Appending where the file's directory is spelled as typed: the directory opened, its lock
+// taken, then the file opened in it. Anything else there (a file under another spelling, a
+// link, something that is no file to append to) is left to locate_for_appending, the lock let
+// go: `lock` holds only when the file was opened under it.
+detail::Failure open_under_lock(const DataTree& tree, host::Native root, const Spelled& spelled,
+                                host::Target& target, host::Handle& opened, HeldLock& lock) {
+  const std::string parent = host::parent_of(spelled.exact);
+  host::Handle dir;
+  if (tree.host().open_directory(root, parent, dir) != 0) return {};
+  if (auto failure = lock_directory(tree, dir.get(), parent, lock)) return failure;
+  target.path = spelled.exact;
+  target.name = host::name_of(spelled.exact);
+  target.dir = std::move(dir);
+  if (tree.host().open_for_update(target, opened) != 0) {
+    opened.reset();
+    lock = HeldLock();
+    return {};
+  }
+  target.kind = host::Kind::Regular;
+  target.opened_under_lock = true;
+  return {};
+}
+
 Lookup lookup_for(bool appending) {
   return appending ? Lookup::Existing : Lookup::ForCreation;
 }
@@ -168,7 +195,7 @@ int TextFile::check_writer(Mode mode, std::string_view path) {
   return 0;
 }
 
-int TextFile::open_writer(Mode mode, std::string_view path) {
+detail::Failure TextFile::open_writer(Mode mode, std::string_view path) {
   const Spelled spelled = spell(path);
   if (spelled.error != 0) return spelled.error;
   host::Native root;
@@ -177,11 +204,18 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
   host::Target& target = writer->target;
   writer->dos_name = spelled.names.back();
   if (mode == Mode::Appending) {
-    // Opened once, here: its checks now, its content under the lock at the write.
-    if (const int error = locate_for_appending(tree_, root, spelled, target, writer->opened))
-      return error;
+    // Opened once, here: its checks now, its content at the write.
+    if (auto failure = open_under_lock(tree_, root, spelled, target, writer->opened, writer->lock))
+      return failure;
+    writer->joined = writer->lock.joined();
+    if (!writer->lock.holds()) {
+      target = host::Target();
+      host::forget_system_error();
+      if (const int error = locate_for_appending(tree_, root, spelled, target, writer->opened))
+        return error;
+    }
     writer_ = std::move(writer);
-    return 0;
+    return {};
   }
   if (const int error = locate_for_writing(tree_, root, spelled, Lookup::ForCreation,
                                            mode == Mode::CreatingNew, target))
@@ -195,7 +229,7 @@ int TextFile::open_writer(Mode mode, std::string_view path) {
     if (const int error = tree_.host().check_writable(target, kind)) return error;
   }
   writer_ = std::move(writer);
-  return 0;
+  return {};
 }
 
 namespace {
@@ -228,9 +262,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   if (mode_ == Mode::CreatingNew && target.kind == host::Kind::Regular &&
       tree_.host().kind_at(target) == host::Kind::Regular)
     return {};
-  HeldLock lock;
-  if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
-    return failure;
+  // Another write of this tree under the same hold may have put a new file there meanwhile:
+  // one that came to share the lock, or the one whose hold the opening shared.
+  if (!writer.lock.took_it() || writer.lock.joined() != writer.joined)
+    target.opened_under_lock = false;
+  HeldLock lock = std::move(writer.lock);
+  if (!lock.holds())
+    if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
+      return failure;
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
     std::string content;
@@ -264,10 +303,10 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
 
 void TextFile::open_or_stop(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
-  const int error = open_as(mode, path);
+  const detail::Failure failure = open_as(mode, path);
   detail::stop_on(
-      detail::Failure(error, operation_of(mode == Mode::Reading, mode == Mode::Appending),
-                      detail::typed_path(path)),
+      detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                    detail::typed_path(path)),
       where);
 }
 
@@ -289,12 +328,12 @@ void TextFile::open_for_append(std::string_view path, Where where) {
 
 bool TextFile::try_open_for_reading(std::string_view path) {
   if (is_open()) close_file();
-  return open_as(Mode::Reading, path) == 0;
+  return !open_as(Mode::Reading, path);
 }
 
 bool TextFile::try_create_or_truncate(std::string_view path) {
   if (is_open()) close_file();
-  bool done = open_as(Mode::Writing, path) == 0;
+  bool done = !open_as(Mode::Writing, path);
   if (done) done = !write_out();
   close_now();
   return done;
@@ -307,14 +346,22 @@ bool nothing_there(int error) {
 }
 }  // namespace
 
+bool TextFile::try_open_for_append(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  const detail::Failure failure = open_as(Mode::Appending, path);
+  if (nothing_there(failure.code)) return false;
+  detail::stop_on(detail::about(failure, Operation::Append, detail::typed_path(path)), where);
+  return true;
+}
+
 bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
-  const int error = open_as(mode, path, false);
+  const detail::Failure failure = open_as(mode, path, false);
   close_now();
-  if (nothing_there(error)) return false;
+  if (nothing_there(failure.code)) return false;
   detail::stop_on(
-      detail::Failure(error, operation_of(mode == Mode::Reading, mode == Mode::Appending),
-                      detail::typed_path(path)),
+      detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                    detail::typed_path(path)),
       where);
   return true;
 }

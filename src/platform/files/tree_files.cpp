@@ -179,8 +179,12 @@ struct DirectoryLock::Held {
 DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where where)
     : held_(std::make_unique<Held>()) {
   const host::Native root = checked_root(tree, host_dir, Operation::List, where);
-  if (holds_directory(tree, std::string(host_dir))) return;  // held on by the outer hold
   host::Handle dir;
+  // Shared with a hold of the tree on it already, without opening anything.
+  if (holds_directory(tree, std::string(host_dir))) {
+    detail::stop_on(lock_directory(tree, host::kNone, std::string(host_dir), held_->lock), where);
+    return;
+  }
   stop_on(tree.host().open_directory(root, std::string(host_dir), dir), Operation::List, host_dir,
           where);
   detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);

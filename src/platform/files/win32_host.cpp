@@ -187,9 +187,18 @@ std::wstring target_path(const Target& target) {
 // Opens the target's file itself (a link there is not followed but refused), a regular file
 // only.
 int open_regular(const Target& target, DWORD access, Handle& out) {
-  const HANDLE h = CreateFileW(target_path(target).c_str(), access, kShareAll, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const std::wstring path = target_path(target);
+  const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A directory refuses a file's opening as access denied: said as what it is.
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return noted(kAccessDenied, 0, Reason::Directory);
+    return dos_error(error);
+  }
   Handle file(as_native(h));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info))
