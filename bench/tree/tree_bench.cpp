@@ -7,7 +7,9 @@
 // so a machine slowing down between rounds does not move it. Each figure is given as min /
 // median / max of the rounds. The school is sound by check (absences and «4+» among the marks
 // are notes, not damage), as a real one is; a small school with every kind of damage times
-// check's damage path.
+// check's damage path. Beside the wall time each command's user and system CPU time is
+// given, and its ratio to the floor's: the processor's account moves less with other work on
+// the machine, and not at all with waits on the disk.
 //
 //   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]
 #include <fcntl.h>
@@ -142,7 +144,14 @@ struct Run {
   double ms;
   double peak_mib;
   int exit_code;
+  // The processor time the scheduler gave it, in its own code and in the kernel's: less
+  // moved by other work on the machine than the wall time.
+  double user_ms = 0, system_ms = 0;
 };
+
+double ms_of(const struct timeval& t) {
+  return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
+}
 
 Run run(const std::vector<std::string>& argv_strings) {
   const auto start = std::chrono::steady_clock::now();
@@ -160,7 +169,8 @@ Run run(const std::vector<std::string>& argv_strings) {
   ::wait4(pid, &status, 0, &usage);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {ms, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return {ms, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          ms_of(usage.ru_utime), ms_of(usage.ru_stime)};
 }
 
 // What check prints on the school, which must be nothing: it is sound.
@@ -269,16 +279,31 @@ int main(int argc, char** argv) {
       "reads every file), " +
       std::to_string(rounds) +
       " rounds; min / median / max, ratios within each round.\n\n"
-      "| command | wall time, ms | × floor | peak RSS, MiB | target |\n"
-      "|---|---:|---:|---:|---|\n";
+      "| command | wall time, ms | × floor | user + system CPU, ms (medians) | CPU × floor | "
+      "peak RSS, MiB | target |\n"
+      "|---|---:|---:|---:|---:|---:|---|\n";
+  std::vector<double> floor_user, floor_system;
+  for (const Run& f : floors) {
+    floor_user.push_back(f.user_ms);
+    floor_system.push_back(f.system_ms);
+  }
+  const auto cpu = [](const std::vector<double>& user, const std::vector<double>& system) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f + %.0f", spread(user).median, spread(system).median);
+    return std::string(text);
+  };
   table += "| floor: walk and read, " + size + " | " + shown(spread(floor_ms), "%.0f") + " | 1 | " +
-           shown(spread(floor_mib), "%.1f") + " | |\n";
+           cpu(floor_user, floor_system) + " | 1 | " + shown(spread(floor_mib), "%.1f") + " | |\n";
   for (const Row& row : rows) {
-    std::vector<double> ms, ratio, mib;
+    std::vector<double> ms, ratio, cpu_ratio, mib, user, system;
     for (std::size_t r = 0; r < row.runs.size(); ++r) {
       ms.push_back(row.runs[r].ms);
       ratio.push_back(row.runs[r].ms / floors[r].ms);
+      cpu_ratio.push_back((row.runs[r].user_ms + row.runs[r].system_ms) /
+                          (floors[r].user_ms + floors[r].system_ms));
       mib.push_back(row.runs[r].peak_mib);
+      user.push_back(row.runs[r].user_ms);
+      system.push_back(row.runs[r].system_ms);
     }
     const Spread t = spread(ms), x = spread(ratio), m = spread(mib);
     std::string target;
@@ -291,7 +316,23 @@ int main(int argc, char** argv) {
     }
     table += "| " + row.what + " | " + shown(t, "%.0f") + " | " +
              (row.ratio_target > 0 ? shown(x, "%.2f") : std::string("—")) + " | " +
+             cpu(user, system) + " | " +
+             (row.ratio_target > 0 ? shown(spread(cpu_ratio), "%.2f") : std::string("—")) + " | " +
              shown(m, "%.1f") + " | " + target + " |\n";
+  }
+  // A floor that spent much of its time off the processor waited: on the disk, when the tree
+  // does not stay in memory from one run to the next (a district's may not), or for a busy
+  // machine. The wall-time ratios then tell of that more than of the commands.
+  const double floor_cpu = spread(floor_user).median + spread(floor_system).median;
+  const double floor_wall = spread(floor_ms).median;
+  if (floor_cpu < 0.8 * floor_wall) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "\nThe floor was on the processor for %.0f %% of its wall time only: the tree "
+                  "did not stay in memory between runs, or the machine was busy. The CPU ratios "
+                  "are the steadier figures here.\n",
+                  100 * floor_cpu / floor_wall);
+    table += text;
   }
   std::fputs(table.c_str(), stdout);
   std::ofstream(argv[3]) << table;

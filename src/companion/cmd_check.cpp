@@ -230,8 +230,8 @@ class Checker {
   }
 
   // False when the bytes are no text, so that nothing more is read into them.
-  bool check_text(const std::string& path, std::string_view bytes, const RawLineViews& raw) {
-    const auto fault = text_fault(bytes);
+  bool check_text(const std::string& path, const std::optional<TextFault>& fault,
+                  const RawLineViews& raw) {
     if (fault) damage(path, fault->line, "not-cp866-text", fault->message);
     for (std::size_t i = 0; i < raw.lines.size(); ++i)
       if (raw.lines[i].size() > kMaxLine)
@@ -261,8 +261,8 @@ class Checker {
       }
       const auto bytes = bytes_of(inside, *list);
       if (!bytes) continue;
-      const RawLineViews raw = raw_line_views(*bytes);
-      check_text(list->host_path, *bytes, raw);
+      RawLineViews raw;
+      check_text(list->host_path, lines_and_text_fault(*bytes, raw), raw);
       if (!raw.lines.empty() && !raw.lines.back().ends_with("   "))
         damage(list->host_path, static_cast<int>(raw.lines.size()), "no-final-record-end",
                std::string(_("the last record does not end in three blanks: the next teacher "
@@ -296,8 +296,8 @@ class Checker {
   // The students of the class list, each once; false when they can't be known (a list of a
   // size no class has).
   bool read_students(const std::string& path, std::string_view bytes, std::vector<Listed>& out) {
-    const RawLineViews raw = raw_line_views(bytes);
-    check_text(path, bytes, raw);
+    RawLineViews raw;
+    check_text(path, lines_and_text_fault(bytes, raw), raw);
     if (!raw.lines.empty() && !raw.final_line_end)
       damage(path, static_cast<int>(raw.lines.size()), "no-final-line-end",
              std::string(_("the last line has no line end: the next student will run into it")));
@@ -391,13 +391,13 @@ class Checker {
     const auto bytes = bytes_of(dir, e);
     if (!bytes) return;
     RawLineViews& raw = sheet_lines_;
-    raw_line_views(*bytes, raw);
+    const auto fault = lines_and_text_fault(*bytes, raw);
     if (raw.lines.empty() || raw.lines.front().find_first_not_of(' ') == std::string::npos) {
       damage(e.host_path, 1, "no-name-line",
              std::string(_("the sheet has no line with the student's name: the register shows it "
                            "empty")));
     }
-    if (!check_text(e.host_path, *bytes, raw)) return;
+    if (!check_text(e.host_path, fault, raw)) return;
     int grade_lines = 0;
     for (std::size_t i = 1; i < raw.lines.size(); ++i) {
       const std::string_view text = raw.lines[i];

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <span>
 
 #include "companion/cli.hpp"
 #include "companion/core.hpp"
@@ -22,24 +24,19 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A sheet of a subject directory: every findable regular file there, read by the register's
-// rules, whoever its name line names.
+// rules, whoever its name line names. Written out as soon as it is read: its room (and that
+// of its lines, views into the bytes read) is kept for the next.
 struct SheetFile {
-  std::string file;  // the host name, UTF-8
-  std::vector<std::string> lines;
+  std::string_view file;  // the host name, UTF-8
+  std::vector<std::string_view> lines;
   Sheet sheet;
 };
 
-struct SubjectDir {
-  std::string name;
-  std::vector<SheetFile> sheets;
-};
-
-// One class as read, held only until it is written out.
-struct ClassRecords {
+// One class's heading: what is written before its subjects.
+struct ClassHeading {
   std::string name;
   bool has_list = false;
   std::vector<std::string> students;
-  std::vector<SubjectDir> subjects;
 };
 
 struct TeacherDir {
@@ -63,28 +60,6 @@ std::vector<TeacherDir> read_teachers(Context& ctx, const Listing& root) {
     break;  // the register reads one teachers' directory
   }
   return out;
-}
-
-ClassRecords read_class(Context& ctx, const Entry& entry) {
-  const ClassDir klass = list_class(ctx.tree, entry);
-  ClassRecords c;
-  c.name = klass.name;
-  if (const Entry* list = klass.class_list()) {
-    c.has_list = true;
-    c.students = class_list_names(data_bytes_or_refuse(klass.listing, *list));
-  }
-  for (const Entry* subject : klass.subjects()) {
-    SubjectDir s{*subject->name, {}};
-    const Listing sheets(ctx.tree, subject->host_path);
-    for (const Entry& e : sheets.entries()) {
-      if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
-      SheetFile f{e.host_name, sheet_lines(data_bytes_or_refuse(sheets, e)), {}};
-      f.sheet = parse_sheet(f.lines);
-      s.sheets.push_back(std::move(f));
-    }
-    c.subjects.push_back(std::move(s));
-  }
-  return c;
 }
 
 Json utf8_list(const std::vector<std::string>& names) {
@@ -161,8 +136,9 @@ void add_list(std::string& out, std::size_t count, Each each) {
   out += ']';
 }
 
-// The class's JSON object, added to the end of `out`.
-void add_class_json(std::string& out, const ClassRecords& k) {
+// The class's JSON object, piece by piece at the end of `out`: its heading, then each
+// subject's sheets as they are read, then its end.
+void add_class_json_heading(std::string& out, const ClassHeading& k) {
   out += "{\"class\": ";
   add_cp866_string(out, k.name);
   out += ",\n \"class_list\": ";
@@ -170,44 +146,44 @@ void add_class_json(std::string& out, const ClassRecords& k) {
   out += ",\n \"students\": ";
   add_list(out, k.students.size(), [&](std::size_t i) { add_cp866_string(out, k.students[i]); });
   out += ",\n \"subjects\": [";
-  for (std::size_t j = 0; j < k.subjects.size(); ++j) {
-    const SubjectDir& s = k.subjects[j];
-    out += j ? ",\n  {\"subject\": " : "\n  {\"subject\": ";
-    add_cp866_string(out, s.name);
-    out += ", \"sheets\": [";
-    for (std::size_t n = 0; n < s.sheets.size(); ++n) {
-      const SheetFile& f = s.sheets[n];
-      out += n ? ",\n   {\"file\": " : "\n   {\"file\": ";
-      add_json_string(out, f.file);
-      out += ", \"name\": ";
-      add_cp866_string(out, f.sheet.name_line);
-      out += ", \"grade_lines\": ";
-      const std::size_t first = f.lines.empty() ? 0 : 1;
-      add_list(out, f.lines.size() - first,
-               [&](std::size_t i) { add_cp866_string(out, f.lines[first + i]); });
-      const auto add_tokens = [&](bool marks) {
-        out += '[';
-        bool first = true;
-        for (const Token& t : f.sheet.tokens) {
-          if (t.is_mark != marks) continue;
-          if (!first) out += ", ";
-          first = false;
-          if (marks)
-            out += std::to_string(t.value);
-          else
-            add_cp866_string(out, t.text);
-        }
-        out += ']';
-      };
-      out += ", \"marks\": ";
-      add_tokens(true);
-      out += ", \"others\": ";
-      add_tokens(false);
-      out += '}';
+}
+
+void add_subject_json_start(std::string& out, std::string_view subject, bool first) {
+  out += first ? "\n  {\"subject\": " : ",\n  {\"subject\": ";
+  add_cp866_string(out, subject);
+  out += ", \"sheets\": [";
+}
+
+void add_sheet_json(std::string& out, const SheetFile& f, bool first) {
+  out += first ? "\n   {\"file\": " : ",\n   {\"file\": ";
+  add_json_string(out, f.file);
+  out += ", \"name\": ";
+  add_cp866_string(out, f.sheet.name_line);
+  out += ", \"grade_lines\": ";
+  const std::size_t from = f.lines.empty() ? 0 : 1;
+  add_list(out, f.lines.size() - from,
+           [&](std::size_t i) { add_cp866_string(out, f.lines[from + i]); });
+  const auto add_tokens = [&](bool marks) {
+    out += '[';
+    bool first_token = true;
+    for (const Token& t : f.sheet.tokens) {
+      if (t.is_mark != marks) continue;
+      if (!first_token) out += ", ";
+      first_token = false;
+      if (marks) {
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, t.value).ptr);
+      } else {
+        add_cp866_string(out, t.text);
+      }
     }
-    out += "]}";
-  }
-  out += "]}";
+    out += ']';
+  };
+  out += ", \"marks\": ";
+  add_tokens(true);
+  out += ", \"others\": ";
+  add_tokens(false);
+  out += '}';
 }
 
 // One record a teacher, a student of a class list and a sheet, as the reports' CSV is made.
@@ -272,9 +248,9 @@ class CsvRecord {
   bool first_ = true;
 };
 
-// The class's CSV records, added to the end of `out`.
-void add_class_csv(std::string& out, const ClassRecords& k) {
-  std::string scratch[2];  // the records' room, kept from one to the next
+// The class's CSV records, piece by piece at the end of `out`: its students, then each sheet
+// as it is read.
+void add_class_csv_heading(std::string& out, const ClassHeading& k, std::string (&scratch)[2]) {
   for (const std::string& s : k.students)
     CsvRecord(out, scratch)
         .field("ученик")
@@ -286,22 +262,68 @@ void add_class_csv(std::string& out, const ClassRecords& k) {
         .field("")
         .field("")
         .end();
-  for (const SubjectDir& s : k.subjects)
-    for (const SheetFile& f : s.sheets) {
-      const std::vector<std::string_view> lines(f.lines.begin() + (f.lines.empty() ? 0 : 1),
-                                                f.lines.end());
-      CsvRecord(out, scratch)
-          .field("лист")
-          .cp866_field(k.name)
-          .cp866_field(s.name)
-          .cp866_field(f.sheet.name_line)
-          .field(f.file)
-          .joined_field(lines)
-          .tokens_field(f.sheet.tokens, true)
-          .tokens_field(f.sheet.tokens, false)
-          .end();
-    }
 }
+
+void add_sheet_csv(std::string& out, std::string_view class_name, std::string_view subject,
+                   const SheetFile& f, std::string (&scratch)[2]) {
+  const std::size_t from = f.lines.empty() ? 0 : 1;
+  CsvRecord(out, scratch)
+      .field("лист")
+      .cp866_field(class_name)
+      .cp866_field(subject)
+      .cp866_field(f.sheet.name_line)
+      .field(f.file)
+      .joined_field(std::span(f.lines).subspan(from))
+      .tokens_field(f.sheet.tokens, true)
+      .tokens_field(f.sheet.tokens, false)
+      .end();
+}
+
+// Reads one class and adds it to the end of `out` as it goes, sheet by sheet, so that no
+// more than one sheet of it is held.
+class ClassExport {
+ public:
+  ClassExport(Context& ctx, bool json) : ctx_(ctx), json_(json) {}
+
+  void add(std::string& out, const Entry& entry) {
+    const ClassDir klass = list_class(ctx_.tree, entry);
+    ClassHeading k;
+    k.name = klass.name;
+    if (const Entry* list = klass.class_list()) {
+      k.has_list = true;
+      k.students = class_list_names(data_bytes_or_refuse(klass.listing, *list));
+    }
+    if (json_)
+      add_class_json_heading(out, k);
+    else
+      add_class_csv_heading(out, k, scratch_);
+    bool first_subject = true;
+    for (const Entry* subject : klass.subjects()) {
+      if (json_) add_subject_json_start(out, *subject->name, first_subject);
+      first_subject = false;
+      const Listing sheets(ctx_.tree, subject->host_path);
+      bool first_sheet = true;
+      for (const Entry& e : sheets.entries()) {
+        if (e.kind != Entry::Kind::Regular || !e.findable()) continue;
+        sheet_.file = e.host_name;
+        read_sheet_lines(data_bytes_or_refuse(sheets, e), sheet_.sheet, sheet_.lines);
+        if (json_)
+          add_sheet_json(out, sheet_, first_sheet);
+        else
+          add_sheet_csv(out, k.name, *subject->name, sheet_, scratch_);
+        first_sheet = false;
+      }
+      if (json_) out += "]}";
+    }
+    if (json_) out += "]}";
+  }
+
+ private:
+  Context& ctx_;
+  bool json_;
+  SheetFile sheet_;
+  std::string scratch_[2];  // the CSV records' room, kept from one to the next
+};
 
 }  // namespace
 
@@ -318,16 +340,12 @@ int run_export(Context& ctx, const Arguments& args) {
   // Class by class: each is written as soon as it is read, and let go.
   const std::vector<const Entry*> classes = class_entries(root);
   std::string text;  // one buffer for every class, written out and emptied
+  ClassExport exporter(ctx, json);
   for (std::size_t i = 0; i < classes.size(); ++i) {
     progress(ctx, _("Classes read"), i, classes.size());
-    const ClassRecords c = read_class(ctx, *classes[i]);
     text.clear();
-    if (json) {
-      if (i) text += ",\n";
-      add_class_json(text, c);
-    } else {
-      add_class_csv(text, c);
-    }
+    if (json && i) text += ",\n";
+    exporter.add(text, *classes[i]);
     out.write(text);
   }
   if (!classes.empty()) progress(ctx, _("Classes read"), classes.size(), classes.size());

@@ -127,6 +127,9 @@ struct TextFault {
   int line = 0;
 };
 std::optional<TextFault> text_fault(std::string_view bytes);
+// raw_line_views into `out` and text_fault of the same bytes, in one look at each byte: check
+// wants both of every file of the tree.
+std::optional<TextFault> lines_and_text_fault(std::string_view bytes, RawLineViews& out);
 
 // ---- Text for a terminal.
 

@@ -193,6 +193,20 @@ Sheet sheet_of(std::string_view bytes) {
   return s;
 }
 
+void read_sheet_lines(std::string_view bytes, Sheet& s, std::vector<std::string_view>& lines) {
+  lines.clear();
+  s.name_line.clear();
+  s.tokens.clear();
+  each_line_as_read(bytes, kLongestLine, std::string_view::npos, [&](std::string_view line) {
+    if (lines.empty())
+      s.name_line = line;
+    else
+      add_grades(line, s.tokens);
+    lines.push_back(line);
+  });
+  count_grades(s);
+}
+
 std::vector<std::string> teacher_records(std::string_view bytes) {
   std::string all;
   for (const std::string& line : lines_as_read(bytes, kLongestLine, kLongestLine)) all += line;

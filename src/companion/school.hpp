@@ -92,6 +92,9 @@ std::vector<std::string> class_list_names(std::string_view bytes);
 std::vector<std::string> sheet_lines(std::string_view bytes);
 // parse_sheet(sheet_lines(bytes)), without making the lines.
 Sheet sheet_of(std::string_view bytes);
+// The same into `sheet`, and sheet_lines(bytes) as views into the bytes into `lines`: the room
+// of both is kept for the next sheet.
+void read_sheet_lines(std::string_view bytes, Sheet& sheet, std::vector<std::string_view>& lines);
 // The "name   " records of a teacher list's bytes.
 std::vector<std::string> teacher_records(std::string_view bytes);
 

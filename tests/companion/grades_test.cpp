@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "register/register.hpp"
-#include "temp_tree.hpp"
 #include "companion/core.hpp"
 #include "companion/school.hpp"
+#include "register/register.hpp"
+#include "temp_tree.hpp"
 
 namespace classbook::testing {
 namespace {
@@ -108,7 +108,9 @@ TEST(Means, ShownAsTheRoundedMeanPrintedToTwoDecimals) {
 TEST(Means, StudentAndClassMeansAreMeansOfTheUnroundedMeans) {
   companion::ClassReport r;
   r.subjects = {"a", "b"};
-  auto cell = [](std::vector<std::string> lines) { return companion::Cell{true, parse_sheet(lines)}; };
+  auto cell = [](std::vector<std::string> lines) {
+    return companion::Cell{true, parse_sheet(lines)};
+  };
   // a: 5 4 4 (4,333...), b: 3: his mean is the mean of his two subject means.
   r.rows.push_back({"x", {cell({"x", "5 4 4"}), cell({"x", "3"})}, {}});
   // a: no marks, b: no sheet: no mean at all, and he counts in no class mean.
@@ -139,6 +141,40 @@ TEST(PrintedPage, ALongClassGivesEverySubjectAPageOfItsOwn) {
   };
   EXPECT_EQ(page_breaks(20), 0u);
   EXPECT_EQ(page_breaks(21), 2u);
+}
+
+// check looks at each file's lines and text in one pass: it finds what the two looks find
+// apart, the lines, their last end and the first fault with its line.
+TEST(FileText, OneLookFindsTheLinesAndTheFaultOfTwo) {
+  const std::string cyrillic_utf8 = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD";  // «Иван» in UTF-8
+  const std::vector<std::string> cases = {
+      "",
+      "name",
+      "name\r\n 5 4\r\n",
+      "a\rb\nc\r\n\r\nd\r",
+      "a\r\x01b",
+      "one\r\ntwo\x7F\r\nthree\x02",
+      "kept\r\n\x1A\x01 cut off",
+      cyrillic_utf8 + "\r\n 5\r\n",
+      "5\r\n" + cyrillic_utf8 + "\x01",
+      "\xD0\r\n\xD1\x80",
+      "\xD0\x80x\xD0",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const companion::RawLineViews apart = companion::raw_line_views(bytes);
+    const auto fault = companion::text_fault(bytes);
+    companion::RawLineViews together;
+    together.lines = {"left from the last file"};
+    const auto found = companion::lines_and_text_fault(bytes, together);
+    EXPECT_EQ(together.lines, apart.lines);
+    EXPECT_EQ(together.final_line_end, apart.final_line_end);
+    ASSERT_EQ(found.has_value(), fault.has_value());
+    if (fault) {
+      EXPECT_EQ(found->line, fault->line);
+      EXPECT_EQ(found->message, fault->message);
+    }
+  }
 }
 
 TEST(RussianOrder, CaseBlindWithYoAfterYe) {

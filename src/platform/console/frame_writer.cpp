@@ -15,6 +15,7 @@
 // the same). A row drawn again as it was then compares equal byte for byte, and is skipped
 // whole without a look at its cells.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,6 +36,33 @@ constexpr Attribute kForeground = kForegroundBits, kBackground = kBackgroundBits
 
 // ANSI colour number of each DOS colour 0-7 (DOS puts blue at 1, ANSI red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The first and the last cell (0-based) at which two rows differ as bytes, found eight bytes
+// at a time; the rows differ somewhere.
+std::pair<int, int> differing_cells(const Cell* a, const Cell* b) {
+  static_assert(std::endian::native == std::endian::little);
+  using Word = std::uint64_t;
+  constexpr std::size_t kRowBytes = Screen::kWidth * sizeof(Cell);
+  static_assert(kRowBytes % sizeof(Word) == 0);
+  const auto* pa = reinterpret_cast<const unsigned char*>(a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(b);
+  auto differs_at = [&](std::size_t at) {
+    Word wa, wb;
+    std::memcpy(&wa, pa + at, sizeof wa);
+    std::memcpy(&wb, pb + at, sizeof wb);
+    return wa ^ wb;
+  };
+  std::size_t low = 0;
+  Word d = differs_at(low);
+  while (d == 0) d = differs_at(low += sizeof(Word));
+  const std::size_t first_byte = low + static_cast<std::size_t>(std::countr_zero(d)) / 8;
+  std::size_t high = kRowBytes - sizeof(Word);
+  d = differs_at(high);
+  while (d == 0) d = differs_at(high -= sizeof(Word));
+  const std::size_t last_byte =
+      high + sizeof(Word) - 1 - static_cast<std::size_t>(std::countl_zero(d)) / 8;
+  return {static_cast<int>(first_byte / sizeof(Cell)), static_cast<int>(last_byte / sizeof(Cell))};
+}
 
 int foreground_code(Attribute attr) {
   const int fg = attr & kForeground;
@@ -377,9 +405,7 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   const std::size_t sent_before = out_.size();
   // Cells equal to the record as bytes look as it does: only the span from the first cell
   // that differs to the last is looked at.
-  int first = 0, last = Screen::kWidth - 1;
-  while (row[first] == record[first]) ++first;
-  while (row[last] == record[last]) --last;
+  const auto [first, last] = differing_cells(row, record);
   row_differs_to_ = last + 1;
   // The most a row can take: every cell with a colour change and a move before it.
   out_.make_room(Screen::kWidth * 64);

@@ -49,10 +49,22 @@ std::optional<std::string> from_utf8(std::string_view utf8_text) {
   std::string out(utf8_text.size(), '\0');
   char* at = out.data();
   while (!utf8_text.empty()) {
-    if (static_cast<unsigned char>(utf8_text[0]) < 0x80) {
+    const auto b0 = static_cast<unsigned char>(utf8_text[0]);
+    if (b0 < 0x80) {
       *at++ = utf8_text[0];
       utf8_text.remove_prefix(1);
       continue;
+    }
+    // The letters А-я, two bytes from D0 90 to D1 8F: most of a Russian name, without the
+    // general decoding.
+    if (utf8_text.size() >= 2 && (b0 == 0xD0 || b0 == 0xD1)) {
+      const auto b1 = static_cast<unsigned char>(utf8_text[1]);
+      const char32_t c = (char32_t(b0 & 0x1F) << 6) | (b1 & 0x3F);
+      if ((b1 & 0xC0) == 0x80 && c >= U'А' && c <= U'я') {
+        *at++ = static_cast<char>(c <= U'п' ? 0x80 + (c - U'А') : 0xE0 + (c - U'р'));
+        utf8_text.remove_prefix(2);
+        continue;
+      }
     }
     const auto d = decode_utf8(utf8_text);
     if (d.length == 0) return std::nullopt;

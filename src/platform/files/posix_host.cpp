@@ -891,7 +891,7 @@ int PosixHost::open_in_directory(Native root, Native dir, const std::string& dir
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
   // One component of the directory itself, never its parent or a path further down.
   if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+      std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }))
     return noted(kPathNotFound, ENOENT);
   char own[NAME_MAX + 1];
   if (name.size() > NAME_MAX) return dos_error(ENAMETOOLONG);

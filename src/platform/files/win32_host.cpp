@@ -734,7 +734,8 @@ int Win32Host::list_open_directory(Native root, Native, const std::string& dir_p
 int Win32Host::open_in_directory(Native root, Native, const std::string& dir_path,
                                  std::string_view name, Handle& out, std::uint64_t& size) {
   if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+      std::any_of(name.begin(), name.end(),
+                  [](char c) { return c == '/' || c == '\\' || c == '\0'; }))
     return kPathNotFound;
   std::string path = dir_path;
   if (!path.empty()) path += '/';
