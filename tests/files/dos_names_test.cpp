@@ -4,6 +4,8 @@
 // preferred, and no path that leaves the data tree.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "file_tree.hpp"
 #include "platform/files/dos_names.hpp"
 
@@ -71,6 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"ЁЄЇЎ", "ёєїў", true}, SameCase{"Ab", "aB", true},
                       SameCase{"А", "A", false},  // Cyrillic and Latin look alike only
                       SameCase{"abc", "abcd", false}, SameCase{"Е", "Ё", false}));
+
+struct HostNameCase {
+  std::string host;    // the host's UTF-8 name, as listed
+  const char* wanted;  // UTF-8 of a DOS name
+  bool is;
+};
+
+class HostNameIs : public ::testing::TestWithParam<HostNameCase> {};
+
+// A listed name is taken by its DOS name as dos_name gives it, and one that names nothing
+// (a refused character past the cut, bytes that are no UTF-8 or no code page 866) never is.
+TEST_P(HostNameIs, TakesTheDosNameOfTheHostName) {
+  EXPECT_EQ(files::host_name_is(GetParam().host, cp(GetParam().wanted)), GetParam().is);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostNameIs,
+    ::testing::Values(HostNameCase{"Александров.txt", "александ.TXT", true},
+                      HostNameCase{"ученик.txt", "УЧЕНИК.TXT", true},
+                      HostNameCase{"abc  ", "abc", true}, HostNameCase{"abc.", "abc", true},
+                      HostNameCase{"abc", "abcd", false}, HostNameCase{"abcd", "abc", false},
+                      HostNameCase{"abcdefghij?.txt", "abcdefgh.txt", false},
+                      HostNameCase{"abc.tx*", "abc.tx", false},
+                      HostNameCase{".classbook.lock", "classboo.loc", false},
+                      HostNameCase{"ab\xff.txt", "ab.txt", false},
+                      HostNameCase{"ab\xe2\x82\xac", "ab",
+                                   false},  // the euro sign: not in the code page
+                      HostNameCase{std::string(1500, 'a'), "aaaaaaaa", true},
+                      HostNameCase{std::string(1500, 'a') + "*", "aaaaaaaa", false}));
 
 TEST(Resolve, NewEntriesGetTheirDosNameInTheTypedCase) {
   TempTree t;

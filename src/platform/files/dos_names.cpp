@@ -6,6 +6,7 @@
 // The look-up first tries the path spelled exactly as its DOS names (one look, however
 // deep and however big the directories); only when that fails does it go component by
 // component, reading a directory where the exact spelling is missing.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -42,42 +43,52 @@ std::string joined(const std::string& dir, const std::string& name) {
   return dir.empty() ? name : dir + "/" + name;
 }
 
-// The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
-// the first in byte order, the exact spelling having been tried already. Empty when none.
-std::string find_entry(const DataTree& tree, host::Native root, const std::string& dir,
-                       const host::Target* located, const std::string& wanted, int& error) {
-  std::vector<host::Entry> entries;
-  error = located ? tree.host().list_target_directory(root, *located, entries)
-                  : tree.host().list_directory(root, dir, false, entries);
-  if (error == kFileNotFound) error = kPathNotFound;
-  if (error != 0) return {};
-  std::string best;
-  for (const host::Entry& e : entries) {
-    if (!best.empty() && e.name >= best) continue;
-    const auto as_cp866 = cp866::from_utf8(e.name);
-    if (!as_cp866) continue;  // not a name this register could have typed
-    const auto dos = dos_name(*as_cp866);
-    if (dos && same_dos_name(*dos, wanted)) best = e.name;
-  }
-  return best;
-}
-
-}  // namespace
-
-std::optional<std::string> dos_name(std::string_view component) {
+// The DOS name of a component (code page 866) into `out`, which holds the longest (12
+// characters): its length, or 0 when the component names nothing.
+constexpr std::size_t kLongestDosName = 12;
+std::size_t dos_name_into(std::string_view component, char* out) {
   component = drop_trailing_blanks(component);
   for (char ch : component)
-    if (!allowed_in_name(ch)) return std::nullopt;
+    if (!allowed_in_name(ch)) return 0;
   const std::size_t dot = component.find('.');
   std::string_view base = component.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? "" : component.substr(dot + 1);
   // DOS pads the 8 and 3 characters with blanks, so blanks at their ends are no part of it.
   base = drop_trailing_blanks(base.substr(0, 8));
   ext = drop_trailing_blanks(ext.substr(0, 3));
-  if (base.empty()) return std::nullopt;  // "", ".", "..", ".txt"
-  std::string name(base);
-  if (!ext.empty()) name.append(".").append(ext);
-  return name;
+  if (base.empty()) return 0;  // "", ".", "..", ".txt"
+  char* at = std::copy(base.begin(), base.end(), out);
+  if (!ext.empty()) {
+    *at++ = '.';
+    at = std::copy(ext.begin(), ext.end(), at);
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+// The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
+// the first in byte order, the exact spelling having been tried already. Empty when none.
+std::string find_entry(const DataTree& tree, host::Native root, const std::string& dir,
+                       const host::Target* located, std::string_view wanted, int& error) {
+  std::vector<host::Entry> entries;
+  error = located ? tree.host().list_target_directory(root, *located, entries)
+                  : tree.host().list_directory(root, dir, false, entries);
+  if (error == kFileNotFound) error = kPathNotFound;
+  if (error != 0) return {};
+  const host::Entry* best = nullptr;
+  for (const host::Entry& e : entries) {
+    if (best && e.name >= best->name) continue;
+    if (host_name_is(e.name, wanted)) best = &e;
+  }
+  return best ? best->name : std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> dos_name(std::string_view component) {
+  char name[kLongestDosName];
+  const std::size_t length = dos_name_into(component, name);
+  if (length == 0) return std::nullopt;
+  return std::string(name, length);
 }
 
 bool same_dos_name(std::string_view a, std::string_view b) {
@@ -87,6 +98,46 @@ bool same_dos_name(std::string_view a, std::string_view b) {
         cp866::to_upper(static_cast<std::uint8_t>(b[i])))
       return false;
   return true;
+}
+
+bool host_name_is(std::string_view utf8_name, std::string_view wanted) {
+  // The name read as code page 866, in place: a host name longer than any DOS name's
+  // source is still read whole, as its characters past the cut may be ones DOS refuses.
+  char cp866_name[1024];
+  std::size_t length = 0;
+  while (!utf8_name.empty()) {
+    if (length == sizeof cp866_name) {
+      // Longer than any host allows a name to be; read the slow way.
+      const auto whole = cp866::from_utf8(utf8_name);
+      const auto dos = whole ? dos_name(*whole) : std::nullopt;
+      return dos && same_dos_name(*dos, wanted);
+    }
+    const auto b0 = static_cast<unsigned char>(utf8_name[0]);
+    if (b0 < 0x80) {
+      cp866_name[length++] = static_cast<char>(b0);
+      utf8_name.remove_prefix(1);
+      continue;
+    }
+    const auto d = cp866::decode_utf8(utf8_name);
+    if (d.length == 0) return false;  // not a name this register could have typed
+    const auto b = cp866::from_unicode(d.code_point);
+    if (!b) return false;
+    cp866_name[length++] = static_cast<char>(*b);
+    utf8_name.remove_prefix(d.length);
+  }
+  char dos[kLongestDosName];
+  const std::size_t dos_length = dos_name_into(std::string_view(cp866_name, length), dos);
+  return dos_length != 0 && same_dos_name(std::string_view(dos, dos_length), wanted);
+}
+
+std::size_t Spelled::count_of(std::string_view s, char separator) {
+  return static_cast<std::size_t>(std::count(s.begin(), s.end(), separator)) + 1;
+}
+
+std::string_view Spelled::component(std::string_view s, char separator, std::size_t i) {
+  std::size_t start = 0;
+  for (; i > 0; --i) start = s.find(separator, start) + 1;
+  return s.substr(start, s.find(separator, start) - start);
 }
 
 bool names_a_file(std::string_view component) {
@@ -102,15 +153,21 @@ Spelled spell(std::string_view path, std::size_t max_length) {
   path = path.substr(0, path.find('\0'));
   path = path.substr(0, max_length);
   Spelled out;
+  out.dos.reserve(path.size());
+  out.exact.reserve(2 * path.size());
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-    auto dos = dos_name(path.substr(start, i - start));
-    if (!dos) return {kPathNotFound, {}, {}, {}};
-    out.utf8.push_back(cp866::to_utf8(*dos));
-    if (!out.exact.empty()) out.exact += '/';
-    out.exact += out.utf8.back();
-    out.names.push_back(std::move(*dos));
+    char dos[kLongestDosName];
+    const std::size_t length = dos_name_into(path.substr(start, i - start), dos);
+    if (length == 0) return {kPathNotFound, {}, {}};
+    if (start != 0) {
+      out.dos += '\\';
+      out.exact += '/';
+    }
+    const std::string_view name(dos, length);
+    out.dos += name;
+    cp866::append_as_utf8(out.exact, name);
     start = i + 1;
   }
   return out;
@@ -133,11 +190,11 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
 
   // Component by component, from the deepest directory spelled exactly: most often the
   // last component alone is spelled otherwise, or missing.
-  const std::size_t count = spelled.names.size();
+  const std::size_t count = spelled.count();
   std::size_t first = 0;
   std::string host;
   if (count > 1) {
-    const std::size_t cut = spelled.exact.size() - spelled.utf8.back().size() - 1;
+    const std::size_t cut = spelled.exact.size() - spelled.last_utf8().size() - 1;
     if (seen == Seen::OnlyLastMissing ||
         tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
       host = spelled.exact.substr(0, cut);
@@ -147,14 +204,14 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
   bool exact_so_far = true;  // `host` spells every component so far exactly
   for (std::size_t i = first; i < count; ++i) {
     const bool last = i + 1 == count;
-    std::string exact = joined(host, spelled.utf8[i]);
+    std::string exact = joined(host, std::string(spelled.utf8(i)));
     // Spelled exactly all through, the path was looked at first and is missing.
     host::Kind kind = last && exact_so_far ? host::Kind::Missing : tree.host().kind_of(root, exact);
     if (kind == host::Kind::Missing) {
       int error = 0;
       const bool held = last && seen == Seen::OnlyLastMissing && located;
       const std::string found =
-          find_entry(tree, root, host, held ? located : nullptr, spelled.names[i], error);
+          find_entry(tree, root, host, held ? located : nullptr, spelled.name(i), error);
       if (error != 0) return {std::nullopt, error};
       if (found.empty()) {
         if (!last) return {std::nullopt, kPathNotFound};

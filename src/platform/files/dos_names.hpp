@@ -21,14 +21,28 @@ struct Target;
 
 // Whether two DOS names name the same file (letter case ignored, Latin and Cyrillic).
 bool same_dos_name(std::string_view a, std::string_view b);
+// Whether a host entry's name (UTF-8), given its DOS name, is the DOS name `wanted`: what
+// the look-up asks of every entry of a directory it reads, answered without a copy of it.
+bool host_name_is(std::string_view utf8_name, std::string_view wanted);
 
 // A path as typed, cut to its DOS names: each component's DOS name and its UTF-8, and the
-// host path that spells every component exactly so (which the look-up tries first).
+// host path that spells every component exactly so (which the look-up tries first). Every
+// save spells its path, so the components are kept in two strings rather than a string each.
 struct Spelled {
-  int error = 0;  // 3 when a component names nothing
-  std::vector<std::string> names;
-  std::vector<std::string> utf8;
-  std::string exact;
+  int error = 0;      // 3 when a component names nothing
+  std::string exact;  // the UTF-8 of every DOS name, "/" between them
+  std::string dos;    // the DOS names (code page 866), "\\" between them
+
+  std::size_t count() const { return exact.empty() ? 0 : count_of(exact, '/'); }
+  // The DOS name of component i, and its UTF-8 as `exact` spells it.
+  std::string_view name(std::size_t i) const { return component(dos, '\\', i); }
+  std::string_view utf8(std::size_t i) const { return component(exact, '/', i); }
+  std::string_view last_name() const { return dos.substr(dos.rfind('\\') + 1); }
+  std::string_view last_utf8() const { return exact.substr(exact.rfind('/') + 1); }
+
+ private:
+  static std::size_t count_of(std::string_view s, char separator);
+  static std::string_view component(std::string_view s, char separator, std::size_t i);
 };
 Spelled spell(std::string_view path, std::size_t max_length = kLongestFilePath);
 

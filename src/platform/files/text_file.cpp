@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp866/cp866.hpp"
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
 #include "platform/files/locks.hpp"
@@ -202,7 +201,7 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path) {
   if (const int error = open_root(tree_, root)) return error;
   auto writer = std::make_unique<Writer>();
   host::Target& target = writer->target;
-  writer->dos_name = spelled.names.back();
+  writer->dos_name = spelled.last_name();
   if (mode == Mode::Appending) {
     // Opened once, here: its checks now, its content at the write.
     if (auto failure = open_under_lock(tree_, root, spelled, target, writer->opened, writer->lock))
@@ -243,9 +242,7 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, const std::
   if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
   for (const host::Entry& e : entries) {
     if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
-    const auto name = cp866::from_utf8(e.name);
-    const auto its_dos = name ? dos_name(*name) : std::nullopt;
-    if (!its_dos || !same_dos_name(*its_dos, dos)) continue;
+    if (!host_name_is(e.name, dos)) continue;
     const std::string parent = host::parent_of(target.path);
     const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
     return tree.host().kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
@@ -304,10 +301,11 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
 void TextFile::open_or_stop(Mode mode, std::string_view path, const Where& where) {
   if (is_open()) close_file(where);
   const detail::Failure failure = open_as(mode, path);
-  detail::stop_on(
-      detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
-                    detail::typed_path(path)),
-      where);
+  if (failure)
+    detail::stop(
+        detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                      detail::typed_path(path)),
+        where);
 }
 
 void TextFile::open_for_reading(std::string_view path, Where where) {
@@ -360,7 +358,8 @@ bool TextFile::try_open_for_append(std::string_view path, Where where) {
   if (is_open()) close_file(where);
   const detail::Failure failure = open_as(Mode::Appending, path);
   if (nothing_there(failure.code)) return false;
-  detail::stop_on(detail::about(failure, Operation::Append, detail::typed_path(path)), where);
+  if (failure)
+    detail::stop(detail::about(failure, Operation::Append, detail::typed_path(path)), where);
   return true;
 }
 
@@ -369,10 +368,11 @@ bool TextFile::would_open_as(Mode mode, std::string_view path, const Where& wher
   const detail::Failure failure = open_as(mode, path, false);
   close_now();
   if (nothing_there(failure.code)) return false;
-  detail::stop_on(
-      detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
-                    detail::typed_path(path)),
-      where);
+  if (failure)
+    detail::stop(
+        detail::about(failure, operation_of(mode == Mode::Reading, mode == Mode::Appending),
+                      detail::typed_path(path)),
+        where);
   return true;
 }
 
@@ -404,7 +404,9 @@ void TextFile::refill(const Where& where) {
   if (const int error = tree_.host().read(file_, chunk_.get(), wanted, got))
     detail::stop({error, Operation::Read, detail::typed_path(path_)}, where);
   filled_ = got;
-  if (got == 0) at_end_ = true;
+  // Only regular files are read, and a regular file gives less than asked only at its end:
+  // no further read is made just to be told so.
+  if (got < wanted) at_end_ = true;
   if (got > budget_) {
     filled_ = static_cast<std::size_t>(budget_);
     at_end_ = cut_short_ = true;
@@ -466,8 +468,14 @@ void TextFile::close_file(const std::function<void()>& then, Where where) {
   if (!is_open()) return;
   host::forget_system_error();
   const detail::Failure failure = mode_ == Mode::Reading ? detail::Failure() : write_out(then);
+  if (!failure) {
+    close_now();
+    return;
+  }
+  // The path is kept for the stop's words only: it is spelt out when there is a stop to tell.
+  const std::string path = detail::typed_path(path_);
   close_now();
-  detail::stop_on(detail::about(failure, Operation::Write, detail::typed_path(path_)), where);
+  detail::stop(detail::about(failure, Operation::Write, path), where);
 }
 
 }  // namespace classbook::files

@@ -55,9 +55,11 @@ std::optional<std::string> found_file(DataTree& tree, std::string_view path, Whe
 }
 
 std::optional<std::vector<std::string>> file_path_names(std::string_view path) {
-  Spelled spelled = spell(path);
+  const Spelled spelled = spell(path);
   if (spelled.error != 0) return std::nullopt;
-  return std::move(spelled.names);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < spelled.count(); ++i) names.emplace_back(spelled.name(i));
+  return names;
 }
 
 }  // namespace classbook::files
