@@ -51,6 +51,19 @@ void check_places_to_make(DataTree& tree, std::string_view class_name, std::stri
   }
 }
 
+// The same check as the sheet's opening for the registration's write: the sheet opened to be
+// made (or kept), or null when its subject directory is still to be made.
+std::unique_ptr<TextFile> open_place_to_make(DataTree& tree, std::string_view class_name,
+                                             std::string_view subject, std::string_view student,
+                                             const Where& where) {
+  auto sheet = std::make_unique<TextFile>(files_tree(tree));
+  if (sheet->try_create_new(subject_sheet_path(class_name, subject, student), where)) return sheet;
+  // Nothing at the sheet's place as the opening went: what stands at its subject directory's
+  // decides, as for the checks alone.
+  check_places_to_make(tree, class_name, subject, student, where);
+  return nullptr;
+}
+
 }  // namespace
 
 bool blank(std::string_view text) {
@@ -81,7 +94,7 @@ std::optional<Missing> missing_for_student(DataTree& tree, std::string_view clas
 std::optional<Missing> check_registration(DataTree& tree, std::string_view class_name,
                                           std::string_view student,
                                           const std::vector<std::string>& subjects, TextFile& list,
-                                          ClassListLine& line, Where where) {
+                                          ClassListLine& line, Where where, SheetOpenings* sheets) {
   line = ClassListLine::Unknown;
   if (blank(class_name)) return Missing{What::Class, {}, {}};
   // The class list read answers for the class directory and the list at once; only when it
@@ -108,8 +121,12 @@ std::optional<Missing> check_registration(DataTree& tree, std::string_view class
     for (const std::string& line : *listed)
       if (names_him(line) && !same_student(line, student))
         return Missing{What::SameSheet, std::string(student), line};
-  for (const std::string& subject : subjects)
-    check_places_to_make(tree, class_name, subject, student, where);
+  for (const std::string& subject : subjects) {
+    if (sheets)
+      sheets->push_back(open_place_to_make(tree, class_name, subject, student, where));
+    else
+      check_places_to_make(tree, class_name, subject, student, where);
+  }
   // The class-list line is the registration's last write: a list that can't take it (a
   // read-only file) would leave him with sheets and no line, so it is refused first, by its
   // opening for the line.

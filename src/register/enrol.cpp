@@ -66,13 +66,24 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
   const files::DirectoryLock held(files_tree(tree), *class_dir, where);
   // The checks read the class list and open it for his line: what they found stays true
   // under the lock, so the line is written without reading the list again.
+  // The sheets' places are checked by their openings, which hold each subject directory's
+  // lock until the sheet is written: what they found is what the writes find.
   TextFile list(files_tree(tree));
   ClassListLine line;
-  if (auto missing = check_registration(tree, class_name, student, subjects, list, line, where))
+  SheetOpenings sheets;
+  if (auto missing =
+          check_registration(tree, class_name, student, subjects, list, line, where, &sheets))
     return missing;
-  for (const std::string& subject : subjects) ensure_subject_dir(tree, class_name, subject, where);
-  for (const std::string& subject : subjects)
-    create_sheet(tree, class_name, subject, student, where);
+  for (std::size_t i = 0; i < subjects.size(); ++i)
+    if (!sheets[i]) ensure_subject_dir(tree, class_name, subjects[i], where);
+  for (std::size_t i = 0; i < subjects.size(); ++i) {
+    if (!sheets[i]) {
+      create_sheet(tree, class_name, subjects[i], student, where);
+      continue;
+    }
+    sheets[i]->write_line(student);
+    sheets[i]->close_file(where);
+  }
   switch (line) {
     case ClassListLine::Listed:
       break;

@@ -4,6 +4,7 @@
 // readers apply.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,15 @@ std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::curren
 // open for appending his line (Opened: the opening was the check that it can take it), or
 // the list could not be read for the checks (Unknown: append_student decides).
 enum class ClassListLine { Unknown, Listed, Opened };
+// With `sheets`, the checks of the sheets' places are their openings for the registration's
+// writes, one a subject in order: each sheet opened with try_create_new (its directory's lock
+// held from then to its write), or null where its subject directory is still to be made (or
+// the look-up found it elsewise), for ensure_subject_dir and create_sheet to make.
+using SheetOpenings = std::vector<std::unique_ptr<TextFile>>;
 std::optional<Missing> check_registration(DataTree& tree, std::string_view class_name,
                                           std::string_view student,
                                           const std::vector<std::string>& subjects, TextFile& list,
-                                          ClassListLine& line, Where where = Where::current());
+                                          ClassListLine& line, Where where = Where::current(),
+                                          SheetOpenings* sheets = nullptr);
 
 }  // namespace classbook::reg

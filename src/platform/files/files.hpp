@@ -124,6 +124,13 @@ class TextFile {
   // open_for_append, but false when nothing stands at the path (as would_open_for_append
   // tells it), nothing open then; any other failure is the opening's stop.
   bool try_open_for_append(std::string_view path, Where where = Where::current());
+  // create_new, but false when the directory the file would be in is missing (or a component
+  // on the way names nothing), nothing open then; any other failure is the opening's stop.
+  // Unlike create_new, where the directory is spelled as typed the opening takes its writers'
+  // lock and decides under it whether the file is there; the lock is then held until
+  // close_file, so that a writer that opens several files before it writes any finds each as
+  // it will write it (and any other writer of the directory waits meanwhile).
+  bool try_create_new(std::string_view path, Where where = Where::current());
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
   // before it writes: true when the opening would succeed, false when nothing stands at the
@@ -143,11 +150,13 @@ class TextFile {
   struct Writer;  // where a writing mode's content goes at close_file
   // Opens the file in the mode, to be written or only for its checks; 0 or the error number.
   // The file is closed on failure.
-  detail::Failure open_as(Mode mode, std::string_view path, bool to_write = true);
+  // With lock_now, a new file's name is decided under its directory's lock, held to the write.
+  detail::Failure open_as(Mode mode, std::string_view path, bool to_write = true,
+                          bool lock_now = false);
   void open_or_stop(Mode mode, std::string_view path, const Where& where);
   bool would_open_as(Mode mode, std::string_view path, const Where& where);
   int open_reader(std::string_view path);
-  detail::Failure open_writer(Mode mode, std::string_view path);
+  detail::Failure open_writer(Mode mode, std::string_view path, bool lock_now);
   int check_writer(Mode mode, std::string_view path);  // what open_writer checks, opening nothing
   // close_file's work in a writing mode, `then` under the lock once it is done
   detail::Failure write_out(const std::function<void()>& then = {});

@@ -67,11 +67,11 @@ Operation operation_of(bool reading, bool appending) {
 
 }  // namespace
 
-detail::Failure TextFile::open_as(Mode mode, std::string_view path, bool to_write) {
+detail::Failure TextFile::open_as(Mode mode, std::string_view path, bool to_write, bool lock_now) {
   host::forget_system_error();
   path_.assign(path);
   detail::Failure failure = mode == Mode::Reading ? open_reader(path)
-                            : to_write            ? open_writer(mode, path)
+                            : to_write            ? open_writer(mode, path, lock_now)
                                                   : check_writer(mode, path);
   if (failure) {
     close_now();
@@ -166,6 +166,68 @@ detail::Failure open_under_lock(const DataTree& tree, host::Native root, const S
   return {};
 }
 
+// Under the lock, whether another writer has made the file meanwhile under another spelling
+// of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else.
+int made_meanwhile(const DataTree& tree, const host::Target& target, std::string_view dos) {
+  host::Native root;
+  if (const int error = open_root(tree, root)) return error;
+  std::vector<host::Entry> entries;
+  if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
+  for (const host::Entry& e : entries) {
+    if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
+    if (!host_name_is(e.name, dos)) continue;
+    const std::string parent = host::parent_of(target.path);
+    const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
+    return tree.host().kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
+  }
+  return 0;
+}
+
+// Creating where the file's directory is spelled as typed: the directory opened, its lock
+// taken, and the name decided at once under it, the lock then held to the write so that what
+// the opening found stays true (`decided`). A file found there is looked at again at the
+// write, as elsewise, and the lock let go meanwhile. Anything else at the name (a link, which
+// the look-up follows, a FIFO) is left to locate_for_writing, the lock let go.
+detail::Failure create_under_lock(const DataTree& tree, host::Native root, const Spelled& spelled,
+                                  host::Target& target, HeldLock& lock, bool& decided) {
+  decided = false;
+  const std::string parent = host::parent_of(spelled.exact);
+  host::Handle dir;
+  if (tree.host().open_directory(root, parent, dir) != 0) return {};
+  if (auto failure = lock_directory(tree, dir.get(), parent, lock)) return failure;
+  target.path = spelled.exact;
+  target.name = host::name_of(spelled.exact);
+  target.dir = std::move(dir);
+  target.kind = tree.host().kind_at(target);
+  switch (target.kind) {
+    case host::Kind::Missing:
+      break;
+    case host::Kind::Regular:
+      lock = HeldLock();
+      decided = true;
+      return {};
+    case host::Kind::Directory:  // only a file it is can be kept
+      lock = HeldLock();
+      return kAccessDenied;
+    case host::Kind::Other:
+      lock = HeldLock();
+      target = host::Target();
+      return {};
+  }
+  decided = true;
+  switch (const int found = made_meanwhile(tree, target, spelled.last_name())) {
+    case 0:
+      target.opened_under_lock = true;
+      return {};
+    case host::kExists:  // there under another spelling: the write finds it again and keeps it
+      lock = HeldLock();
+      return {};
+    default:
+      lock = HeldLock();
+      return found;
+  }
+}
+
 Lookup lookup_for(bool appending) {
   return appending ? Lookup::Existing : Lookup::ForCreation;
 }
@@ -194,7 +256,7 @@ int TextFile::check_writer(Mode mode, std::string_view path) {
   return 0;
 }
 
-detail::Failure TextFile::open_writer(Mode mode, std::string_view path) {
+detail::Failure TextFile::open_writer(Mode mode, std::string_view path, bool lock_now) {
   const Spelled spelled = spell(path);
   if (spelled.error != 0) return spelled.error;
   host::Native root;
@@ -216,6 +278,19 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path) {
     writer_ = std::move(writer);
     return {};
   }
+  if (mode == Mode::CreatingNew && lock_now) {
+    // Its name decided here, under the lock it keeps to the write, where that can be.
+    bool decided = false;
+    if (auto failure = create_under_lock(tree_, root, spelled, target, writer->lock, decided))
+      return failure;
+    if (decided) {
+      writer->joined = writer->lock.joined();
+      writer_ = std::move(writer);
+      return {};
+    }
+    target = host::Target();
+    host::forget_system_error();
+  }
   if (const int error = locate_for_writing(tree_, root, spelled, Lookup::ForCreation,
                                            mode == Mode::CreatingNew, target))
     return error;
@@ -231,26 +306,7 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path) {
   return {};
 }
 
-namespace {
-
-// Under the lock, whether another writer has made the file meanwhile under another spelling
-// of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else.
-int made_meanwhile(const DataTree& tree, const host::Target& target, const std::string& dos) {
-  host::Native root;
-  if (const int error = open_root(tree, root)) return error;
-  std::vector<host::Entry> entries;
-  if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
-  for (const host::Entry& e : entries) {
-    if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
-    if (!host_name_is(e.name, dos)) continue;
-    const std::string parent = host::parent_of(target.path);
-    const std::string path = parent.empty() ? e.name : parent + "/" + e.name;
-    return tree.host().kind_of(root, path) == host::Kind::Regular ? host::kExists : kAccessDenied;
-  }
-  return 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 detail::Failure TextFile::write_out(const std::function<void()>& then) {
   Writer& writer = *writer_;
@@ -284,8 +340,10 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
   if (mode_ == Mode::CreatingNew) {
     // The name is decided under the lock: a file that another writer made meanwhile, or that
     // was there under another spelling of its DOS name, is the file, and is kept as it is.
-    if (const int found = made_meanwhile(tree_, target, writer.dos_name))
-      return found == host::kExists ? 0 : found;
+    // Decided at the opening under the lock held since, it stands.
+    if (!target.opened_under_lock)
+      if (const int found = made_meanwhile(tree_, target, writer.dos_name))
+        return found == host::kExists ? 0 : found;
     const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
@@ -360,6 +418,15 @@ bool TextFile::try_open_for_append(std::string_view path, Where where) {
   if (nothing_there(failure.code)) return false;
   if (failure)
     detail::stop(detail::about(failure, Operation::Append, detail::typed_path(path)), where);
+  return true;
+}
+
+bool TextFile::try_create_new(std::string_view path, Where where) {
+  if (is_open()) close_file(where);
+  const detail::Failure failure = open_as(Mode::CreatingNew, path, true, true);
+  if (nothing_there(failure.code)) return false;
+  if (failure)
+    detail::stop(detail::about(failure, Operation::Create, detail::typed_path(path)), where);
   return true;
 }
 
