@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The floor: the least a program must do to give the school day's answers with the same
 // promises, written in C and linked statically so that its start costs no more than a
-// program's start must. It starts as classbook does (raw mode, the terminal's size, a handler
-// for every signal that would end it with the terminal left raw, SIGXFSZ ignored, job control)
-// and, for each key, does what classbook was seen to do for that key at the least: a blocking
-// read of the key, the Esc timer after a lone Esc, the directories classbook made, the files
-// and directories it read, each save it made, and the very bytes it wrote. At the end it puts
-// the terminal back. A save keeps every promise of the register's saves:
+// program's start must. It starts as classbook does (a terminal on both standard streams,
+// the character set from the locale, raw mode, the terminal's size, a handler for every
+// signal that would end it with the terminal left raw, SIGXFSZ ignored, job control: the
+// stop signals put the terminal back) and, for each key, does what classbook was seen to do for
+// that key at the least: a blocking read of the key, the Esc timer after a lone Esc, the
+// directories classbook made, the files and directories it read, each save it made, and the very
+// bytes it wrote. At the end it puts the terminal back. A save keeps every promise of the
+// register's saves:
 //
 //   open the file's directory beneath the tree (links inside it followed, none leading out);
 //   open the directory's lock file (no link, no FIFO waited on, a regular file only) and lock
@@ -36,12 +38,15 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <linux/openat2.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -112,7 +117,36 @@ static void on_flag_signal(int signo) {
   (void)signo;
 }
 
+static struct termios raw_termios;
+
+// A stop puts the terminal back first; going on puts raw mode back.
+static void on_stop_signal(int signo) {
+  restore_terminal();
+  signal(signo, SIG_DFL);
+  raise(signo);
+  signal(signo, on_stop_signal);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios);
+}
+
+// The frame is written in the terminal's character set, which the locale names. A name that
+// says UTF-8 (or C, or none) needs no look at the C library's locale files, as classbook's
+// doesn't; any other is asked of the C library.
+static int charset_known(void) {
+  const char* name = NULL;
+  const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (unsigned i = 0; i < 3 && !(name && *name); ++i) name = getenv(variables[i]);
+  if (!name || !*name || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0) return 1;
+  const char* dot = strchr(name, '.');
+  if (dot && !strchr(name, '/') &&
+      (strncasecmp(dot + 1, "UTF-8", 5) == 0 || strncasecmp(dot + 1, "utf8", 4) == 0))
+    return 1;
+  setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET) != NULL;
+}
+
 static int start_terminal(void) {
+  // Drawing into a pipe helps nobody: both ends must be the terminal.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !charset_known()) return 0;
   if (tcgetattr(STDIN_FILENO, &found_termios) != 0) return 0;
   struct sigaction fatal;
   memset(&fatal, 0, sizeof fatal);
@@ -126,15 +160,22 @@ static int start_terminal(void) {
   struct sigaction flag;
   memset(&flag, 0, sizeof flag);
   flag.sa_handler = on_flag_signal;
-  const int flag_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+  const int flag_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT};
   for (unsigned i = 0; i < sizeof flag_signals / sizeof flag_signals[0]; ++i)
     sigaction(flag_signals[i], &flag, NULL);
+  // Stopped by a key or for touching the terminal from the background.
+  struct sigaction stop;
+  memset(&stop, 0, sizeof stop);
+  stop.sa_handler = on_stop_signal;
+  const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+  for (unsigned i = 0; i < sizeof stop_signals / sizeof stop_signals[0]; ++i)
+    sigaction(stop_signals[i], &stop, NULL);
   signal(SIGXFSZ, SIG_IGN);
-  struct termios raw = found_termios;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return 0;
+  raw_termios = found_termios;
+  cfmakeraw(&raw_termios);
+  raw_termios.c_cc[VMIN] = 1;
+  raw_termios.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios) != 0) return 0;
   struct winsize size;
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
 }

@@ -26,15 +26,29 @@ function(classbook_room name)
   target_link_libraries(${name} PUBLIC ${room_DEPENDS})
 endfunction()
 
-# The C++ run-time linked into a program, not loaded at its start: a program that links the
-# shared libstdc++ spends most of its start in the dynamic loader, and half its memory on
-# the library. libc stays shared (a fully static program pays for it at its first
-# exception, when the unwinder sorts its tables). Unused sections are dropped at the link,
-# which leaves a quarter of the code (and of the pages the program touches). Sanitizer
-# builds keep the shared run-time their own libraries expect.
+# The start of a program is what these choices are for: the C++ run-time linked into it, not
+# loaded at its start (a program that links the shared libstdc++ spends most of its start in
+# the dynamic loader, and half its memory on the library). libc stays shared (a fully static
+# program pays for it at its first exception, when the unwinder sorts its tables). Every
+# function and object is compiled into a section of its own, so that the link drops what no
+# caller reaches, down to the single function: less code, fewer pages touched, fewer symbols
+# for the loader to bind. The relative relocations, which the loader applies one by one at
+# every start, are packed into runs of a word's bitmap (DT_RELR: glibc 2.36 reads them).
+# Sanitizer and fuzzing builds keep the shared run-time their own libraries expect.
+set(CLASSBOOK_LEAN_START OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT CLASSBOOK_SANITIZE
+   AND NOT CLASSBOOK_FUZZ)
+  set(CLASSBOOK_LEAN_START ON)
+  add_compile_options(-ffunction-sections -fdata-sections)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" CLASSBOOK_PACKED_RELOCATIONS)
+endif()
+
 function(classbook_static_cxx_runtime target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT CLASSBOOK_SANITIZE
-     AND NOT CLASSBOOK_FUZZ)
+  if(CLASSBOOK_LEAN_START)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
+    if(CLASSBOOK_PACKED_RELOCATIONS)
+      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
   endif()
 endfunction()
