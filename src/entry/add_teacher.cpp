@@ -25,10 +25,7 @@ void add_teacher(Console& con, DataTree& tree) {
   con.write_line("Введите предмет:"_cp);
   const std::string subject = con.read_line();
 
-  if (const auto missing = reg::missing_for_teacher(tree, teacher, subject))
-    menus::tell(con, *missing);
-  else
-    reg::append_teacher(tree, teacher, subject);
+  if (const auto missing = reg::save_teacher(tree, teacher, subject)) menus::tell(con, *missing);
 
   con.set_background(console::kLightGrey);
   con.clear_window();

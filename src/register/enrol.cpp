@@ -9,7 +9,16 @@
 namespace classbook::reg {
 
 bool same_sheet(std::string_view student, std::string_view other) {
-  return files::same_file_name(std::string(student) + ".txt", std::string(other) + ".txt");
+  // A sheet is named "<student>.txt"; the two names are put together on the stack, as a
+  // registration asks this of every line of the class list.
+  constexpr std::string_view kTxt = ".txt";
+  char a[256 + kTxt.size()], b[256 + kTxt.size()];
+  const auto sheet_name = [&kTxt](std::string_view name, char* out) {
+    name = name.substr(0, 256);
+    char* end = std::copy(kTxt.begin(), kTxt.end(), std::copy(name.begin(), name.end(), out));
+    return std::string_view(out, static_cast<std::size_t>(end - out));
+  };
+  return files::same_file_name(sheet_name(student, a), sheet_name(other, b));
 }
 
 bool same_student(std::string_view student, std::string_view other) {

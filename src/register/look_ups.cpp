@@ -49,12 +49,18 @@ LookUp<std::string> look_up_teachers(DataTree& tree, std::string_view subject, W
 LookUp<std::vector<std::string>> look_up_class_list(DataTree& tree, std::string_view class_name,
                                                     Where where) {
   if (blank(class_name)) return Missing{What::Class, {}, {}};
-  if (!dir_exists(tree, class_name))
-    return Missing{What::ClassDirectory, std::string(class_name), {}};
+  // The list opened answers for its class directory too: only when it is not (or when the
+  // file operation's cut of the path could leave the class directory out of it) is the
+  // directory looked at, to tell which is missing.
   const std::string path = class_list_path(class_name);
+  if (record_path_cut(path.size()) && !dir_exists(tree, class_name))
+    return Missing{What::ClassDirectory, std::string(class_name), {}};
   TextFile f(files_tree(tree));
-  if (!f.try_open_for_reading(path))
+  if (!f.try_open_for_reading(path)) {
+    if (!dir_exists(tree, class_name))
+      return Missing{What::ClassDirectory, std::string(class_name), {}};
     return unopened(tree, path, {What::ClassList, std::string(class_name), {}});
+  }
   f.read_at_most(kMostRecordBytes);
   std::vector<std::string> students;
   bool too_long = false;

@@ -75,6 +75,23 @@ void append_teacher(DataTree& tree, std::string_view teacher, std::string_view s
   f.close_file(where);
 }
 
+std::optional<Missing> save_teacher(DataTree& tree, std::string_view teacher,
+                                    std::string_view subject, Where where) {
+  if (!blank(teacher) && !blank(subject)) {
+    TextFile f(files_tree(tree));
+    if (f.try_open_for_append(teacher_list_path(subject), where)) {
+      f.write_text(teacher);
+      f.write_text("   ");
+      f.close_file(where);
+      return std::nullopt;
+    }
+  }
+  if (auto missing = missing_for_teacher(tree, teacher, subject, where)) return missing;
+  // The checks found the list the opening missed (made meanwhile): it takes the teacher.
+  append_teacher(tree, teacher, subject, where);
+  return std::nullopt;
+}
+
 void append_student(DataTree& tree, std::string_view class_name, std::string_view student,
                     Where where) {
   const std::string path = class_list_path(class_name);

@@ -205,6 +205,11 @@ LookUp<std::string> look_up_sheet(DataTree& tree, std::string_view class_name,
 // Appends "teacher   " to the TeacherList of the subject.
 void append_teacher(DataTree& tree, std::string_view teacher, std::string_view subject,
                     Where where = Where::current());
+// The teacher's registration: what missing_for_teacher tells, writing nothing, or else the
+// teacher appended as append_teacher appends him. The teacher list's opening is the check
+// that passes: only when it finds no list is each place on the way looked at.
+std::optional<Missing> save_teacher(DataTree& tree, std::string_view teacher,
+                                    std::string_view subject, Where where = Where::current());
 // Appends the student's line to the class's ClassList unless a line of it names the same
 // sheet already (the DOS name: letter case, trailing blanks and characters past the eighth
 // do not count), looking and appending under the class directory's lock. A last line

@@ -101,6 +101,14 @@ bool same_dos_name(std::string_view a, std::string_view b) {
 }
 
 bool host_name_is(std::string_view utf8_name, std::string_view wanted) {
+  // A DOS name begins with its name's first character: most entries of a directory are told
+  // apart by that alone.
+  if (wanted.empty() || utf8_name.empty()) return false;
+  const auto first = cp866::decode_utf8(utf8_name);
+  const auto first_byte = first.length ? cp866::from_unicode(first.code_point) : std::nullopt;
+  if (!first_byte ||
+      cp866::to_upper(*first_byte) != cp866::to_upper(static_cast<std::uint8_t>(wanted.front())))
+    return false;
   // The name read as code page 866, in place: a host name longer than any DOS name's
   // source is still read whole, as its characters past the cut may be ones DOS refuses.
   char cp866_name[1024];

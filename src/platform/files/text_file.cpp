@@ -168,11 +168,17 @@ detail::Failure open_under_lock(const DataTree& tree, host::Native root, const S
 
 // Under the lock, whether another writer has made the file meanwhile under another spelling
 // of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else.
-int made_meanwhile(const DataTree& tree, const host::Target& target, std::string_view dos) {
+// With `fresh`, the target's directory was just opened and not read yet: it is read from there.
+int made_meanwhile(const DataTree& tree, const host::Target& target, std::string_view dos,
+                   bool fresh = false) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::vector<host::Entry> entries;
-  if (const int error = tree.host().list_target_directory(root, target, entries)) return error;
+  if (const int error =
+          fresh ? tree.host().list_open_directory(root, target.dir.get(),
+                                                  host::parent_of(target.path), false, entries)
+                : tree.host().list_target_directory(root, target, entries))
+    return error;
   for (const host::Entry& e : entries) {
     if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
     if (!host_name_is(e.name, dos)) continue;
@@ -215,7 +221,7 @@ detail::Failure create_under_lock(const DataTree& tree, host::Native root, const
       return {};
   }
   decided = true;
-  switch (const int found = made_meanwhile(tree, target, spelled.last_name())) {
+  switch (const int found = made_meanwhile(tree, target, spelled.last_name(), true)) {
     case 0:
       target.opened_under_lock = true;
       return {};
