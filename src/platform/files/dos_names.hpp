@@ -37,8 +37,10 @@ struct Spelled {
   // The DOS name of component i, and its UTF-8 as `exact` spells it.
   std::string_view name(std::size_t i) const { return component(dos, '\\', i); }
   std::string_view utf8(std::size_t i) const { return component(exact, '/', i); }
-  std::string_view last_name() const { return dos.substr(dos.rfind('\\') + 1); }
-  std::string_view last_utf8() const { return exact.substr(exact.rfind('/') + 1); }
+  std::string_view last_name() const { return std::string_view(dos).substr(dos.rfind('\\') + 1); }
+  std::string_view last_utf8() const {
+    return std::string_view(exact).substr(exact.rfind('/') + 1);
+  }
 
  private:
   static std::size_t count_of(std::string_view s, char separator);
