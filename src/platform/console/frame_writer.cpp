@@ -395,8 +395,8 @@ void FrameWriter::invalidate() {
   // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
   // main loop clears the work area in the colours the last entry left, which alternate from
   // key to key: the other spelling of the same look is kept too, and skipped as well.
-  if (std::memcmp(row, record, kRowBytes) == 0) return;
-  if ((other_look_valid_ & bit) && std::memcmp(row, other, kRowBytes) == 0) return;
+  if (rows_equal(row, record)) return;
+  if ((other_look_valid_ & bit) && rows_equal(row, reinterpret_cast<const Cell*>(other))) return;
   if (rows_surely_look_alike(row, record)) {
     std::memcpy(other, record, kRowBytes);
     other_look_valid_ |= bit;
