@@ -107,7 +107,11 @@ class FrameWriter {
  private:
   void write_row(const Screen& screen, int y);
   void erase_or_write_blanks(const Screen& screen, int& x, int y);
-  void move_to(const Screen& screen, int x, int y);
+  // Moves the cursor; where it stands already (most cells of a changed span) that is all.
+  void move_to(const Screen& screen, int x, int y) {
+    if (x_ != x || y_ != y) move_cursor(screen, x, y);
+  }
+  void move_cursor(const Screen& screen, int x, int y);
   void put_cell(const Cell& cell, int x, int y);
   void set_attribute(Attribute wanted, bool blank);
   int rewrite_cost(const Screen& screen, int from, int to, int y) const;
