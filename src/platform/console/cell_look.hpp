@@ -68,20 +68,40 @@ inline constexpr std::size_t kRowWords = Screen::kWidth * sizeof(Cell) / sizeof(
 }  // namespace look_detail
 
 // Whole rows compared and filled a word at a time, in place and inline: a key makes no call
-// into the C library's general routines for them (and touches none of their pages).
+// into the C library's general routines for them (and touches none of their pages). Two
+// words at a time where the compiler has vectors of them.
 [[gnu::hot]] inline bool rows_equal(const Cell* a, const Cell* b) {
   using namespace look_detail;
-  Word differs = 0;
-  for (std::size_t i = 0; i < kRowWords; ++i) differs |= row_word(a, i) ^ row_word(b, i);
-  return differs == 0;
+  using Pair = Word __attribute__((vector_size(2 * sizeof(Word))));
+  static_assert(kRowWords % 2 == 0);
+  const auto* bytes_a = reinterpret_cast<const unsigned char*>(a);
+  const auto* bytes_b = reinterpret_cast<const unsigned char*>(b);
+  Pair differs{};
+  for (std::size_t i = 0; i < kRowWords * sizeof(Word); i += sizeof(Pair)) {
+    Pair pa, pb;
+    std::memcpy(&pa, bytes_a + i, sizeof pa);
+    std::memcpy(&pb, bytes_b + i, sizeof pb);
+    differs |= pa ^ pb;
+  }
+  return (differs[0] | differs[1]) == 0;
 }
 
-// The three words that eight copies of `cell` make, and which repeat along a row of them.
-inline std::array<look_detail::Word, 3> repeated_words(Cell cell) {
-  std::array<Cell, look_detail::kCellsPerGroup> cells;
-  cells.fill(cell);
-  return std::bit_cast<std::array<look_detail::Word, 3>>(cells);
+// The three words that eight copies of `cell` make, and which repeat along a row of them:
+// the cell's three bytes shifted into place (little-endian, as the rows are read).
+constexpr std::array<look_detail::Word, 3> repeated_words(Cell cell) {
+  const look_detail::Word v =
+      cell.ch | look_detail::Word{cell.attr} << 8 | look_detail::Word{cell.known} << 16;
+  return {v | v << 24 | v << 48, v >> 16 | v << 8 | v << 32 | v << 56, v >> 8 | v << 16 | v << 40};
 }
+static_assert(repeated_words({0xA1, 0x9F, true}) == std::bit_cast<std::array<look_detail::Word, 3>>(
+                                                        std::array<Cell, 8>{{{0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true}}}));
 
 // Whether every cell of a whole row is `cell`.
 [[gnu::hot]] inline bool row_holds_only(const Cell* row, Cell cell) {
