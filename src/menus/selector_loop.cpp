@@ -1,37 +1,42 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The selector loop of every menu: the selection step and the two ways of activation.
+//
+// What every key runs through is marked hot ([[gnu::hot]]): the compiler gathers such code in
+// one stretch of the program, so that a key, coming after a pause that leaves the caches
+// cold, touches few lines and pages of code.
 #include "menus/menus.hpp"
 
 namespace classbook::menus {
 
-int wrap(int value, int last) {
+[[gnu::hot]] int wrap(int value, int last) {
   if (value < 1) return last;
   if (value > last) return 1;
   return value;
 }
 
-std::int16_t step_selection(std::int16_t selection, std::uint8_t key, std::uint8_t back,
-                            std::uint8_t forward, std::int16_t last) {
+[[gnu::hot]] std::int16_t step_selection(std::int16_t selection, std::uint8_t key,
+                                         std::uint8_t back, std::uint8_t forward,
+                                         std::int16_t last) {
   if (key == back) --selection;
   if (key == forward) ++selection;
   return static_cast<std::int16_t>(wrap(selection, last));
 }
 
-void Menu::write_label(std::string_view label) {
+[[gnu::hot]] void Menu::write_label(std::string_view label) {
   if (shape_.labels == Labels::Down)
     con_.write_line(label);
   else
     con_.write_text(label);
 }
 
-void Menu::resume(const Resume& resume) {
+[[gnu::hot]] void Menu::resume(const Resume& resume) {
   if (resume.window) con_.set_window(*resume.window);
   if (resume.background) con_.set_background(*resume.background);
   for (const std::string_view text : resume.texts) write_label(text);
 }
 
-void Menu::draw(int first, int last) {
+[[gnu::hot]] void Menu::draw(int first, int last) {
   for (int number = first; number <= last; ++number) {
     const Entry& entry = entries_[number - 1];
     if (entry.window) con_.set_window(*entry.window);
@@ -57,14 +62,15 @@ void Menu::draw(int first, int last) {
   }
 }
 
-std::uint8_t Menu::read_key() {
+[[gnu::hot]] std::uint8_t Menu::read_key() {
   last_key_ = con_.read_key();
   selection_ = step_selection(selection_, last_key_, shape_.moves.back, shape_.moves.forward,
                               static_cast<std::int16_t>(entries_.size()));
   return last_key_;
 }
 
-void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8_t)>& closes) {
+[[gnu::hot]] void run(Menu& menu, const Step& begin_pass,
+                      const std::function<bool(std::uint8_t)>& closes) {
   std::uint8_t key;
   do {
     if (begin_pass) begin_pass();
@@ -73,11 +79,11 @@ void run(Menu& menu, const Step& begin_pass, const std::function<bool(std::uint8
   } while (!closes(key));
 }
 
-void run_until_esc(Menu& menu, const Step& begin_pass) {
+[[gnu::hot]] void run_until_esc(Menu& menu, const Step& begin_pass) {
   run(menu, begin_pass, [](std::uint8_t key) { return key == console::kEsc; });
 }
 
-void run_submenu(Menu& menu, const Frame& frame) {
+[[gnu::hot]] void run_submenu(Menu& menu, const Frame& frame) {
   Console& con = menu.console();
   con.set_window(frame.window);
   if (frame.background) con.set_background(*frame.background);

@@ -25,7 +25,7 @@ std::vector<Key> decode_reads(const std::vector<std::string>& reads) {
   KeyDecoder decoder;
   std::vector<Key> out;
   for (const std::string& read : reads) {
-    for (char b : read) decoder.feed(static_cast<std::uint8_t>(b), out);
+    decoder.feed(reinterpret_cast<const std::uint8_t*>(read.data()), read.size(), out);
     decoder.elapsed(KeyDecoder::kEscTimeout, out);
   }
   EXPECT_FALSE(decoder.pending());
@@ -242,6 +242,33 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWhole) {
   ASSERT_FALSE(out.empty());
   EXPECT_LT(out.size(), 10000u);
   EXPECT_EQ(out.back(), code('z'));
+}
+
+// The terminal host hands the decoder each read whole; it must decode as the same bytes fed
+// one at a time, whatever state an earlier read left it in.
+TEST(KeyDecoder, AWholeReadDecodesAsItsBytesOneByOne) {
+  const std::vector<std::string> before = {"", "\x1b", "\x1b[", "\x1bO", "\x1b[1", "\xD0", "\x1b]"};
+  const std::vector<std::string> reads = {
+      "\x1b[A",  "\x1bOD",       "\x1b[C\x1b[D", "x\x1b[B",   "\x1b[Cx",    "\x1b[E",
+      "\x1b[1~", "\x1bO5P",      "\x1b\x1b[A",   "\x1b[",     "\x1b[[A",    "\x1b[M\x1b[A!",
+      "\x1b\\A", "\x1b]0;t\x07", "\x1bOA\x1b",   "\x1b[1;5A", "Ж\x1b[Bя\r", "\x1b[A\x03",
+  };
+  for (const std::string& first : before)
+    for (const std::string& read : reads) {
+      KeyDecoder whole, bytewise;
+      std::vector<Key> from_whole, from_bytes;
+      for (char b : first) {
+        whole.feed(static_cast<std::uint8_t>(b), from_whole);
+        bytewise.feed(static_cast<std::uint8_t>(b), from_bytes);
+      }
+      whole.feed(reinterpret_cast<const std::uint8_t*>(read.data()), read.size(), from_whole);
+      for (char b : read) bytewise.feed(static_cast<std::uint8_t>(b), from_bytes);
+      EXPECT_EQ(from_whole, from_bytes) << printable(first) << "| " << printable(read);
+      EXPECT_EQ(whole.pending(), bytewise.pending()) << printable(first) << "| " << printable(read);
+      whole.elapsed(KeyDecoder::kEscTimeout, from_whole);
+      bytewise.elapsed(KeyDecoder::kEscTimeout, from_bytes);
+      EXPECT_EQ(from_whole, from_bytes) << printable(first) << "| " << printable(read);
+    }
 }
 
 TEST(KeyDecoder, RecoversFromAnyByteInAnyState) {

@@ -43,9 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyDecoder decoder;
   std::vector<Key> keys;
   std::size_t fed = 0;
+  // The same bytes handed over a read at a time (a read ends at each pause) must give the
+  // same keys.
+  KeyDecoder by_reads;
+  std::vector<Key> read_keys;
+  std::vector<std::uint8_t> read;
+  auto end_read = [&] {
+    by_reads.feed(read.data(), read.size(), read_keys);
+    read.clear();
+    check(read_keys == keys && by_reads.pending() == decoder.pending());
+  };
   for (std::size_t i = 0; i < size; ++i) {
     std::uint8_t b = data[i];
     if (b >= 0xF0 && b <= 0xFE) {
+      end_read();
+      by_reads.elapsed(std::chrono::milliseconds((b - 0xF0) * 8), read_keys);
       decoder.elapsed(std::chrono::milliseconds((b - 0xF0) * 8), keys);
       // Once the Esc timeout has passed nothing may stay held.
       if ((b - 0xF0) * 8 >= KeyDecoder::kEscTimeout.count()) check(!decoder.pending());
@@ -56,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       b = data[i];
     }
     decoder.feed(b, keys);
+    read.push_back(b);
     ++fed;
     // No byte makes more than one key of its own beyond a held Esc it gives up.
     check(keys.size() <= fed);
   }
+  end_read();
   decoder.elapsed(KeyDecoder::kEscTimeout, keys);
   check(!decoder.pending());
   check(keys.size() <= fed);

@@ -64,20 +64,27 @@ inline constexpr WordMasks kWordMasks = make_word_masks();
 // blink of cells in groups of eight that hold only spaces in `a`, and cells keep whether they
 // are known. (A false answer means only that the rows must be looked at cell by cell.) This
 // is the case of a work area cleared again in other colours.
-inline bool rows_surely_look_alike(const Cell* a, const Cell* b) {
+// (The words are read where the rows are, not copied out first: the copies would be two
+// more rows of memory touched at every key.)
+[[gnu::hot]] inline bool rows_surely_look_alike(const Cell* a, const Cell* b) {
   using namespace look_detail;
   constexpr std::size_t kWords = Screen::kWidth * sizeof(Cell) / sizeof(Word);
-  std::array<Word, kWords> wa, wb;
-  std::memcpy(wa.data(), a, sizeof wa);
-  std::memcpy(wb.data(), b, sizeof wb);
+  const auto* bytes_a = reinterpret_cast<const unsigned char*>(a);
+  const auto* bytes_b = reinterpret_cast<const unsigned char*>(b);
+  auto word = [](const unsigned char* at) {
+    Word w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
   // A cell's character and attribute may sit in two words, but never in two groups of three.
   for (std::size_t i = 0; i < kWords; i += 3) {
     Word differs = 0, not_spaces = 0;
     for (std::size_t k = 0; k < 3; ++k) {
-      const Word d = wa[i + k] ^ wb[i + k];
+      const Word wa = word(bytes_a + (i + k) * sizeof(Word));
+      const Word d = wa ^ word(bytes_b + (i + k) * sizeof(Word));
       if (d & ~kWordMasks.colour[k]) return false;
       differs |= d;
-      not_spaces |= (wa[i + k] & kWordMasks.character[k]) ^ kWordMasks.spaces[k];
+      not_spaces |= (wa & kWordMasks.character[k]) ^ kWordMasks.spaces[k];
     }
     if (differs && not_spaces) return false;
   }

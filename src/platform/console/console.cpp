@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The keyboard operations of the console: keys with their two codes, and the line editor.
+//
+// What every key runs through is marked hot ([[gnu::hot]]): the compiler gathers such code in
+// one stretch of the program, so that a key, coming after a pause that leaves the caches
+// cold, touches few lines and pages of code.
 #include "platform/console/console.hpp"
 
 namespace classbook::console {
@@ -11,7 +15,7 @@ constexpr std::size_t kTextRoom = 255;  // characters a text keeps
 constexpr std::uint8_t kCtrlA = 1, kCtrlS = 19;
 }  // namespace
 
-Key Console::next_key() {
+[[gnu::hot]] Key Console::next_key() {
   Key key = terminal_.next_key(*this);
   if (key.kind == Key::Kind::Break) ctrl_break();
   return key;
@@ -25,7 +29,7 @@ void Console::ctrl_break() {
   throw ProgramEnd{255};
 }
 
-std::uint8_t Console::read_key() {
+[[gnu::hot]] std::uint8_t Console::read_key() {
   if (pending_scan_) {
     const std::uint8_t scan = *pending_scan_;
     pending_scan_.reset();

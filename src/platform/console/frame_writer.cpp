@@ -14,6 +14,8 @@
 // of that row, which look as the terminal shows them (a blank erased in other colours looks
 // the same). A row drawn again as it was then compares equal byte for byte, and is skipped
 // whole without a look at its cells.
+//
+// What every key runs through is marked hot, as in the screen model.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -39,7 +41,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The first and the last cell (0-based) at which two rows differ as bytes, found eight bytes
 // at a time; the rows differ somewhere.
-std::pair<int, int> differing_cells(const Cell* a, const Cell* b) {
+[[gnu::hot]] std::pair<int, int> differing_cells(const Cell* a, const Cell* b) {
   static_assert(std::endian::native == std::endian::little);
   using Word = std::uint64_t;
   constexpr std::size_t kRowBytes = Screen::kWidth * sizeof(Cell);
@@ -64,32 +66,32 @@ std::pair<int, int> differing_cells(const Cell* a, const Cell* b) {
   return {static_cast<int>(first_byte / sizeof(Cell)), static_cast<int>(last_byte / sizeof(Cell))};
 }
 
-int foreground_code(Attribute attr) {
+[[gnu::hot]] int foreground_code(Attribute attr) {
   const int fg = attr & kForeground;
   return fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8];
 }
 
-int background_code(Attribute attr) {
+[[gnu::hot]] int background_code(Attribute attr) {
   return 40 + kAnsiColour[(attr & kBackground) >> 4];
 }
 
 // Every number the writer sends is below 1000 (rows, columns, SGR codes).
-int digits(int n) {
+[[gnu::hot]] int digits(int n) {
   return n >= 100 ? 3 : n >= 10 ? 2 : 1;
 }
 
-void append_number(FrameBytes& out, int n) {
+[[gnu::hot]] void append_number(FrameBytes& out, int n) {
   if (n >= 100) out += static_cast<char>('0' + n / 100);
   if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
   out += static_cast<char>('0' + n % 10);
 }
 
 // "ESC [ n F", where a count of 1 is left out (CUF, CUB, CUU, CUD, ECH).
-int count_sequence_size(int n) {
+[[gnu::hot]] int count_sequence_size(int n) {
   return 3 + (n > 1 ? digits(n) : 0);
 }
 
-void append_count_sequence(FrameBytes& out, int n, char final_byte) {
+[[gnu::hot]] void append_count_sequence(FrameBytes& out, int n, char final_byte) {
   out += kEscByte;
   out += '[';
   if (n > 1) append_number(out, n);
@@ -97,11 +99,11 @@ void append_count_sequence(FrameBytes& out, int n, char final_byte) {
 }
 
 // "ESC [ n F" with the number always given (HPA, VPA).
-int value_sequence_size(int n) {
+[[gnu::hot]] int value_sequence_size(int n) {
   return 3 + digits(n);
 }
 
-void append_value_sequence(FrameBytes& out, int n, char final_byte) {
+[[gnu::hot]] void append_value_sequence(FrameBytes& out, int n, char final_byte) {
   out += kEscByte;
   out += '[';
   append_number(out, n);
@@ -109,12 +111,12 @@ void append_value_sequence(FrameBytes& out, int n, char final_byte) {
 }
 
 // CUP: "ESC [ row ; column H", with column 1 and row 1 left out where they can be.
-int cursor_position_size(int x, int y) {
+[[gnu::hot]] int cursor_position_size(int x, int y) {
   if (x == 1) return y == 1 ? 3 : 3 + digits(y);
   return 4 + digits(y) + digits(x);
 }
 
-void append_cursor_position(FrameBytes& out, int x, int y) {
+[[gnu::hot]] void append_cursor_position(FrameBytes& out, int x, int y) {
   out += kEscByte;
   out += '[';
   if (x != 1 || y != 1) append_number(out, y);
@@ -154,7 +156,7 @@ void FrameWriter::invalidate() {
 
 // Brings the terminal's colours to `wanted`, sending only the parts that change. A blank
 // needs only its background: its foreground and blink stay as the terminal has them.
-void FrameWriter::set_attribute(Attribute wanted, bool blank) {
+[[gnu::hot]] void FrameWriter::set_attribute(Attribute wanted, bool blank) {
   if (!sgr_known_) {
     // Nothing is known of the terminal's colours: one full setting, from a reset.
     out_ += kEscByte;
@@ -189,7 +191,7 @@ void FrameWriter::set_attribute(Attribute wanted, bool blank) {
 // Writes one cell where the cursor stands and follows the cursor the way the terminal moves
 // it: after the last column the terminal holds a pending wrap, so the column is unknown until
 // the next move (which is never a printable character).
-void FrameWriter::put_cell(const Cell& cell, int x, int y) {
+[[gnu::hot]] void FrameWriter::put_cell(const Cell& cell, int x, int y) {
   const bool blank = is_blank(cell.ch);
   set_attribute(cell.attr, blank);
   out_.append_glyph(charset_, cell.ch);
@@ -199,7 +201,7 @@ void FrameWriter::put_cell(const Cell& cell, int x, int y) {
 
 // The bytes of writing again the cells from..to-1 of row y, or -1 when that would change how
 // one of them looks (it changed, or the terminal's colours now are not its colours).
-int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) const {
+[[gnu::hot]] int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) const {
   if (!sgr_known_) return -1;
   int cost = 0;
   for (int x = from; x < to; ++x) {
@@ -216,7 +218,7 @@ int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) con
 // Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: a row
 // part (none, line feeds, CUD / CUU, VPA) with a column part (none, CR, CR and CUF, CUF,
 // backspaces, CUB, HPA, or writing again the cells in between), else an absolute CUP.
-void FrameWriter::move_to(const Screen& screen, int x, int y) {
+[[gnu::hot]] void FrameWriter::move_to(const Screen& screen, int x, int y) {
   if (x_ == x && y_ == y) return;
   enum class Row { None, LineFeeds, Down, Up, Absolute } row = Row::Absolute;
   enum class Column {
@@ -285,7 +287,8 @@ void FrameWriter::move_to(const Screen& screen, int x, int y) {
     }
     y_ = y;
   };
-  auto move_column = [&] {
+  // (Forced inline: left alone the compiler puts it out of line, away from the hot code.)
+  auto move_column = [&]() __attribute__((always_inline)) {
     switch (column) {
       case Column::None:
         break;
@@ -315,20 +318,18 @@ void FrameWriter::move_to(const Screen& screen, int x, int y) {
     x_ = x;
   };
   // With a wrap pending the column part goes first (it is absolute then, and clears the
-  // wrap); otherwise the row part, so that a rewrite writes the cells of the new row.
-  if (x_ == 0) {
-    move_column();
-    move_row();
-  } else {
-    move_row();
-    move_column();
-  }
+  // wrap); otherwise the row part, so that a rewrite writes the cells of the new row. (Each
+  // part is called once, so that it is made inline.)
+  const bool column_first = x_ == 0;
+  if (column_first) move_column();
+  move_row();
+  if (!column_first) move_column();
 }
 
 // At a blank that must change: the run of known blanks in its background that starts there is
 // erased (EL to the end of the row, ECH over the changed part) where that is shorter than
 // writing the blanks out. Leaves x after the cells it dealt with.
-void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
+[[gnu::hot]] void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
   const Cell* row = &screen.cell(1, y);  // row[i - 1] is column i
   const Cell* record = &shown(1, y);
   const Attribute background = row[x - 1].attr & kBackground;
@@ -385,7 +386,7 @@ void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
   x = erased_to + 1;
 }
 
-void FrameWriter::write_row(const Screen& screen, int y) {
+[[gnu::hot]] void FrameWriter::write_row(const Screen& screen, int y) {
   const Cell* row = &screen.cell(1, y);
   constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
   Cell* record = &shown(1, y);
@@ -432,7 +433,7 @@ void FrameWriter::write_row(const Screen& screen, int y) {
   std::memcpy(record, row, kRowBytes);
 }
 
-std::string_view FrameWriter::frame(const Screen& screen) {
+[[gnu::hot]] std::string_view FrameWriter::frame(const Screen& screen) {
   out_.clear();
   for (int y = 1; y <= Screen::kHeight; ++y) {
     const std::uint32_t bit = 1u << (y - 1);

@@ -3,6 +3,8 @@
 // The key decoder: bytes from an xterm-compatible terminal (UTF-8 or a single-byte set) become the
 // keys a DOS keyboard delivers. Escape sequences of the keys the register knows become two-code
 // keys; every other sequence is swallowed whole, so that its letters never reach a menu.
+//
+// What every key runs through is marked hot, as in the screen model.
 #include <array>
 #include <string_view>
 
@@ -77,24 +79,40 @@ std::size_t utf8_length(std::uint8_t lead) {
   return 0;
 }
 
+// The scan code of the arrow whose sequence (ESC [ or ESC O) ends in `final_byte`; 0 if none.
+std::uint8_t arrow_scan(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return kScanUp;
+    case 'B':
+      return kScanDown;
+    case 'C':
+      return kScanRight;
+    case 'D':
+      return kScanLeft;
+    default:
+      return 0;
+  }
+}
+
 Key code_key(std::uint8_t code) {
   return {Key::Kind::Code, code};
 }
 
 }  // namespace
 
-void KeyDecoder::reset() {
+[[gnu::hot]] void KeyDecoder::reset() {
   state_ = State::Ground;
   held_.clear();
   bytes_wanted_ = 0;
 }
 
-void KeyDecoder::hold(std::uint8_t byte) {
+[[gnu::hot]] void KeyDecoder::hold(std::uint8_t byte) {
   if (held_.size() < kLongestHeld) held_ += static_cast<char>(byte);
 }
 
 // A byte that arrives with nothing held: a key of its own, or the start of a longer one.
-void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
+[[gnu::hot]] void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
   if (byte == kEscByte) {
     state_ = State::Escape;
     held_.assign(1, static_cast<char>(kEscByte));
@@ -118,7 +136,7 @@ void KeyDecoder::start(std::uint8_t byte, std::vector<Key>& out) {
 }
 
 // A complete escape sequence: the key it names, or nothing.
-void KeyDecoder::finish_sequence(std::vector<Key>& out) {
+[[gnu::hot]] void KeyDecoder::finish_sequence(std::vector<Key>& out) {
   for (const Sequence& s : kSequences) {
     if (s.bytes == held_) {
       out.push_back({Key::Kind::Extended, s.scan});
@@ -128,7 +146,7 @@ void KeyDecoder::finish_sequence(std::vector<Key>& out) {
   reset();
 }
 
-void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& out) {
+[[gnu::hot]] void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& out) {
   switch (state_) {
     case State::Ground:
       start(byte, out);
@@ -239,6 +257,24 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& out) {
       if (const auto code = cp866::from_unicode(decoded.code_point)) out.push_back(code_key(*code));
       return;
     }
+  }
+}
+
+// An arrow key, by far the most frequent, arrives as a read of its own: its three bytes are
+// taken at once when nothing is held. Every other byte goes through the states above.
+[[gnu::hot]] void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t size,
+                                   std::vector<Key>& out) {
+  std::size_t i = 0;
+  while (i < size) {
+    if (state_ == State::Ground && size - i >= 3 && bytes[i] == kEscByte &&
+        (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
+      if (const std::uint8_t scan = arrow_scan(bytes[i + 2]); scan != 0) {
+        out.push_back({Key::Kind::Extended, scan});
+        i += 3;
+        continue;
+      }
+    }
+    feed(bytes[i++], out);
   }
 }
 

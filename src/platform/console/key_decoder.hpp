@@ -28,6 +28,8 @@ class KeyDecoder {
 
   // Takes one byte; appends any keys it completes to `out`.
   void feed(std::uint8_t byte, std::vector<Key>& out);
+  // Takes the bytes of one read, in order; the same keys as feeding them one by one.
+  void feed(const std::uint8_t* bytes, std::size_t size, std::vector<Key>& out);
   // Tells the decoder that `quiet` has passed since the last byte; once it reaches
   // kEscTimeout, a pending lone Esc is delivered and an unfinished sequence is dropped.
   void elapsed(std::chrono::milliseconds quiet, std::vector<Key>& out);

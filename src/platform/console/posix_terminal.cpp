@@ -13,6 +13,8 @@
 // program that reads or sets the terminal from the background) restore the terminal the
 // same way and stop; continuing (SIGCONT) puts raw mode back and asks the key wait for a
 // whole repaint.
+//
+// What every key runs through is marked hot, as in the screen model.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -237,7 +239,7 @@ sigset_t flag_signals() {
 // The flag handlers write nothing to the terminal, so a write they interrupt simply goes on
 // where it stopped and no escape sequence is cut. Returns false when the terminal refuses
 // the bytes (it has gone away).
-bool write_all(std::string_view bytes) {
+[[gnu::hot]] bool write_all(std::string_view bytes) {
   bool ok = true;
   while (!bytes.empty()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -320,21 +322,21 @@ struct PosixTerminal::State {
   }
 
   // Handles a resize that arrived since the last look.
-  void take_resize() {
+  [[gnu::hot]] void take_resize() {
     if (!g_resized) return;
     g_resized = 0;
     check_size();
   }
 
   // Sends what changed in the model, unless the size notice stands.
-  void present(const Screen& screen) {
+  [[gnu::hot]] void present(const Screen& screen) {
     if (too_small) return;
     if (!write_all(writer.frame(screen))) writer.invalidate();
   }
 
   // Waits until the terminal sends bytes or a signal arrives, and passes what came on to
   // the decoder. While the decoder holds an unfinished key the wait is timed instead.
-  void wait_for_input() {
+  [[gnu::hot]] void wait_for_input() {
     if (next_key == keys.size()) keys.clear(), next_key = 0;
     if (decoder.pending()) {
       wait_with_esc_timer();
@@ -363,8 +365,8 @@ struct PosixTerminal::State {
 
   // Feeds the bytes to the decoder; the clock is read only when it holds bytes waiting for
   // more, the one case in which the time since the last byte matters.
-  void take(const unsigned char* bytes, ssize_t n) {
-    for (ssize_t i = 0; i < n; ++i) decoder.feed(bytes[i], keys);
+  [[gnu::hot]] void take(const unsigned char* bytes, ssize_t n) {
+    decoder.feed(bytes, static_cast<std::size_t>(n), keys);
     if (decoder.pending()) last_byte = Clock::now();
   }
 
@@ -557,7 +559,7 @@ PosixTerminal::~PosixTerminal() {
   restore();
 }
 
-Key PosixTerminal::next_key(const Screen& screen) {
+[[gnu::hot]] Key PosixTerminal::next_key(const Screen& screen) {
   State& s = *state_;
   for (;;) {
     if (g_end_signal) throw ProgramEnd{128 + g_end_signal};

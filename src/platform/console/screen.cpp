@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // The screen model: cells, the output window, the cursor and the current attribute, changed
 // in memory only.
+//
+// What every key runs through is marked hot ([[gnu::hot]]): the compiler gathers such code in
+// one stretch of the program, so that a key, coming after a pause that leaves the caches
+// cold, touches few lines and pages of code.
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -19,13 +23,13 @@ Screen::Screen(Attribute start_attribute)
   blank_row_attr_.fill(kNotBlankRow);
 }
 
-void Screen::set_window(int x1, int y1, int x2, int y2) {
+[[gnu::hot]] void Screen::set_window(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= kWidth && 1 <= y1 && y1 <= y2 && y2 <= kHeight)) return;
   window_ = {x1, y1, x2, y2};
   cx_ = cy_ = 1;
 }
 
-void Screen::put(int x, int y, Cell value) {
+[[gnu::hot]] void Screen::put(int x, int y, Cell value) {
   Cell& cell = at(x, y);
   if (cell == value) return;
   const auto row = static_cast<std::size_t>(y - 1);
@@ -40,7 +44,7 @@ void Screen::put(int x, int y, Cell value) {
 // loop clears it in the foreground the last label left, which alternates from pass to pass:
 // a whole row that was left blank by the last clear, in the same background, looks the same
 // afterwards and keeps its look version.
-void Screen::clear_window() {
+[[gnu::hot]] void Screen::clear_window() {
   std::array<Cell, kWidth> blanks;
   const std::size_t width = static_cast<std::size_t>(window_.width());
   std::fill_n(blanks.begin(), width, Cell{' ', attr_, true});
@@ -62,26 +66,26 @@ void Screen::clear_window() {
   cx_ = cy_ = 1;
 }
 
-void Screen::goto_xy(int x, int y) {
+[[gnu::hot]] void Screen::goto_xy(int x, int y) {
   if (x < 1 || y < 1 || x > window_.width() || y > window_.height()) return;
   cx_ = x;
   cy_ = y;
 }
 
-void Screen::set_background(int c) {
+[[gnu::hot]] void Screen::set_background(int c) {
   attr_ = static_cast<Attribute>((attr_ & 0x8F) | ((c & 7) << 4));
 }
 
-void Screen::set_foreground(int c) {
+[[gnu::hot]] void Screen::set_foreground(int c) {
   if (c > 15) c = (c & 15) + 128;
   attr_ = static_cast<Attribute>((attr_ & 0x70) | c);
 }
 
-void Screen::high_video() {
+[[gnu::hot]] void Screen::high_video() {
   attr_ = static_cast<Attribute>(attr_ | 0x08);
 }
 
-void Screen::norm_video() {
+[[gnu::hot]] void Screen::norm_video() {
   attr_ = start_attr_;
 }
 
@@ -98,7 +102,7 @@ void Screen::scroll_up() {
   for (int x = window_.x1; x <= window_.x2; ++x) put(x, window_.y2, {' ', attr_, true});
 }
 
-void Screen::line_feed() {
+[[gnu::hot]] void Screen::line_feed() {
   if (cy_ < window_.height()) {
     ++cy_;
   } else {
@@ -106,7 +110,7 @@ void Screen::line_feed() {
   }
 }
 
-void Screen::write_char(std::uint8_t c) {
+[[gnu::hot]] void Screen::write_char(std::uint8_t c) {
   switch (c) {
     case 13:  // CR
       cx_ = 1;
@@ -138,7 +142,7 @@ constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 
 // The menus write their labels and lines a text at a time: the characters that stop short
 // of the window's last column and do not act (CR, LF, BS, BEL) go straight into the row;
 // the rest, and the last column with its wrap, go through write_char.
-void Screen::write_text(std::string_view s) {
+[[gnu::hot]] void Screen::write_text(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const int room = window_.width() - cx_;  // cells left of the last column
@@ -174,7 +178,7 @@ void Screen::write_text(std::string_view s) {
   }
 }
 
-void Screen::write_line(std::string_view s) {
+[[gnu::hot]] void Screen::write_line(std::string_view s) {
   write_text(s);
   write_char(13);
   write_char(10);
