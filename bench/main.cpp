@@ -127,8 +127,9 @@ struct DayResult {
   std::string screens;  // every screen shown, for the ncurses replay
   double cpu_seconds = 0;
   double first_frame_ms = 0;
-  long peak_kib = 0;          // VmHWM sampled at every key wait
-  long peak_private_kib = 0;  // private memory, sampled at every key wait
+  long first_frame_faults = 0;  // page faults from the exec to the first frame
+  long peak_kib = 0;            // VmHWM sampled at every key wait
+  long peak_private_kib = 0;    // private memory, sampled at every key wait
   unsigned long unknown_sequences = 0;
   int exit_code = -1;
 };
@@ -172,6 +173,7 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error("classbook ended before its first frame");
   result.first_frame_ms = ms_between(child.started(), answered);
+  result.first_frame_faults = child.minor_faults();
   VtModel shown(kColumns, kModelRows);  // the terminal before the program started: blank
 
   unsigned long long cpu_before = 0;
@@ -302,6 +304,7 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
 struct FirstFrameFloor {
   double ms = 0, cpu_us = 0;
   long peak_kib = 0, private_kib = 0;
+  long faults = 0;  // page faults from the exec to the frame
 };
 
 FirstFrameFloor run_first_frame_floor(const fs::path& floor, const std::string& frame,
@@ -313,7 +316,7 @@ FirstFrameFloor run_first_frame_floor(const fs::path& floor, const std::string& 
   if (!child.settle(answered)) throw std::runtime_error("the first-frame floor failed");
   FirstFrameFloor result{ms_between(child.started(), answered),
                          static_cast<double>(child.cpu_ns()) / 1e3, child.peak_kib(),
-                         child.private_kib()};
+                         child.private_kib(), child.minor_faults()};
   child.send(" ");
   int status = 0;
   child.finish(status);
@@ -688,6 +691,20 @@ int main(int argc, char** argv) {
             << shown(dynamic_cpu_ratio, 2) << " × (classbook's CPU " << shown(ours_to_dynamic, 2)
             << " × this one's) |\n";
     }
+    // Counted by the kernel, so the same on a busy machine: where the start's time goes
+    // that the instructions do not show.
+    const auto faults =
+        spread_of(all, [](const Round& r) { return double(r.day.first_frame_faults); });
+    const auto faults_floor =
+        spread_of(all, [](const Round& r) { return double(r.first_frame_floor.faults); });
+    table << "| page faults from the exec to the first frame | " << shown(faults, 0)
+          << " | the static floor " << shown(faults_floor, 0);
+    if (!programs.floor_dynamic.empty())
+      table << "; linked as classbook is "
+            << shown(spread_of(all,
+                               [](const Round& r) { return double(r.first_frame_dynamic.faults); }),
+                     0);
+    table << " | | |\n";
     table << "| peak private memory over the day (anonymous pages, at the key waits; " << all.size()
           << " rounds) | " << shown(private_day, 0, "KiB") << " | static floor program "
           << shown(private_floor, 0, "KiB") << " (first frame alone " << shown(private_ff, 0, "KiB")

@@ -198,6 +198,20 @@ unsigned long long PtyChild::cpu_ns() const {
   return schedstat.empty() ? 0 : std::stoull(schedstat);
 }
 
+long PtyChild::minor_faults() const {
+  // Past the command's name in parentheses: state, ppid, pgrp, session, tty, tpgid, flags,
+  // then minflt.
+  const std::string stat = read_proc(pid_, "stat");
+  const auto paren = stat.rfind(')');
+  if (paren == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(paren + 1));
+  std::string skipped;
+  for (int i = 0; i < 7; ++i) fields >> skipped;
+  long faults = 0;
+  fields >> faults;
+  return faults;
+}
+
 rusage PtyChild::finish(int& status) {
   rusage usage{};
   if (!exited()) {

@@ -50,6 +50,9 @@ class PtyChild {
   long private_kib() const;
   // CPU time the program has had so far, in nanoseconds (the scheduler's own account).
   unsigned long long cpu_ns() const;
+  // Page faults the program has taken so far that needed no disk (its exec's and loading's
+  // included): a count the machine's load does not change.
+  long minor_faults() const;
   // Bytes the program has read and written so far by any descriptor (rchar, wchar).
   struct Io {
     unsigned long long read = 0, written = 0;

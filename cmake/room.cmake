@@ -32,23 +32,19 @@ endfunction()
 # program pays for it at its first exception, when the unwinder sorts its tables). Every
 # function and object is compiled into a section of its own, so that the link drops what no
 # caller reaches, down to the single function: less code, fewer pages touched, fewer symbols
-# for the loader to bind. The relative relocations, which the loader applies one by one at
-# every start, are packed into runs of a word's bitmap (DT_RELR: glibc 2.36 reads them).
-# Sanitizer and fuzzing builds keep the shared run-time their own libraries expect.
+# for the loader to bind. (Packed relative relocations, DT_RELR, were tried: the loader spent
+# more instructions on them, not fewer, and the package's dependency on the C library would
+# not show the version they need.) Sanitizer and fuzzing builds keep the shared run-time
+# their own libraries expect.
 set(CLASSBOOK_LEAN_START OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT CLASSBOOK_SANITIZE
    AND NOT CLASSBOOK_FUZZ)
   set(CLASSBOOK_LEAN_START ON)
   add_compile_options(-ffunction-sections -fdata-sections)
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" CLASSBOOK_PACKED_RELOCATIONS)
 endif()
 
 function(classbook_static_cxx_runtime target)
   if(CLASSBOOK_LEAN_START)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
-    if(CLASSBOOK_PACKED_RELOCATIONS)
-      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
-    endif()
   endif()
 endfunction()

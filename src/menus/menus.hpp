@@ -79,12 +79,13 @@ struct Resume {
 };
 
 // One entry of a menu's table. Only the label is needed; the rest is each menu's own.
+// (What every pass reads of every entry comes first, together: the label and its window.)
 struct Entry {
   std::string_view label;
-  Step action = {};  // what activating the entry does; none: nothing
-  Resume resume = {};
   // Selected before the label is drawn, current or not: the label starts a bar of its own.
   std::optional<console::Window> window = {};
+  Step action = {};  // what activating the entry does; none: nothing
+  Resume resume = {};
   // Immediate activation: a label drawn after the current one, before its activation read.
   std::string_view preview = {};
 };

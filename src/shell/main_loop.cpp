@@ -52,9 +52,9 @@ void main_loop(Console& con, DataTree& tree) {
                   .texts = kBarToProducer}},
       {.label = kHelpLabel},
       {.label = "(О)ткрыть "_cp,
+       .window = console::Window{1, 25, 80, 25},  // the bottom bar starts here
        .action = [&] { views::open_submenu(con, tree); },
-       .resume = {.window = menus::kWorkArea},
-       .window = console::Window{1, 25, 80, 25}},  // the bottom bar starts here
+       .resume = {.window = menus::kWorkArea}},
       {.label = kExitLabel,
        .action = [&] { confirmed = exit_dialog(con); },
        .resume = {.window = menus::kWorkAreaButLastRow,

@@ -58,7 +58,70 @@ constexpr WordMasks make_word_masks() {
 }
 inline constexpr WordMasks kWordMasks = make_word_masks();
 
+inline Word row_word(const Cell* row, std::size_t i) {
+  Word w;
+  std::memcpy(&w, reinterpret_cast<const unsigned char*>(row) + i * sizeof(Word), sizeof w);
+  return w;
+}
+inline constexpr std::size_t kRowWords = Screen::kWidth * sizeof(Cell) / sizeof(Word);
+
 }  // namespace look_detail
+
+// Whole rows compared and filled a word at a time, in place and inline: a key makes no call
+// into the C library's general routines for them (and touches none of their pages). Two
+// words at a time where the compiler has vectors of them.
+[[gnu::hot]] inline bool rows_equal(const Cell* a, const Cell* b) {
+  using namespace look_detail;
+  using Pair = Word __attribute__((vector_size(2 * sizeof(Word))));
+  static_assert(kRowWords % 2 == 0);
+  const auto* bytes_a = reinterpret_cast<const unsigned char*>(a);
+  const auto* bytes_b = reinterpret_cast<const unsigned char*>(b);
+  Pair differs{};
+  for (std::size_t i = 0; i < kRowWords * sizeof(Word); i += sizeof(Pair)) {
+    Pair pa, pb;
+    std::memcpy(&pa, bytes_a + i, sizeof pa);
+    std::memcpy(&pb, bytes_b + i, sizeof pb);
+    differs |= pa ^ pb;
+  }
+  return (differs[0] | differs[1]) == 0;
+}
+
+// The three words that eight copies of `cell` make, and which repeat along a row of them:
+// the cell's three bytes shifted into place (little-endian, as the rows are read).
+constexpr std::array<look_detail::Word, 3> repeated_words(Cell cell) {
+  const look_detail::Word v =
+      cell.ch | look_detail::Word{cell.attr} << 8 | look_detail::Word{cell.known} << 16;
+  return {v | v << 24 | v << 48, v >> 16 | v << 8 | v << 32 | v << 56, v >> 8 | v << 16 | v << 40};
+}
+static_assert(repeated_words({0xA1, 0x9F, true}) == std::bit_cast<std::array<look_detail::Word, 3>>(
+                                                        std::array<Cell, 8>{{{0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true},
+                                                                             {0xA1, 0x9F, true}}}));
+
+// Whether every cell of a whole row is `cell`.
+[[gnu::hot]] inline bool row_holds_only(const Cell* row, Cell cell) {
+  using namespace look_detail;
+  const std::array<Word, 3> words = repeated_words(cell);
+  Word differs = 0;
+  for (std::size_t i = 0; i < kRowWords; i += 3)
+    for (std::size_t k = 0; k < 3; ++k) differs |= row_word(row, i + k) ^ words[k];
+  return differs == 0;
+}
+
+// Makes every cell of a whole row `cell`.
+[[gnu::hot]] inline void fill_row(Cell* row, Cell cell) {
+  using namespace look_detail;
+  const std::array<Word, 3> words = repeated_words(cell);
+  auto* bytes = reinterpret_cast<unsigned char*>(row);
+  for (std::size_t i = 0; i < kRowWords; i += 3)
+    for (std::size_t k = 0; k < 3; ++k)
+      std::memcpy(bytes + (i + k) * sizeof(Word), &words[k], sizeof(Word));
+}
 
 // True when two whole rows surely look alike: they differ at most in the foreground or
 // blink of cells in groups of eight that hold only spaces in `a`, and cells keep whether they
@@ -68,20 +131,12 @@ inline constexpr WordMasks kWordMasks = make_word_masks();
 // more rows of memory touched at every key.)
 [[gnu::hot]] inline bool rows_surely_look_alike(const Cell* a, const Cell* b) {
   using namespace look_detail;
-  constexpr std::size_t kWords = Screen::kWidth * sizeof(Cell) / sizeof(Word);
-  const auto* bytes_a = reinterpret_cast<const unsigned char*>(a);
-  const auto* bytes_b = reinterpret_cast<const unsigned char*>(b);
-  auto word = [](const unsigned char* at) {
-    Word w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
   // A cell's character and attribute may sit in two words, but never in two groups of three.
-  for (std::size_t i = 0; i < kWords; i += 3) {
+  for (std::size_t i = 0; i < kRowWords; i += 3) {
     Word differs = 0, not_spaces = 0;
     for (std::size_t k = 0; k < 3; ++k) {
-      const Word wa = word(bytes_a + (i + k) * sizeof(Word));
-      const Word d = wa ^ word(bytes_b + (i + k) * sizeof(Word));
+      const Word wa = row_word(a, i + k);
+      const Word d = wa ^ row_word(b, i + k);
       if (d & ~kWordMasks.colour[k]) return false;
       differs |= d;
       not_spaces |= (wa & kWordMasks.character[k]) ^ kWordMasks.spaces[k];

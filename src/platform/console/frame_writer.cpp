@@ -191,9 +191,11 @@ void FrameWriter::invalidate() {
 // Writes one cell where the cursor stands and follows the cursor the way the terminal moves
 // it: after the last column the terminal holds a pending wrap, so the column is unknown until
 // the next move (which is never a printable character).
-[[gnu::hot]] void FrameWriter::put_cell(const Cell& cell, int x, int y) {
+// Inline, and the colours looked at here first: mostly they are what the cell needs already.
+[[gnu::hot]] inline void FrameWriter::put_cell(const Cell& cell, int x, int y) {
   const bool blank = is_blank(cell.ch);
-  set_attribute(cell.attr, blank);
+  const Attribute must_match = blank ? kBackground : 0xFF;
+  if (!sgr_known_ || ((cell.attr ^ sgr_) & must_match) != 0) set_attribute(cell.attr, blank);
   out_.append_glyph(charset_, cell.ch);
   shown(x, y) = cell;
   x_ = x < Screen::kWidth ? x + 1 : 0;
@@ -218,8 +220,7 @@ void FrameWriter::invalidate() {
 // Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: a row
 // part (none, line feeds, CUD / CUU, VPA) with a column part (none, CR, CR and CUF, CUF,
 // backspaces, CUB, HPA, or writing again the cells in between), else an absolute CUP.
-[[gnu::hot]] void FrameWriter::move_to(const Screen& screen, int x, int y) {
-  if (x_ == x && y_ == y) return;
+[[gnu::hot]] void FrameWriter::move_cursor(const Screen& screen, int x, int y) {
   enum class Row { None, LineFeeds, Down, Up, Absolute } row = Row::Absolute;
   enum class Column {
     None,
@@ -395,8 +396,8 @@ void FrameWriter::invalidate() {
   // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
   // main loop clears the work area in the colours the last entry left, which alternate from
   // key to key: the other spelling of the same look is kept too, and skipped as well.
-  if (std::memcmp(row, record, kRowBytes) == 0) return;
-  if ((other_look_valid_ & bit) && std::memcmp(row, other, kRowBytes) == 0) return;
+  if (rows_equal(row, record)) return;
+  if ((other_look_valid_ & bit) && rows_equal(row, reinterpret_cast<const Cell*>(other))) return;
   if (rows_surely_look_alike(row, record)) {
     std::memcpy(other, record, kRowBytes);
     other_look_valid_ |= bit;

@@ -34,12 +34,8 @@ class FrameBytes {
  public:
   // Room for `n` more bytes; what is there stays.
   void make_room(std::size_t n) {
-    if (size_ + n <= capacity_) return;
-    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
-    std::unique_ptr<char[]> bytes(new char[capacity]);  // not filled: only written bytes are read
-    if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
-    capacity_ = capacity;
+    if (size_ + n > capacity_) [[unlikely]]
+      grow(n);
   }
   void clear() { size_ = 0; }
   FrameBytes& operator+=(char c) {
@@ -69,6 +65,15 @@ class FrameBytes {
   std::string_view view() const { return {bytes_.get(), size_}; }
 
  private:
+  // Taken once, at the start: out of the way of the code a key runs.
+  [[gnu::cold]] [[gnu::noinline]] void grow(std::size_t n) {
+    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
+    std::unique_ptr<char[]> bytes(new char[capacity]);  // not filled: only written bytes are read
+    if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0, capacity_ = 0;
 };
@@ -102,7 +107,11 @@ class FrameWriter {
  private:
   void write_row(const Screen& screen, int y);
   void erase_or_write_blanks(const Screen& screen, int& x, int y);
-  void move_to(const Screen& screen, int x, int y);
+  // Moves the cursor; where it stands already (most cells of a changed span) that is all.
+  void move_to(const Screen& screen, int x, int y) {
+    if (x_ != x || y_ != y) move_cursor(screen, x, y);
+  }
+  void move_cursor(const Screen& screen, int x, int y);
   void put_cell(const Cell& cell, int x, int y);
   void set_attribute(Attribute wanted, bool blank);
   int rewrite_cost(const Screen& screen, int from, int to, int y) const;

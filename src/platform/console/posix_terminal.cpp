@@ -32,6 +32,7 @@
 #include <cwchar>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,11 +66,12 @@ termios g_saved_termios{};                           // the terminal as found
 termios g_raw_termios{};                             // the terminal as the program runs it
 volatile std::sig_atomic_t g_raw = 0;                // raw mode is on (and SIGCONT may restore it)
 // Each handled signal's action before ours. After exec every signal is at its default or
-// ignored, and an ignored one keeps no handler of ours, so the table is written only for
-// the rare signal found with a handler (a sanitizer's): the rest are known to be at their
-// default, and the table's pages are never touched at start.
-struct sigaction g_before[NSIG];
-bool g_before_recorded[NSIG] = {};  // g_before[signo] holds the action; else the default
+// ignored, and an ignored one keeps no handler of ours, so a table is needed only for the
+// rare signal found with a handler (a sanitizer's, put in before main): it is made then,
+// once, for the rest of the process. A start without one allocates nothing for it, and the
+// program's small globals share one page instead of lying beyond ten kilobytes of table.
+struct sigaction* g_before = nullptr;  // NSIG actions, from the first handler found on
+bool g_before_recorded[NSIG] = {};     // g_before[signo] holds the action; else the default
 
 const struct sigaction* action_before(int signo) {
   static const struct sigaction kDefaultAction {};  // SIG_DFL, no flags, an empty mask
@@ -427,9 +429,18 @@ struct PosixTerminal::State {
     installed.handled[signo] = installed.any = true;
   }
 
+  // Keeps the action `signo` had before ours was put in. Without room for the table the
+  // signal gets that action back, as if ours had never gone in, and the set-up fails.
   static void remember_before(int signo, const struct sigaction& before) {
     const bool is_default = before.sa_handler == SIG_DFL && (before.sa_flags & SA_SIGINFO) == 0;
-    if (!is_default) g_before[signo] = before;
+    if (!is_default) {
+      if (!g_before) g_before = new (std::nothrow) struct sigaction[NSIG]();
+      if (!g_before) {
+        sigaction(signo, &before, nullptr);
+        throw std::bad_alloc();
+      }
+      g_before[signo] = before;
+    }
     g_before_recorded[signo] = !is_default;
   }
 

@@ -39,15 +39,33 @@ Screen::Screen(Attribute start_attribute)
   blank_row_attr_[row] = kNotBlankRow;
 }
 
+namespace {
+
+// Whether the `width` cells from `row` all hold `cell`; a whole row is looked at a word at a
+// time.
+bool holds_only(const Cell* row, std::size_t width, Cell cell) {
+  if (width == Screen::kWidth) return row_holds_only(row, cell);
+  return std::all_of(row, row + width, [&](const Cell& c) { return c == cell; });
+}
+
+void fill(Cell* row, std::size_t width, Cell cell) {
+  if (width == Screen::kWidth) {
+    fill_row(row, cell);
+  } else {
+    std::fill_n(row, width, cell);
+  }
+}
+
+}  // namespace
+
 // The menus clear the work area at every pass, mostly over blanks that are there already:
 // each row of the window is first compared whole with the blanks it is to hold. The main
 // loop clears it in the foreground the last label left, which alternates from pass to pass:
 // a whole row that was left blank by the last clear, in the same background, looks the same
 // afterwards and keeps its look version.
 [[gnu::hot]] void Screen::clear_window() {
-  std::array<Cell, kWidth> blanks;
   const std::size_t width = static_cast<std::size_t>(window_.width());
-  std::fill_n(blanks.begin(), width, Cell{' ', attr_, true});
+  const Cell blank{' ', attr_, true};
   const bool whole_rows = width == kWidth;
   for (int y = window_.y1; y <= window_.y2; ++y) {
     Cell* row = &at(window_.x1, y);
@@ -55,12 +73,11 @@ Screen::Screen(Attribute start_attribute)
     const std::int16_t was_blank_in = blank_row_attr_[row_index];
     blank_row_attr_[row_index] = whole_rows ? attr_ : kNotBlankRow;
     if (was_blank_in == attr_) continue;
-    if (was_blank_in == kNotBlankRow && std::memcmp(row, blanks.data(), width * sizeof(Cell)) == 0)
-      continue;
+    if (was_blank_in == kNotBlankRow && holds_only(row, width, blank)) continue;
     const bool same_look = whole_rows && was_blank_in != kNotBlankRow &&
                            ((was_blank_in ^ attr_) & kBackgroundBits) == 0;
     if (!same_look) ++look_versions_[row_index];
-    std::copy_n(blanks.begin(), width, row);
+    fill(row, width, blank);
     ++row_versions_[row_index];
   }
   cx_ = cy_ = 1;
