@@ -240,12 +240,14 @@ struct FloorResult {
   std::vector<unsigned long long> cpu_ns;  // by step
   double cpu_seconds = 0;
   long peak_kib = 0, peak_private_kib = 0;
+  // classbook's own CPU by step and over the day, in the run beside the floor's
+  std::vector<unsigned long long> classbook_cpu_ns;
+  double classbook_cpu_seconds = 0;
 };
 
-// The floor program doing what classbook did on this day, at the least, on the same kind
-// of terminal and file system, in a copy of the tree classbook started in.
-FloorResult run_floor(const Programs& programs, const Day& day, const DayResult& done,
-                      const fs::path& floor_tree) {
+// The floor's script: for each key the bytes classbook wrote, the directories it made, the
+// files it saved and the files and directories it read.
+fs::path write_floor_script(const DayResult& done, const fs::path& floor_tree) {
   std::ostringstream script;
   for (const Step& step : done.steps) {
     script << "K " << step.esc << ' ' << step.bytes.size() << '\n' << step.bytes;
@@ -265,12 +267,28 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
   const fs::path script_file =
       floor_tree.parent_path() / (floor_tree.filename().string() + ".script");
   std::ofstream(script_file, std::ios::binary) << script.str();
+  return script_file;
+}
+
+// The floor program doing what classbook did on this day, at the least, on the same kind
+// of terminal and file system, in a copy of the tree classbook started in; and classbook
+// doing its day again at the same time in a fresh school beside it, key for key: each key
+// goes to both, one right after the other, so that both take every key on a machine in the
+// same state (the caches, the load, the clock) and each waits while the other works. Runs
+// of the two one after the other saw the machine change between them by more than the
+// difference being measured.
+FloorResult run_floor(const Programs& programs, const Day& day, const DayResult& done,
+                      const fs::path& place, const fs::path& floor_tree) {
+  const fs::path script_file = write_floor_script(done, floor_tree);
+  TempDir tree(place);
+  prepare_school(tree.path(), programs.blankdata);
 
   FloorResult result;
+  PtyChild beside({programs.classbook.string()}, tree.path(), kColumns, kRows);
   PtyChild child({programs.floor.string(), script_file.string(), floor_tree.string()}, floor_tree,
                  kColumns, kRows);
   Clock::time_point answered;
-  unsigned long long before = 0;
+  unsigned long long before = 0, classbook_before = 0;
   auto take = [&] {
     const auto cpu = child.cpu_ns();
     result.cpu_ns.push_back(cpu ? cpu - before : 0);
@@ -278,14 +296,41 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
     result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
   };
+  auto take_classbook = [&] {
+    const auto cpu = beside.cpu_ns();
+    result.classbook_cpu_ns.push_back(cpu ? cpu - classbook_before : 0);
+    if (cpu) classbook_before = cpu;
+  };
+  if (!beside.settle(answered)) throw std::runtime_error("classbook ended beside the floor");
+  take_classbook();
   child.settle(answered);
   take();
-  for (const auto& key : day.keys) {
-    child.send(key.bytes);
+  auto classbook_key = [&](const std::string& bytes) {
+    beside.send(bytes);
+    beside.settle(answered);
+    take_classbook();
+  };
+  auto floor_key = [&](const std::string& bytes) {
+    child.send(bytes);
     child.settle(answered);
     take();
+  };
+  // The order turns every other key (classbook, floor; floor, classbook; ...), so that each
+  // takes half its keys right after its own last key and half right after the other's.
+  for (std::size_t i = 0; i < day.keys.size(); ++i) {
+    if (i % 2 == 0) {
+      classbook_key(day.keys[i].bytes);
+      floor_key(day.keys[i].bytes);
+    } else {
+      floor_key(day.keys[i].bytes);
+      classbook_key(day.keys[i].bytes);
+    }
   }
   int status = 0;
+  const rusage classbook_usage = beside.finish(status);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("classbook failed beside the floor");
+  result.classbook_cpu_seconds = cpu_seconds(classbook_usage);
   const rusage usage = child.finish(status);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("the floor program failed");
@@ -459,9 +504,10 @@ template <typename Pick>
 KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
   KeyCost cost;
   unsigned long long ours = 0, theirs = 0;
-  for (std::size_t i = 1; i < day.steps.size() && i < floor.cpu_ns.size(); ++i) {
+  for (std::size_t i = 1;
+       i < day.steps.size() && i < floor.cpu_ns.size() && i < floor.classbook_cpu_ns.size(); ++i) {
     if (!chosen(day.steps[i])) continue;
-    ours += day.steps[i].cpu_ns;
+    ours += floor.classbook_cpu_ns[i];
     theirs += floor.cpu_ns[i];
     ++cost.keys;
   }
@@ -472,8 +518,9 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
   return cost;
 }
 
-// One round: the day, then the floors doing the same right after, so that all see the
-// machine in the same state; the ratios are taken within the round.
+// One round: the day, which shows what the floor must do; then the floor doing it with
+// classbook doing its day again beside it, key for key; then the first-frame floors. The
+// ratios are taken within the round.
 struct Round {
   DayResult day;
   FloorResult floor;
@@ -564,7 +611,7 @@ int main(int argc, char** argv) {
         if (r.day.exit_code != 0)
           throw std::runtime_error("the day ended with exit code " +
                                    std::to_string(r.day.exit_code));
-        r.floor = run_floor(programs, day, r.day, floor_tree);
+        r.floor = run_floor(programs, day, r.day, place, floor_tree);
         r.first_frame_floor =
             run_first_frame_floor(programs.floor, r.day.steps.front().bytes, floor_place.path());
         if (!programs.floor_dynamic.empty())
@@ -572,7 +619,7 @@ int main(int argc, char** argv) {
               programs.floor_dynamic, r.day.steps.front().bytes, floor_place.path());
         r.navigation = key_cost(r.day, r.floor, [](const Step& s) { return s.navigation; });
         r.saves = key_cost(r.day, r.floor, [](const Step& s) { return !s.saves.empty(); });
-        r.day_ratio = r.day.cpu_seconds / r.floor.cpu_seconds;
+        r.day_ratio = r.floor.classbook_cpu_seconds / r.floor.cpu_seconds;
         rounds.push_back(std::move(r));
       }
       by_place.push_back(std::move(rounds));
@@ -635,7 +682,10 @@ int main(int argc, char** argv) {
             << " | ≤ 1.3 × floor | "
             << judged(spread_of(rs, [](const Round& r) { return r.saves.ratio(); }), 1.3) << " |\n"
             << "| CPU over the whole day, start and end included (" << where << "), a key | "
-            << shown(spread_of(rs, [&](const Round& r) { return r.day.cpu_seconds * 1e6 / keys; }),
+            << shown(spread_of(rs,
+                               [&](const Round& r) {
+                                 return r.floor.classbook_cpu_seconds * 1e6 / keys;
+                               }),
                      1, "µs")
             << " | floor "
             << shown(
@@ -741,7 +791,7 @@ int main(int argc, char** argv) {
         b_sent += first.day.steps[step].bytes.size();
         b_bound += first.day.steps[step].bound;
         if (step < ncurses.size()) b_curses += ncurses[step];
-        cpu += first.day.steps[step].cpu_ns;
+        if (step < first.floor.classbook_cpu_ns.size()) cpu += first.floor.classbook_cpu_ns[step];
         if (step < first.floor.cpu_ns.size()) floor_cpu += first.floor.cpu_ns[step];
       }
       const double per = n ? static_cast<double>(n) : 1;
@@ -763,7 +813,9 @@ int main(int argc, char** argv) {
           "made, reads the files and lists the directories classbook read, makes each of its "
           "saves with the same promises (confined look-up, lock, temporary file with the old "
           "permission bits, fsync, rename, directory fsync, only regular files) and writes the "
-          "bytes classbook wrote. CPU is the scheduler's account of the process. Each figure is "
+          "bytes classbook wrote. CPU is the scheduler's account of the process; the CPU a key "
+          "and over the day come from classbook and the floor run side by side, each key sent "
+          "to both, classbook first on every other key. Each figure is "
           "the min / median / max of its rounds; ratios are taken within a round and judged by "
           "their median.\n\n"
        << table.str() << "\n";
