@@ -7,7 +7,7 @@
 // and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
-//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR] [--rounds-out=FILE]
+//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR] [--rounds-out=FILE] [--no-pin]
 //
 // --rounds-out writes every round's own figures and ratios, a line each, tab-separated.
 //
@@ -698,7 +698,7 @@ int main(int argc, char** argv) {
   if (argc < 7) {
     std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
                  "[--trace] [--rounds=N] [--bytes-out=FILE] [--floor-dynamic=FLOOR] "
-                 "[--rounds-out=FILE]\n";
+                 "[--rounds-out=FILE] [--no-pin]\n";
     return 2;
   }
   try {
@@ -993,8 +993,10 @@ int main(int argc, char** argv) {
        << " pairs of its opposite and itself (the screen it left shown again; the day's own "
           "keys alone make the whole day's figure). The first frames come from "
        << kStartTurns
-       << " starts of each program a round, in turns. Each figure is the min / median / max of "
-          "its rounds; ratios are taken within a round and judged by their median.\n\n"
+       << " starts of each program a round, in turns. The timed programs of a round are bound to "
+          "the processor that was idle the most as it began, the benchmark kept off it. Each "
+          "figure is the min / median / max of its rounds; ratios are taken within a round and "
+          "judged by their median.\n\n"
        << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";

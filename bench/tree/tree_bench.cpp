@@ -6,8 +6,9 @@
 // every command with a target runs right beside a floor run of its own, the two in turns
 // (the floor first for one command, the command first for the next, and the other way round
 // in the next round), and its ratio is taken against that floor run alone: a machine that
-// speeds up or slows down within a round moves both sides of a ratio alike. Each figure is
-// given as min / median / max of the rounds. The school is sound by check (absences and «4+» among
+// speeds up or slows down within a round moves both sides of a ratio alike. The two are bound
+// to one processor, the one idle the most as they begin. Each figure is given as min /
+// median / max of the rounds. The school is sound by check (absences and «4+» among
 // the marks are notes, not damage), as a real one is; a small school with every kind of damage
 // times check's damage path. Beside the wall time each command's user and system CPU time is given,
 // and its ratio to the floor's: the processor's account moves less with other work on the machine,
