@@ -34,12 +34,12 @@ std::map<int, unsigned long long> idle_ticks() {
 
 }  // namespace
 
-int quietest_cpu() {
+int quietest_cpu(int look_ms) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return -1;
   const auto before = idle_ticks();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(look_ms));
   const auto after = idle_ticks();
   int best = -1;
   unsigned long long best_idle = 0;

@@ -12,8 +12,8 @@
 namespace classbook::bench {
 
 // The processor this process may use that was idle the most over a short look (a tenth of a
-// second), or -1 when it may use only one.
-int quietest_cpu();
+// second unless told), or -1 when it may use only one.
+int quietest_cpu(int look_ms = 100);
 
 // Keeps this process off `cpu` while it lives (nothing when `cpu` is -1), and gives it back
 // the processors it had after.

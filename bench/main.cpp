@@ -458,14 +458,16 @@ FirstFrame start_once(const std::vector<std::string>& argv, const fs::path& plac
 // argument, so that it reads nothing) and of that floor linked as classbook is, started in
 // turns: classbook, static, dynamic, then the other way round, and so on, so that each
 // program starts as often right after each of the others. One turn of all three first is
-// not counted: it brings their files into the page cache alike. The figures of a round are
-// the means of its turns.
+// not counted: it brings their files into the page cache alike. The three of a turn start on
+// one processor, the one idle the most as the turn begins (a start is timed by the clock, so
+// it must not wait for a processor that became busy since the round began), with the
+// benchmark kept off it. The figures of a round are the means of its turns.
 struct FirstFrames {
   FirstFrame classbook, floor, dynamic;
 };
 
 FirstFrames run_first_frames(const Programs& programs, const std::string& frame,
-                             const fs::path& place, int turns, int cpu) {
+                             const fs::path& place, int turns, bool pin) {
   if (frame.find('\0') != std::string::npos)
     throw std::runtime_error("the first frame holds a NUL byte");
   TempDir school(place);
@@ -477,6 +479,8 @@ FirstFrames run_first_frames(const Programs& programs, const std::string& frame,
   const bool with_dynamic = !programs.floor_dynamic.empty();
   FirstFrames sum;
   for (int turn = -1; turn < turns; ++turn) {
+    const int cpu = pin ? quietest_cpu(50) : -1;
+    const KeepOff away(cpu);
     FirstFrame a, b, c;
     if (turn % 2 == 0 || turn < 0) {
       a = start_once(ours, school.path(), false, cpu);
@@ -766,14 +770,14 @@ int main(int argc, char** argv) {
         TempDir floor_place(place);
         const fs::path floor_tree = floor_place.path() / "tree";
         prepare_school(floor_tree, programs.blankdata);
-        // The timed runs of the round on one processor, the quietest when the round begins.
+        // The keys of the round on one processor, the quietest when the round begins.
         const int cpu = pin ? quietest_cpu() : -1;
-        FirstFrames starts;
         {
           const KeepOff away(cpu);
           r.floor = run_floor(programs, repeated.day, script_day, place, floor_tree, cpu);
-          starts = run_first_frames(programs, d.steps.front().bytes, place, kStartTurns, cpu);
         }
+        const FirstFrames starts =
+            run_first_frames(programs, d.steps.front().bytes, place, kStartTurns, pin);
         r.first_frame = starts.classbook;
         r.first_frame_floor = starts.floor;
         r.first_frame_dynamic = starts.dynamic;

@@ -14,7 +14,9 @@
 // and its ratio to the floor's: the processor's account moves less with other work on the machine,
 // and not at all with waits on the disk.
 //
-//   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]
+//   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]] [--no-pin]
+//
+// --no-pin leaves the programs wherever the scheduler puts them.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -281,9 +284,15 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool pin = true;
+  if (argc > 4 && std::strcmp(argv[argc - 1], "--no-pin") == 0) {
+    pin = false;
+    --argc;
+  }
   if (argc < 4 || argc > 6) {
-    std::fprintf(stderr,
-                 "usage: tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]\n");
+    std::fprintf(
+        stderr,
+        "usage: tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]] [--no-pin]\n");
     return 2;
   }
   const std::string tool = fs::absolute(argv[1]).string();
@@ -351,7 +360,7 @@ int main(int argc, char** argv) {
       const bool floor_first = (static_cast<std::size_t>(r) + i) % 2 == 0;
       // A command and its floor on one processor, the quietest as they begin, so that what
       // else runs there slows both alike.
-      const int cpu = classbook::bench::quietest_cpu();
+      const int cpu = pin ? classbook::bench::quietest_cpu() : -1;
       if (paired && floor_first) row.floors.push_back(run({floor, school.string()}, cpu));
       row.runs.push_back(run(args, cpu));
       if (paired && !floor_first) row.floors.push_back(run({floor, school.string()}, cpu));
