@@ -28,7 +28,11 @@ class PosixTerminal : public Terminal {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  // Puts a state away where State::make took it from.
+  struct Unmake {
+    void operator()(State* state) const;
+  };
+  std::unique_ptr<State, Unmake> state_;
 };
 
 }  // namespace classbook::console
