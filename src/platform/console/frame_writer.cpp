@@ -140,7 +140,10 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 }  // namespace
 
 FrameWriter::FrameWriter(Terminal terminal, Charset charset)
-    : terminal_(terminal), charset_(std::move(charset)), shown_(never_written_screen()) {}
+    : terminal_(terminal), charset_(std::move(charset)), shown_(never_written_screen()) {
+  // A full repaint is the largest frame; its room is taken once.
+  out_.make_room(16384);
+}
 
 void FrameWriter::invalidate() {
   shown_ = never_written_screen();

@@ -30,14 +30,8 @@ struct TerminalTraits {
 
 // The bytes of the frame being made, put straight into room made beforehand: the writer
 // makes room for a row's worth before each row and then appends without a check per byte.
-// The room of a whole screen's repaint is part of the object, so that no frame takes the heap
-// (and the heap's bookkeeping touches no page of it); only a larger frame grows out of it.
 class FrameBytes {
  public:
-  FrameBytes() = default;
-  FrameBytes(const FrameBytes&) = delete;
-  FrameBytes& operator=(const FrameBytes&) = delete;
-
   // Room for `n` more bytes; what is there stays.
   void make_room(std::size_t n) {
     if (size_ + n > capacity_) [[unlikely]]
@@ -49,46 +43,39 @@ class FrameBytes {
     return *this;
   }
   FrameBytes& operator+=(std::string_view s) {
-    std::memcpy(bytes_ + size_, s.data(), s.size());
+    std::memcpy(bytes_.get() + size_, s.data(), s.size());
     size_ += s.size();
     return *this;
   }
   void append(std::size_t n, char c) {
-    std::memset(bytes_ + size_, c, n);
+    std::memset(bytes_.get() + size_, c, n);
     size_ += n;
   }
   void append_glyph(const Charset& charset, std::uint8_t ch) {
-    size_ += charset.put_glyph(ch, bytes_ + size_);
+    size_ += charset.put_glyph(ch, bytes_.get() + size_);
   }
   // Puts `s` before what is there.
   void prepend(std::string_view s) {
     make_room(s.size());
-    std::memmove(bytes_ + s.size(), bytes_, size_);
-    std::memcpy(bytes_, s.data(), s.size());
+    std::memmove(bytes_.get() + s.size(), bytes_.get(), size_);
+    std::memcpy(bytes_.get(), s.data(), s.size());
     size_ += s.size();
   }
   std::size_t size() const { return size_; }
-  std::string_view view() const { return {bytes_, size_}; }
+  std::string_view view() const { return {bytes_.get(), size_}; }
 
  private:
-  // A full repaint in the colours the program uses fits.
-  static constexpr std::size_t kRoom = 16384;
-
-  // Out of the way of the code a key runs.
+  // Taken once, at the start: out of the way of the code a key runs.
   [[gnu::cold]] [[gnu::noinline]] void grow(std::size_t n) {
     const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
     std::unique_ptr<char[]> bytes(new char[capacity]);  // not filled: only written bytes are read
-    if (size_) std::memcpy(bytes.get(), bytes_, size_);
-    grown_ = std::move(bytes);
-    bytes_ = grown_.get();
+    if (size_) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
     capacity_ = capacity;
   }
 
-  // Not filled: only written bytes are read, and pages never written are never touched.
-  char room_[kRoom];
-  std::unique_ptr<char[]> grown_;
-  char* bytes_ = room_;
-  std::size_t size_ = 0, capacity_ = kRoom;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0, capacity_ = 0;
 };
 
 // Turns the difference between what the terminal shows and what the model holds into the

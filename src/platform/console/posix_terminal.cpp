@@ -270,33 +270,6 @@ TerminalTraits terminal_traits() {
 }  // namespace
 
 struct PosixTerminal::State {
-  // The state of the program's terminal (the frame writer's records and the room of its
-  // frames, some 31 KiB) is made in static storage, not on the heap: its pages are only those
-  // the terminal touches, with no allocator's bookkeeping beside them, and none is touched
-  // before the first frame needs it. A second terminal alive at once is made on the heap.
-  static State* make(const Charset& charset) {
-    if (room_taken()) return new State(charset);
-    State* state = new (room()) State(charset);
-    room_taken() = true;
-    return state;
-  }
-  static void unmake(State* state) {
-    if (static_cast<void*>(state) != room()) {
-      delete state;
-      return;
-    }
-    state->~State();
-    room_taken() = false;
-  }
-  static void* room() {
-    alignas(State) static unsigned char bytes[sizeof(State)];
-    return bytes;
-  }
-  static bool& room_taken() {
-    static bool taken = false;
-    return taken;
-  }
-
   explicit State(const Charset& charset)
       : writer(terminal_traits(), charset),
         decoder(charset),
@@ -573,11 +546,7 @@ std::unique_ptr<Terminal> open_terminal() {
   return std::make_unique<PosixTerminal>();
 }
 
-void PosixTerminal::Unmake::operator()(State* state) const {
-  State::unmake(state);
-}
-
-PosixTerminal::PosixTerminal() : state_(State::make(charset_of_locale())) {
+PosixTerminal::PosixTerminal() : state_(std::make_unique<State>(charset_of_locale())) {
   try {
     state_->install();
   } catch (...) {

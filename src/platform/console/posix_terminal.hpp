@@ -28,11 +28,7 @@ class PosixTerminal : public Terminal {
 
  private:
   struct State;
-  // Puts a state away where State::make took it from.
-  struct Unmake {
-    void operator()(State* state) const;
-  };
-  std::unique_ptr<State, Unmake> state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace classbook::console
