@@ -312,7 +312,17 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path, bool loc
   return {};
 }
 
-namespace {}  // namespace
+namespace {
+
+// A commit may put a new name in its directory: the names the look-up kept are listed again.
+int commit_named(const DataTree& tree, const host::Target& target, std::string_view content,
+                 host::Commit how) {
+  const int error = host::commit(tree.host(), target, content, how);
+  names_changed(tree);
+  return error;
+}
+
+}  // namespace
 
 detail::Failure TextFile::write_out(const std::function<void()>& then) {
   Writer& writer = *writer_;
@@ -339,7 +349,7 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     if (own_line_ && !content.empty() && content.back() != '\r' && content.back() != '\n')
       content += "\r\n";
     content += pending_;
-    const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
+    const int error = commit_named(tree_, target, content, host::Commit::Replace);
     if (error == 0 && then) then();
     return error;
   }
@@ -350,14 +360,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     if (!target.opened_under_lock)
       if (const int found = made_meanwhile(tree_, target, writer.dos_name))
         return found == host::kExists ? 0 : found;
-    const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
+    const int error = commit_named(tree_, target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
     return tree_.host().kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
   }
   host::Kind kind;
   if (const int error = tree_.host().check_writable(target, kind)) return error;
-  const int error = host::commit(tree_.host(), target, pending_, host::Commit::Replace);
+  const int error = commit_named(tree_, target, pending_, host::Commit::Replace);
   if (error == 0 && then) then();
   return error;
 }
