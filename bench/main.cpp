@@ -7,7 +7,9 @@
 // and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
-//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR]
+//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR] [--rounds-out=FILE]
+//
+// --rounds-out writes every round's own figures and ratios, a line each, tab-separated.
 //
 // It asserts nothing about speed: it measures, says which targets were met, and fails only
 // when the day itself did not run as written (the program ended early or not with 0).
@@ -46,6 +48,12 @@ constexpr int kDayRuns = 5;
 constexpr int kBigClass = 10000;
 constexpr int kSteps = 20;
 constexpr int kSaves = 10;
+// Each navigation key of the day is followed, in the rounds that time the keys, by this many
+// pairs of its opposite and itself, which bring the program back to the very screen it showed
+// after the key: more samples of the day's own navigation keys, in the same mix.
+constexpr int kNavigationRepeats = 5;
+// Starts of each program to its first frame in a round, in turns.
+constexpr int kStartTurns = 10;
 
 double seconds_of(const timeval& t) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -119,6 +127,7 @@ struct Step {
   bool reads_files = false;            // it read more than the key
   bool navigation = false;             // an arrow key that touched no file
   bool esc = false;                    // a lone Esc
+  std::uint64_t screen = 0;            // a digest of the screen after it
 };
 
 struct DayResult {
@@ -126,10 +135,8 @@ struct DayResult {
   TreeState tree_before;
   std::string screens;  // every screen shown, for the ncurses replay
   double cpu_seconds = 0;
-  double first_frame_ms = 0;
-  long first_frame_faults = 0;  // page faults from the exec to the first frame
-  long peak_kib = 0;            // VmHWM sampled at every key wait
-  long peak_private_kib = 0;    // private memory, sampled at every key wait
+  long peak_kib = 0;          // VmHWM sampled at every key wait
+  long peak_private_kib = 0;  // private memory, sampled at every key wait
   unsigned long unknown_sequences = 0;
   int exit_code = -1;
 };
@@ -143,6 +150,22 @@ void append_screen(std::string& screens, const VtModel& vt) {
       put(static_cast<std::uint32_t>(vt.cell(x, y).ch));
       put(vt.cell(x, y).style);
     }
+}
+
+// FNV-1a over the cursor and every cell: two runs' screens compare by it.
+std::uint64_t digest_of(const VtModel& vt) {
+  std::uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ULL;
+  };
+  mix(static_cast<std::uint32_t>(vt.cursor_x()));
+  mix(static_cast<std::uint32_t>(vt.cursor_y()));
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) {
+      mix(vt.cell(x, y).ch);
+      mix(vt.cell(x, y).style);
+    }
+  return h;
 }
 
 bool is_arrow(const std::string& label) {
@@ -172,8 +195,6 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
 
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error("classbook ended before its first frame");
-  result.first_frame_ms = ms_between(child.started(), answered);
-  result.first_frame_faults = child.minor_faults();
   VtModel shown(kColumns, kModelRows);  // the terminal before the program started: blank
 
   unsigned long long cpu_before = 0;
@@ -207,6 +228,7 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
     step.navigation = label && is_arrow(*label) && step.saves.empty() && !step.reads_files;
     step.esc = key && *key == "\x1b";
     shown = vt;
+    step.screen = digest_of(vt);
     if (keep_screens) append_screen(result.screens, vt);
     result.peak_kib = std::max(result.peak_kib, child.peak_kib());
     result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
@@ -234,6 +256,55 @@ DayResult run_day(const Programs& programs, const Day& day, const fs::path& plac
   result.unknown_sequences = vt.unknown_sequences();
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+// The day with every navigation key of `done` (a run of `day`) followed by `repeats` pairs of
+// its opposite and itself. `original_steps` gets, for each step of the day, its step in the
+// day so made (the start is step 0 in both).
+struct RepeatedDay {
+  Day day;
+  std::vector<std::size_t> original_steps;
+  std::vector<bool> repeat;  // by step: a key added to the day
+};
+
+RepeatedDay with_repeats(const Day& day, const DayResult& done, int repeats) {
+  static const std::map<std::string, DayKey> opposite = {
+      {"Right", {"\x1b[D", "Left"}},
+      {"Left", {"\x1b[C", "Right"}},
+      {"Up", {"\x1b[B", "Down"}},
+      {"Down", {"\x1b[A", "Up"}},
+  };
+  RepeatedDay out;
+  out.original_steps.push_back(0);
+  out.repeat.push_back(false);
+  for (std::size_t i = 0; i < day.keys.size(); ++i) {
+    out.day.keys.push_back(day.keys[i]);
+    out.original_steps.push_back(out.day.keys.size());
+    out.repeat.push_back(false);
+    if (i + 1 >= done.steps.size() || !done.steps[i + 1].navigation) continue;
+    for (int r = 0; r < repeats; ++r) {
+      out.day.keys.push_back(opposite.at(day.keys[i].label));
+      out.day.keys.push_back(day.keys[i]);
+      out.repeat.insert(out.repeat.end(), {true, true});
+    }
+  }
+  return out;
+}
+
+// A run of the repeated day must have shown every screen the day shows, at the day's own
+// steps, and done nothing but navigate on the keys added: else it would time another day.
+void check_repeated_run(const DayResult& day_run, const RepeatedDay& repeated,
+                        const DayResult& run) {
+  if (run.steps.size() != repeated.repeat.size())
+    throw std::runtime_error("the day with repeated navigation keys ended early");
+  for (std::size_t j = 0; j < day_run.steps.size(); ++j)
+    if (run.steps[repeated.original_steps[j]].screen != day_run.steps[j].screen)
+      throw std::runtime_error("the repeated navigation keys changed the screen of step " +
+                               std::to_string(j));
+  for (std::size_t i = 0; i < run.steps.size(); ++i)
+    if (repeated.repeat[i] && !run.steps[i].navigation)
+      throw std::runtime_error("a repeated navigation key touched the tree at step " +
+                               std::to_string(i));
 }
 
 struct FloorResult {
@@ -344,28 +415,77 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
   return result;
 }
 
-// The first-frame floor: a static program that starts as a terminal program must and writes
-// the very first frame classbook wrote. The time from its start to that frame, and its memory.
-struct FirstFrameFloor {
+// One start to the first frame: the time from the start to the frame, the CPU it took (its
+// exec counted), its memory then and its page faults from the exec (the kernel's count).
+struct FirstFrame {
   double ms = 0, cpu_us = 0;
-  long peak_kib = 0, private_kib = 0;
-  long faults = 0;  // page faults from the exec to the frame
+  double peak_kib = 0, private_kib = 0, faults = 0;
+  FirstFrame& operator+=(const FirstFrame& o) {
+    ms += o.ms, cpu_us += o.cpu_us, peak_kib += o.peak_kib, private_kib += o.private_kib,
+        faults += o.faults;
+    return *this;
+  }
+  FirstFrame operator/(double n) const {
+    return {ms / n, cpu_us / n, peak_kib / n, private_kib / n, faults / n};
+  }
 };
 
-FirstFrameFloor run_first_frame_floor(const fs::path& floor, const std::string& frame,
-                                      const fs::path& place) {
-  if (frame.find('\0') != std::string::npos)
-    throw std::runtime_error("the first frame holds a NUL byte");
-  PtyChild child({floor.string(), "--first-frame", frame}, place, kColumns, kRows);
+// Starts a program on a terminal of its own, waits for its first frame and ends it: the floor
+// with a key, classbook by closing the terminal (a hang-up, which it answers by putting the
+// terminal back and ending).
+FirstFrame start_once(const std::vector<std::string>& argv, const fs::path& place, bool floor) {
+  PtyChild child(argv, place, kColumns, kRows);
   Clock::time_point answered;
-  if (!child.settle(answered)) throw std::runtime_error("the first-frame floor failed");
-  FirstFrameFloor result{ms_between(child.started(), answered),
-                         static_cast<double>(child.cpu_ns()) / 1e3, child.peak_kib(),
-                         child.private_kib(), child.minor_faults()};
-  child.send(" ");
+  if (!child.settle(answered)) throw std::runtime_error(argv.front() + " ended before its frame");
+  FirstFrame result{ms_between(child.started(), answered),
+                    static_cast<double>(child.cpu_ns()) / 1e3, double(child.peak_kib()),
+                    double(child.private_kib()), double(child.minor_faults())};
+  if (floor) child.send(" ");
   int status = 0;
   child.finish(status);
   return result;
+}
+
+// The first frame of classbook, of the static floor writing the very same frame (given as its
+// argument, so that it reads nothing) and of that floor linked as classbook is, started in
+// turns: classbook, static, dynamic, then the other way round, and so on, so that each
+// program starts as often right after each of the others. One turn of all three first is
+// not counted: it brings their files into the page cache alike. The figures of a round are
+// the means of its turns.
+struct FirstFrames {
+  FirstFrame classbook, floor, dynamic;
+};
+
+FirstFrames run_first_frames(const Programs& programs, const std::string& frame,
+                             const fs::path& place, int turns) {
+  if (frame.find('\0') != std::string::npos)
+    throw std::runtime_error("the first frame holds a NUL byte");
+  TempDir school(place);
+  prepare_school(school.path(), programs.blankdata);
+  const std::vector<std::string> ours = {programs.classbook.string()};
+  const std::vector<std::string> floor = {programs.floor.string(), "--first-frame", frame};
+  const std::vector<std::string> dynamic = {programs.floor_dynamic.string(), "--first-frame",
+                                            frame};
+  const bool with_dynamic = !programs.floor_dynamic.empty();
+  FirstFrames sum;
+  for (int turn = -1; turn < turns; ++turn) {
+    FirstFrame a, b, c;
+    if (turn % 2 == 0 || turn < 0) {
+      a = start_once(ours, school.path(), false);
+      b = start_once(floor, school.path(), true);
+      if (with_dynamic) c = start_once(dynamic, school.path(), true);
+    } else {
+      if (with_dynamic) c = start_once(dynamic, school.path(), true);
+      b = start_once(floor, school.path(), true);
+      a = start_once(ours, school.path(), false);
+    }
+    if (turn < 0) continue;
+    sum.classbook += a;
+    sum.floor += b;
+    sum.dynamic += c;
+  }
+  const double n = static_cast<double>(std::max(turns, 1));
+  return {sum.classbook / n, sum.floor / n, sum.dynamic / n};
 }
 
 // ncurses drawing the screens classbook showed, given the same keys: its bytes by step.
@@ -506,7 +626,7 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
   unsigned long long ours = 0, theirs = 0;
   for (std::size_t i = 1;
        i < day.steps.size() && i < floor.cpu_ns.size() && i < floor.classbook_cpu_ns.size(); ++i) {
-    if (!chosen(day.steps[i])) continue;
+    if (!chosen(i, day.steps[i])) continue;
     ours += floor.classbook_cpu_ns[i];
     theirs += floor.cpu_ns[i];
     ++cost.keys;
@@ -522,12 +642,14 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
 // classbook doing its day again beside it, key for key; then the first-frame floors. The
 // ratios are taken within the round.
 struct Round {
-  DayResult day;
+  DayResult day;  // the day with its navigation keys repeated
   FloorResult floor;
-  FirstFrameFloor first_frame_floor;
-  FirstFrameFloor first_frame_dynamic;  // the same, linked dynamically (when built)
+  FirstFrame first_frame, first_frame_floor;
+  FirstFrame first_frame_dynamic;  // the static floor linked dynamically (when built)
   KeyCost navigation, saves;
-  double day_ratio = 0;
+  KeyCost navigation_own;  // the day's own navigation keys alone, without their repeats
+  // The CPU over the day's own keys, start and end included, a key; the repeats taken off.
+  double day_classbook_us = 0, day_floor_us = 0, day_ratio = 0;
 };
 
 // The min, median and max of one figure over the rounds.
@@ -568,7 +690,8 @@ int main(int argc, char** argv) {
   using namespace classbook::bench;
   if (argc < 7) {
     std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
-                 "[--trace] [--rounds=N] [--bytes-out=FILE] [--floor-dynamic=FLOOR]\n";
+                 "[--trace] [--rounds=N] [--bytes-out=FILE] [--floor-dynamic=FLOOR] "
+                 "[--rounds-out=FILE]\n";
     return 2;
   }
   try {
@@ -580,13 +703,20 @@ int main(int argc, char** argv) {
     const Day day = read_day(argv[5]);
     const fs::path out_file = argv[6];
     bool trace = false;
-    std::string bytes_file;  // where the first day's bytes go, key by key, when asked
+    std::string bytes_file;    // where the first day's bytes go, key by key, when asked
+    std::ofstream rounds_out;  // every round's figures, a line each, when asked
     int day_runs = kDayRuns;
     for (int i = 7; i < argc; ++i) {
       const std::string option = argv[i];
       if (option == "--trace") trace = true;
       if (option.starts_with("--rounds=")) day_runs = std::max(1, std::stoi(option.substr(9)));
       if (option.starts_with("--bytes-out=")) bytes_file = option.substr(12);
+      if (option.starts_with("--rounds-out=")) {
+        rounds_out.open(option.substr(13));
+        rounds_out << "place\tround\tnavigation us\tfloor us\tratio\tratio of the day's own "
+                      "keys\tsave us\tfloor us\tratio\tday ratio\tfirst frame ms\tfloor ms\t"
+                      "ratio\tCPU ratio\n";
+      }
       if (option.starts_with("--floor-dynamic="))
         programs.floor_dynamic = fs::absolute(option.substr(16));
     }
@@ -599,32 +729,65 @@ int main(int argc, char** argv) {
         file_system_of(places.front()) != "tmpfs")
       places.emplace_back("/dev/shm");
 
+    // The day once as written: its bytes, its screens for ncurses, and which of its keys
+    // navigate.
+    TempDir first_place(places.front());
+    const DayResult d =
+        run_day(programs, day, places.front(), first_place.path() / "tree", trace, true);
+    if (d.exit_code != 0)
+      throw std::runtime_error("the day ended with exit code " + std::to_string(d.exit_code));
+    const RepeatedDay repeated = with_repeats(day, d, kNavigationRepeats);
+    const double keys = static_cast<double>(day.keys.size());
+
     std::vector<std::vector<Round>> by_place;
     for (const auto& place : places) {
       std::vector<Round> rounds;
       for (int run = 0; run < day_runs; ++run) {
         Round r;
-        const bool first = run == 0 && by_place.empty();
         TempDir floor_place(place);
         const fs::path floor_tree = floor_place.path() / "tree";
-        r.day = run_day(programs, day, place, floor_tree, trace && first, first);
+        r.day = run_day(programs, repeated.day, place, floor_tree, false, false);
         if (r.day.exit_code != 0)
           throw std::runtime_error("the day ended with exit code " +
                                    std::to_string(r.day.exit_code));
-        r.floor = run_floor(programs, day, r.day, place, floor_tree);
-        r.first_frame_floor =
-            run_first_frame_floor(programs.floor, r.day.steps.front().bytes, floor_place.path());
-        if (!programs.floor_dynamic.empty())
-          r.first_frame_dynamic = run_first_frame_floor(
-              programs.floor_dynamic, r.day.steps.front().bytes, floor_place.path());
-        r.navigation = key_cost(r.day, r.floor, [](const Step& s) { return s.navigation; });
-        r.saves = key_cost(r.day, r.floor, [](const Step& s) { return !s.saves.empty(); });
-        r.day_ratio = r.floor.classbook_cpu_seconds / r.floor.cpu_seconds;
+        check_repeated_run(d, repeated, r.day);
+        r.floor = run_floor(programs, repeated.day, r.day, place, floor_tree);
+        const FirstFrames starts =
+            run_first_frames(programs, d.steps.front().bytes, place, kStartTurns);
+        r.first_frame = starts.classbook;
+        r.first_frame_floor = starts.floor;
+        r.first_frame_dynamic = starts.dynamic;
+        r.navigation =
+            key_cost(r.day, r.floor, [](std::size_t, const Step& s) { return s.navigation; });
+        r.navigation_own = key_cost(r.day, r.floor, [&](std::size_t i, const Step& s) {
+          return s.navigation && !repeated.repeat[i];
+        });
+        r.saves =
+            key_cost(r.day, r.floor, [](std::size_t, const Step& s) { return !s.saves.empty(); });
+        unsigned long long repeats_ours = 0, repeats_floor = 0;
+        for (std::size_t i = 0; i < repeated.repeat.size(); ++i) {
+          if (!repeated.repeat[i]) continue;
+          if (i < r.floor.classbook_cpu_ns.size()) repeats_ours += r.floor.classbook_cpu_ns[i];
+          if (i < r.floor.cpu_ns.size()) repeats_floor += r.floor.cpu_ns[i];
+        }
+        r.day_classbook_us =
+            (r.floor.classbook_cpu_seconds * 1e9 - static_cast<double>(repeats_ours)) / 1e3 / keys;
+        r.day_floor_us =
+            (r.floor.cpu_seconds * 1e9 - static_cast<double>(repeats_floor)) / 1e3 / keys;
+        r.day_ratio = r.day_classbook_us / r.day_floor_us;
+        if (rounds_out.is_open())
+          rounds_out << file_system_of(place) << '\t' << run + 1 << '\t'
+                     << r.navigation.classbook_us << '\t' << r.navigation.floor_us << '\t'
+                     << r.navigation.ratio() << '\t' << r.navigation_own.ratio() << '\t'
+                     << r.saves.classbook_us << '\t' << r.saves.floor_us << '\t' << r.saves.ratio()
+                     << '\t' << r.day_ratio << '\t' << r.first_frame.ms << '\t'
+                     << r.first_frame_floor.ms << '\t' << r.first_frame.ms / r.first_frame_floor.ms
+                     << '\t' << r.first_frame.cpu_us / r.first_frame_floor.cpu_us << '\n'
+                     << std::flush;
         rounds.push_back(std::move(r));
       }
       by_place.push_back(std::move(rounds));
     }
-    const DayResult& d = by_place.front().front().day;  // the bytes are the same in every run
     if (!bytes_file.empty()) {
       // Every key's bytes after a line that names the step: two builds compare with diff.
       // A navigation key is marked so, for counting its instructions (README).
@@ -643,7 +806,6 @@ int main(int argc, char** argv) {
       bound += d.steps[i].bound;
       if (i < ncurses.size()) curses += ncurses[i];
     }
-    const double keys = static_cast<double>(day.keys.size());
     const double to_curses = static_cast<double>(sent) / static_cast<double>(curses);
     const double to_bound = static_cast<double>(sent) / static_cast<double>(bound);
     const std::string disk = file_system_of(places.front()) + ", " + places.front().string();
@@ -682,29 +844,21 @@ int main(int argc, char** argv) {
             << " | ≤ 1.3 × floor | "
             << judged(spread_of(rs, [](const Round& r) { return r.saves.ratio(); }), 1.3) << " |\n"
             << "| CPU over the whole day, start and end included (" << where << "), a key | "
-            << shown(spread_of(rs,
-                               [&](const Round& r) {
-                                 return r.floor.classbook_cpu_seconds * 1e6 / keys;
-                               }),
-                     1, "µs")
+            << shown(spread_of(rs, [](const Round& r) { return r.day_classbook_us; }), 1, "µs")
             << " | floor "
-            << shown(
-                   spread_of(rs, [&](const Round& r) { return r.floor.cpu_seconds * 1e6 / keys; }),
-                   1, "µs")
+            << shown(spread_of(rs, [](const Round& r) { return r.day_floor_us; }), 1, "µs")
             << " | ≤ 1.3 × floor | "
             << judged(spread_of(rs, [](const Round& r) { return r.day_ratio; }), 1.3) << " |\n";
     }
-    const auto first_frame = spread_of(all, [](const Round& r) { return r.day.first_frame_ms; });
+    const auto first_frame = spread_of(all, [](const Round& r) { return r.first_frame.ms; });
     const auto first_floor = spread_of(all, [](const Round& r) { return r.first_frame_floor.ms; });
-    const auto first_ratio = spread_of(
-        all, [](const Round& r) { return r.day.first_frame_ms / r.first_frame_floor.ms; });
-    const auto start_cpu =
-        spread_of(all, [](const Round& r) { return r.day.steps.front().cpu_ns / 1e3; });
+    const auto first_ratio =
+        spread_of(all, [](const Round& r) { return r.first_frame.ms / r.first_frame_floor.ms; });
+    const auto start_cpu = spread_of(all, [](const Round& r) { return r.first_frame.cpu_us; });
     const auto start_cpu_floor =
         spread_of(all, [](const Round& r) { return r.first_frame_floor.cpu_us; });
-    const auto start_cpu_ratio = spread_of(all, [](const Round& r) {
-      return r.day.steps.front().cpu_ns / 1e3 / r.first_frame_floor.cpu_us;
-    });
+    const auto start_cpu_ratio = spread_of(
+        all, [](const Round& r) { return r.first_frame.cpu_us / r.first_frame_floor.cpu_us; });
     const auto private_day =
         spread_of(all, [](const Round& r) { return double(r.day.peak_private_kib); });
     const auto rss_day = spread_of(all, [](const Round& r) { return r.day.peak_kib / 1024.0; });
@@ -713,9 +867,8 @@ int main(int argc, char** argv) {
     const auto rss_floor = spread_of(all, [](const Round& r) { return r.floor.peak_kib / 1024.0; });
     const auto private_ff =
         spread_of(all, [](const Round& r) { return double(r.first_frame_floor.private_kib); });
-    const double rounds_all = static_cast<double>(all.size());
-    table << "| start to the first frame (" << all.size() << " rounds) | "
-          << shown(first_frame, 2, "ms")
+    table << "| start to the first frame (" << all.size() << " rounds of " << kStartTurns
+          << " starts each, in turns) | " << shown(first_frame, 2, "ms")
           << " | a static program writing the same frame: " << shown(first_floor, 2, "ms")
           << " | ≤ 1.3 × floor | " << judged(first_ratio, 1.3) << " |\n"
           << "| CPU to the first frame (exec, start-up, the frame) | " << shown(start_cpu, 0, "µs")
@@ -731,9 +884,8 @@ int main(int argc, char** argv) {
       const auto dynamic_cpu_ratio = spread_of(all, [](const Round& r) {
         return r.first_frame_dynamic.cpu_us / r.first_frame_floor.cpu_us;
       });
-      const auto ours_to_dynamic = spread_of(all, [](const Round& r) {
-        return r.day.steps.front().cpu_ns / 1e3 / r.first_frame_dynamic.cpu_us;
-      });
+      const auto ours_to_dynamic = spread_of(
+          all, [](const Round& r) { return r.first_frame.cpu_us / r.first_frame_dynamic.cpu_us; });
       table << "| the same floor linked as classbook is (shared C library, PIE, bound at start): "
                "start to the first frame; its CPU | "
             << shown(dynamic_ms, 2, "ms") << "; " << shown(dynamic_cpu, 0, "µs")
@@ -743,8 +895,7 @@ int main(int argc, char** argv) {
     }
     // Counted by the kernel, so the same on a busy machine: where the start's time goes
     // that the instructions do not show.
-    const auto faults =
-        spread_of(all, [](const Round& r) { return double(r.day.first_frame_faults); });
+    const auto faults = spread_of(all, [](const Round& r) { return double(r.first_frame.faults); });
     const auto faults_floor =
         spread_of(all, [](const Round& r) { return double(r.first_frame_floor.faults); });
     table << "| page faults from the exec to the first frame | " << shown(faults, 0)
@@ -775,7 +926,6 @@ int main(int argc, char** argv) {
           << verdict(scale.peak_private_kib <= 1024) << " |\n"
           << "| peak RSS with the class of " << kBigClass << " (VmHWM) | "
           << fixed(scale.peak_kib / 1024.0, 2) << " MiB | | | |\n";
-    (void)rounds_all;
 
     // The day by stretch, from the first round on the first place.
     const Round& first = by_place.front().front();
@@ -788,11 +938,12 @@ int main(int argc, char** argv) {
       std::size_t n = 0, b_sent = 0, b_curses = 0, b_bound = 0;
       unsigned long long cpu = 0, floor_cpu = 0;
       for (; step <= last_step && step < d.steps.size(); ++step, ++n) {
-        b_sent += first.day.steps[step].bytes.size();
-        b_bound += first.day.steps[step].bound;
+        b_sent += d.steps[step].bytes.size();
+        b_bound += d.steps[step].bound;
         if (step < ncurses.size()) b_curses += ncurses[step];
-        if (step < first.floor.classbook_cpu_ns.size()) cpu += first.floor.classbook_cpu_ns[step];
-        if (step < first.floor.cpu_ns.size()) floor_cpu += first.floor.cpu_ns[step];
+        const std::size_t at = repeated.original_steps[step];
+        if (at < first.floor.classbook_cpu_ns.size()) cpu += first.floor.classbook_cpu_ns[at];
+        if (at < first.floor.cpu_ns.size()) floor_cpu += first.floor.cpu_ns[at];
       }
       const double per = n ? static_cast<double>(n) : 1;
       stretches << "| " << name << " | " << n << " | " << b_sent << " | " << b_curses << " | "
@@ -815,9 +966,14 @@ int main(int argc, char** argv) {
           "permission bits, fsync, rename, directory fsync, only regular files) and writes the "
           "bytes classbook wrote. CPU is the scheduler's account of the process; the CPU a key "
           "and over the day come from classbook and the floor run side by side, each key sent "
-          "to both, classbook first on every other key. Each figure is "
-          "the min / median / max of its rounds; ratios are taken within a round and judged by "
-          "their median.\n\n"
+          "to both, classbook first on every other key, with each of the day's navigation keys "
+          "followed by "
+       << kNavigationRepeats
+       << " pairs of its opposite and itself (the screen it left shown again; the day's own "
+          "keys alone make the whole day's figure). The first frames come from "
+       << kStartTurns
+       << " starts of each program a round, in turns. Each figure is the min / median / max of "
+          "its rounds; ratios are taken within a round and judged by their median.\n\n"
        << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";

@@ -2,14 +2,16 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 // classbook-tree's benchmark: check, export and the report of every class on a school of
 // STUDENTS students (classes of 40, 15 subjects each, a sheet per student and subject), beside
-// the floor: a plain program that walks the same tree and reads every file. Every command
-// and the floor run once in each round, in the same order; a ratio is taken within its round,
-// so a machine slowing down between rounds does not move it. Each figure is given as min /
-// median / max of the rounds. The school is sound by check (absences and «4+» among the marks
-// are notes, not damage), as a real one is; a small school with every kind of damage times
-// check's damage path. Beside the wall time each command's user and system CPU time is
-// given, and its ratio to the floor's: the processor's account moves less with other work on
-// the machine, and not at all with waits on the disk.
+// the floor: a plain program that walks the same tree and reads every file. In each round
+// every command with a target runs right beside a floor run of its own, the two in turns
+// (the floor first for one command, the command first for the next, and the other way round
+// in the next round), and its ratio is taken against that floor run alone: a machine that
+// speeds up or slows down within a round moves both sides of a ratio alike. Each figure is
+// given as min / median / max of the rounds. The school is sound by check (absences and «4+» among
+// the marks are notes, not damage), as a real one is; a small school with every kind of damage
+// times check's damage path. Beside the wall time each command's user and system CPU time is given,
+// and its ratio to the floor's: the processor's account moves less with other work on the machine,
+// and not at all with waits on the disk.
 //
 //   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]
 #include <fcntl.h>
@@ -133,11 +135,18 @@ void build_damaged_school(const fs::path& root) {
   fs::create_symlink("/etc/hostname", physics / "ссылка.txt");
   std::string list;
   for (int s = 0; s < kStudentsPerClass; ++s) list += cp866(student(s)) + "\r\n";
-  write(c / "ученик.txt", list + "\r\n" + cp866(student(0)) + "\r\n" + cp866("Иван000а"));
+  // An empty line, a student listed twice, two students whose first 8 letters share a sheet,
+  // and no line end after the last.
+  write(c / "ученик.txt", list + "\r\n" + cp866(student(0)) + "\r\n" + cp866("Иван000аб") + "\r\n" +
+                              cp866("Иван000ав"));
+  // A file of a size no school has.
+  write(c / "химия" / (student(5) + ".txt"),
+        cp866(student(5)) + "\r\n" + std::string(1100 * 1024, '5'));
   write(root / "Учителя" / "физика" / "учитель.txt", cp866("Петрова"));
   fs::create_directories(root / "Учителя" / "математи");
   write(root / "Учителя" / "математи" / "учитель.txt", "");
   fs::create_directories(root / "6Б");
+  write(root / ".classbook.journal", "not a journal line\n");
 }
 
 struct Run {
@@ -173,18 +182,59 @@ Run run(const std::vector<std::string>& argv_strings) {
           ms_of(usage.ru_utime), ms_of(usage.ru_stime)};
 }
 
-// What check prints on the school, which must be nothing: it is sound.
-std::string check_output(const std::string& tool, const fs::path& tree) {
-  const std::string command = "'" + tool + "' --tree '" + tree.string() + "' check";
+// What `check` prints on a tree, and its exit code. The program is started directly, never
+// through a shell, so no path in the command line can change what runs.
+struct CheckResult {
   std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    if (::pclose(p) != 0) out += "(exit code not 0)";
+  int exit_code = -1;
+};
+CheckResult check_of(const std::string& tool, const fs::path& tree,
+                     const std::vector<std::string>& options) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> argv_strings = {tool, "--tree", tree.string(), "check"};
+  argv_strings.insert(argv_strings.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (const auto& a : argv_strings) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
-  return out;
+  ::close(pipe_ends[1]);
+  CheckResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
+
+// The damage planted in the damaged school, each by the name check must give in its report:
+// a school that lost one of them would time a lighter damage path than it says.
+const std::vector<std::string> kPlantedDamage = {
+    "Орлов.txt",              // a sheet of a student missing from the class list
+    "Петр001.txt",            // a control byte
+    "Сидо002.txt",            // bytes that are not code page 866 text
+    "Кузн003.txt",            // no name line
+    ".classbook-Ab12Cd.tmp",  // a left-over temporary file
+    "труба.txt",              // not a regular file
+    "ссылка.txt",             // a link leading out
+    "Орло004.txt",            // grades on several lines
+    "Иван005.txt",            // a file over the size any school has
+    "ученик.txt",             // empty and repeated lines, a shared sheet, no last line end
+    "Иван000а",               // two students on one sheet
+    "учитель.txt",            // a teacher record without its three blanks
+    "математи",               // a teachers' directory the register never looks in
+    "6Б",                     // a class directory without its class list
+    ".classbook.journal",     // a journal line that is not JSON
+};
 
 struct Spread {
   double min, median, max;
@@ -204,10 +254,11 @@ std::string shown(const Spread& s, const char* format) {
 struct Row {
   std::string what;
   std::vector<std::string> args;
-  double ratio_target;  // 0: none
+  double ratio_target;  // 0: none; else run beside a floor run of its own
   int expected_exit;
   bool damaged_school = false;
   std::vector<Run> runs = {};
+  std::vector<Run> floors = {};  // the floor run beside each of `runs`
 };
 
 }  // namespace
@@ -230,10 +281,26 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "Building the school: %d students x %d subjects...\n", students, kSubjects);
   build_school(school, students);
   build_damaged_school(damaged);
-  if (const std::string out = check_output(tool, school); !out.empty()) {
-    std::fprintf(stderr, "the benchmark's school is not sound by check:\n%s\n", out.c_str());
+  if (const CheckResult sound = check_of(tool, school, {});
+      !sound.out.empty() || sound.exit_code != 0) {
+    std::fprintf(stderr, "the benchmark's school is not sound by check (exit code %d):\n%s\n",
+                 sound.exit_code, sound.out.c_str());
     fs::remove_all(top);
     return 1;
+  }
+  {
+    const CheckResult damage = check_of(tool, damaged, {"--notes"});
+    std::string missing;
+    for (const std::string& name : kPlantedDamage)
+      if (damage.out.find(name) == std::string::npos) missing += " " + name;
+    if (damage.exit_code != 1 || !missing.empty()) {
+      std::fprintf(stderr,
+                   "check does not find the damaged school damaged (exit code %d; not named:%s):"
+                   "\n%s\n",
+                   damage.exit_code, missing.c_str(), damage.out.c_str());
+      fs::remove_all(top);
+      return 1;
+    }
   }
 
   const std::string sheets = std::to_string(students * kSubjects);
@@ -255,15 +322,20 @@ int main(int argc, char** argv) {
   // writing-back of its pages.
   ::sync();
   run({floor, school.string()});
-  std::vector<Run> floors;
+  std::vector<Run> floors;  // every floor run, for the floor's own line
   for (int r = 0; r < rounds; ++r) {
     std::fprintf(stderr, "Round %d of %d...\n", r + 1, rounds);
-    floors.push_back(run({floor, school.string()}));
-    for (Row& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      Row& row = rows[i];
       std::vector<std::string> args = {tool, "--tree",
                                        (row.damaged_school ? damaged : school).string()};
       args.insert(args.end(), row.args.begin(), row.args.end());
+      const bool paired = row.ratio_target > 0;
+      const bool floor_first = (static_cast<std::size_t>(r) + i) % 2 == 0;
+      if (paired && floor_first) row.floors.push_back(run({floor, school.string()}));
       row.runs.push_back(run(args));
+      if (paired && !floor_first) row.floors.push_back(run({floor, school.string()}));
+      if (paired) floors.push_back(row.floors.back());
       if (row.runs.back().exit_code != row.expected_exit)
         std::fprintf(stderr, "%s ended with %d\n", row.what.c_str(), row.runs.back().exit_code);
     }
@@ -278,7 +350,8 @@ int main(int argc, char** argv) {
       "classbook-tree beside the floor (a plain program that walks the tree and "
       "reads every file), " +
       std::to_string(rounds) +
-      " rounds; min / median / max, ratios within each round.\n\n"
+      " rounds; each command with a target right beside a floor run of its own, the two in "
+      "turns; min / median / max, each ratio against the floor run beside it.\n\n"
       "| command | wall time, ms | × floor | user + system CPU, ms (medians) | CPU × floor | "
       "peak RSS, MiB | target |\n"
       "|---|---:|---:|---:|---:|---:|---|\n";
@@ -292,20 +365,25 @@ int main(int argc, char** argv) {
     std::snprintf(text, sizeof text, "%.0f + %.0f", spread(user).median, spread(system).median);
     return std::string(text);
   };
-  table += "| floor: walk and read, " + size + " | " + shown(spread(floor_ms), "%.0f") + " | 1 | " +
-           cpu(floor_user, floor_system) + " | 1 | " + shown(spread(floor_mib), "%.1f") + " | |\n";
+  table += "| floor: walk and read, " + size + " (" + std::to_string(floors.size()) + " runs) | " +
+           shown(spread(floor_ms), "%.0f") + " | 1 | " + cpu(floor_user, floor_system) + " | 1 | " +
+           shown(spread(floor_mib), "%.1f") + " | |\n";
   for (const Row& row : rows) {
     std::vector<double> ms, ratio, cpu_ratio, mib, user, system;
     for (std::size_t r = 0; r < row.runs.size(); ++r) {
       ms.push_back(row.runs[r].ms);
-      ratio.push_back(row.runs[r].ms / floors[r].ms);
-      cpu_ratio.push_back((row.runs[r].user_ms + row.runs[r].system_ms) /
-                          (floors[r].user_ms + floors[r].system_ms));
+      if (r < row.floors.size()) {
+        const Run& beside = row.floors[r];
+        ratio.push_back(row.runs[r].ms / beside.ms);
+        cpu_ratio.push_back((row.runs[r].user_ms + row.runs[r].system_ms) /
+                            (beside.user_ms + beside.system_ms));
+      }
       mib.push_back(row.runs[r].peak_mib);
       user.push_back(row.runs[r].user_ms);
       system.push_back(row.runs[r].system_ms);
     }
-    const Spread t = spread(ms), x = spread(ratio), m = spread(mib);
+    const Spread t = spread(ms), m = spread(mib);
+    const Spread x = ratio.empty() ? Spread{} : spread(ratio);
     std::string target;
     if (row.ratio_target > 0) {
       char text[96];

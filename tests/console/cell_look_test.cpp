@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The classbook developers
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/console/cell_look.hpp"
@@ -29,6 +30,32 @@ TEST(CellLook, WholeRowsDifferInAnyPartOfAnyCell) {
       EXPECT_FALSE(row_holds_only(row.data(), blank)) << x;
       fill_row(row.data(), blank);
       EXPECT_EQ(row, same) << x;
+    }
+}
+
+// A narrower window's span starts at any cell, so its words fall at any of a cell's three
+// bytes, and its last word is read over the one before it: every span of every width must see
+// a difference in any part of any of its cells, and be filled without touching a cell beyond.
+TEST(CellLook, SpansOfAnyWidthDifferInAnyPartOfAnyCell) {
+  const Cell blank{' ', 0x70, true}, outside{'#', 0x1E, true};
+  for (int from = 0; from < Screen::kWidth; ++from)
+    for (int count = 1; from + count <= Screen::kWidth; ++count) {
+      Row same;
+      same.fill(outside);
+      std::fill_n(same.begin() + from, count, blank);
+      ASSERT_TRUE(cells_hold_only(&same[from], count, blank)) << from << " " << count;
+      for (int x = from; x < from + count; ++x)
+        for (const Cell other :
+             {Cell{'x', 0x70, true}, Cell{' ', 0x71, true}, Cell{' ', 0x70, false}}) {
+          Row row = same;
+          row[x] = other;
+          EXPECT_FALSE(cells_hold_only(&row[from], count, blank))
+              << from << " " << count << " " << x;
+        }
+      Row filled;
+      filled.fill(outside);
+      fill_cells(&filled[from], count, blank);
+      EXPECT_EQ(filled, same) << from << " " << count;
     }
 }
 

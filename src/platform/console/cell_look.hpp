@@ -123,6 +123,54 @@ static_assert(repeated_words({0xA1, 0x9F, true}) == std::bit_cast<std::array<loo
       std::memcpy(bytes + (i + k) * sizeof(Word), &words[k], sizeof(Word));
 }
 
+namespace look_detail {
+// The word of copies of a cell that starts `phase` bytes into one of them, by phase (0, 1,
+// 2): the words repeated_words gives start at bytes 0, 8 and 16 of a cell, phases 0, 2, 1.
+constexpr std::array<Word, 3> phased_words(Cell cell) {
+  const std::array<Word, 3> words = repeated_words(cell);
+  return {words[0], words[2], words[1]};
+}
+}  // namespace look_detail
+
+// Whether the `count` cells from `cells` all hold `cell`, for a span of a row of any width:
+// a word at a time, the last word read where it ends (over the word before it, if need be).
+// A span of fewer cells than a word holds is looked at cell by cell.
+[[gnu::hot]] inline bool cells_hold_only(const Cell* cells, std::size_t count, Cell cell) {
+  using namespace look_detail;
+  const std::size_t bytes = count * sizeof(Cell);
+  if (bytes < sizeof(Word)) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (!(cells[i] == cell)) return false;
+    return true;
+  }
+  const std::array<Word, 3> words = phased_words(cell);
+  const auto* p = reinterpret_cast<const unsigned char*>(cells);
+  auto word_at = [&](std::size_t at) {
+    Word w;
+    std::memcpy(&w, p + at, sizeof w);
+    return w ^ words[at % 3];
+  };
+  Word differs = word_at(bytes - sizeof(Word));
+  for (std::size_t at = 0; at + sizeof(Word) <= bytes; at += sizeof(Word)) differs |= word_at(at);
+  return differs == 0;
+}
+
+// Makes the `count` cells from `cells` all `cell`, the same way.
+[[gnu::hot]] inline void fill_cells(Cell* cells, std::size_t count, Cell cell) {
+  using namespace look_detail;
+  const std::size_t bytes = count * sizeof(Cell);
+  if (bytes < sizeof(Word)) {
+    for (std::size_t i = 0; i < count; ++i) cells[i] = cell;
+    return;
+  }
+  const std::array<Word, 3> words = phased_words(cell);
+  auto* p = reinterpret_cast<unsigned char*>(cells);
+  for (std::size_t at = 0; at + sizeof(Word) <= bytes; at += sizeof(Word))
+    std::memcpy(p + at, &words[at % 3], sizeof(Word));
+  const std::size_t last = bytes - sizeof(Word);
+  std::memcpy(p + last, &words[last % 3], sizeof(Word));
+}
+
 // True when two whole rows surely look alike: they differ at most in the foreground or
 // blink of cells in groups of eight that hold only spaces in `a`, and cells keep whether they
 // are known. (A false answer means only that the rows must be looked at cell by cell.) This

@@ -7,6 +7,9 @@
 // one stretch of the program, so that a key, coming after a pause that leaves the caches
 // cold, touches few lines and pages of code.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -41,18 +44,18 @@ Screen::Screen(Attribute start_attribute)
 
 namespace {
 
-// Whether the `width` cells from `row` all hold `cell`; a whole row is looked at a word at a
-// time.
+// Whether the `width` cells from `row` all hold `cell`; a whole row, or the span of one that a
+// narrower window covers, is looked at a word at a time.
 bool holds_only(const Cell* row, std::size_t width, Cell cell) {
   if (width == Screen::kWidth) return row_holds_only(row, cell);
-  return std::all_of(row, row + width, [&](const Cell& c) { return c == cell; });
+  return cells_hold_only(row, width, cell);
 }
 
 void fill(Cell* row, std::size_t width, Cell cell) {
   if (width == Screen::kWidth) {
     fill_row(row, cell);
   } else {
-    std::fill_n(row, width, cell);
+    fill_cells(row, width, cell);
   }
 }
 
@@ -153,6 +156,43 @@ void Screen::scroll_up() {
   }
 }
 
+// A cell's bytes, as write_text reads them: its character, its attribute, then 1 when known.
+static_assert(sizeof(Cell) == 3 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1 &&
+              offsetof(Cell, known) == 2);
+
+// write_text's groups: eight characters, read as one word, make three words of cells.
+constexpr std::size_t kTextGroup = sizeof(look_detail::Word);
+static_assert(kTextGroup * sizeof(Cell) == 3 * sizeof(look_detail::Word));
+
+// Whether a word of eight characters holds a byte below 32 (it may say so of a word that
+// holds none, never the other way round).
+[[gnu::hot]] constexpr bool has_control_byte(look_detail::Word w) {
+  constexpr look_detail::Word kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  return ((w - 32 * kOnes) & ~w & kHighs) != 0;
+}
+
+// The three words of the cells that eight characters (a word, little-endian) make in the
+// attribute and knownness `held` gives (repeated_words of a cell with character 0): each
+// character goes to the first byte of its cell.
+[[gnu::hot]] constexpr std::array<look_detail::Word, 3> cells_of_group(
+    look_detail::Word text, const std::array<look_detail::Word, 3>& held) {
+  auto ch = [&](int i) { return (text >> (8 * i)) & 0xFF; };
+  return {held[0] | ch(0) | ch(1) << 24 | ch(2) << 48,
+          held[1] | ch(3) << 8 | ch(4) << 32 | ch(5) << 56, held[2] | ch(6) << 16 | ch(7) << 40};
+}
+static_assert(cells_of_group(0x4847464544434241, repeated_words({0, 0x1E, true})) ==
+              std::bit_cast<std::array<look_detail::Word, 3>>(std::array<Cell, 8>{
+                  {{'A', 0x1E, true},
+                   {'B', 0x1E, true},
+                   {'C', 0x1E, true},
+                   {'D', 0x1E, true},
+                   {'E', 0x1E, true},
+                   {'F', 0x1E, true},
+                   {'G', 0x1E, true},
+                   {'H', 0x1E, true}}}));
+static_assert(has_control_byte(0x41414141410D4141) && has_control_byte(0x0041414141414141) &&
+              !has_control_byte(0x20FFA08041424344));
+
 // CR, LF, BS and BEL, as bits.
 constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 7;
 
@@ -172,6 +212,26 @@ constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 
       const char* text = s.data() + i;
       std::size_t k = 0;
       bool changed = false, look_changed = false;
+      // Eight characters at a time while none of them is a control character: the cells they
+      // make are three words, compared with the row's and stored whole. Only the first group
+      // that changes anything is looked at cell by cell, for whether its look changed.
+      const std::array<look_detail::Word, 3> held = repeated_words({0, attr, true});
+      for (; k + kTextGroup <= n; k += kTextGroup) {
+        look_detail::Word group;
+        std::memcpy(&group, text + k, sizeof group);
+        if (has_control_byte(group)) break;
+        const std::array<look_detail::Word, 3> want = cells_of_group(group, held);
+        std::array<look_detail::Word, 3> have;
+        std::memcpy(have.data(), reinterpret_cast<const unsigned char*>(&cells[k]), sizeof have);
+        if (((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2])) == 0) continue;
+        if (!look_changed) {
+          const auto wanted = std::bit_cast<std::array<Cell, kTextGroup>>(want);
+          for (std::size_t j = 0; j < kTextGroup && !look_changed; ++j)
+            look_changed = !looks_same(cells[k + j], wanted[j]);
+        }
+        changed = true;
+        std::memcpy(reinterpret_cast<unsigned char*>(&cells[k]), want.data(), sizeof want);
+      }
       for (; k < n; ++k) {
         const auto c = static_cast<std::uint8_t>(text[k]);
         if (c < 32 && ((1u << c) & kActingControls) != 0) break;
