@@ -7,7 +7,7 @@
 // and max of its rounds; a ratio is taken within each round, then spread the same way.
 //
 //   classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md [--trace] [--rounds=N]
-//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR] [--rounds-out=FILE]
+//                   [--bytes-out=FILE] [--floor-dynamic=FLOOR] [--rounds-out=FILE] [--no-pin]
 //
 // --rounds-out writes every round's own figures and ratios, a line each, tab-separated.
 //
@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_place.hpp"
 #include "day_keys.hpp"
 #include "file_watch.hpp"
 #include "platform/cp866/cp866.hpp"
@@ -311,9 +312,11 @@ struct FloorResult {
   std::vector<unsigned long long> cpu_ns;  // by step
   double cpu_seconds = 0;
   long peak_kib = 0, peak_private_kib = 0;
-  // classbook's own CPU by step and over the day, in the run beside the floor's
+  // classbook's own CPU by step and over the day, in the run beside the floor's, and its
+  // memory, sampled at its key waits as the floor's is
   std::vector<unsigned long long> classbook_cpu_ns;
   double classbook_cpu_seconds = 0;
+  long classbook_peak_kib = 0, classbook_peak_private_kib = 0;
 };
 
 // The floor's script: for each key the bytes classbook wrote, the directories it made, the
@@ -349,31 +352,35 @@ fs::path write_floor_script(const DayResult& done, const fs::path& floor_tree) {
 // of the two one after the other saw the machine change between them by more than the
 // difference being measured.
 FloorResult run_floor(const Programs& programs, const Day& day, const DayResult& done,
-                      const fs::path& place, const fs::path& floor_tree) {
+                      const fs::path& place, const fs::path& floor_tree, int cpu) {
   const fs::path script_file = write_floor_script(done, floor_tree);
   TempDir tree(place);
   prepare_school(tree.path(), programs.blankdata);
 
   FloorResult result;
-  PtyChild beside({programs.classbook.string()}, tree.path(), kColumns, kRows);
-  PtyChild child({programs.floor.string(), script_file.string(), floor_tree.string()}, floor_tree,
-                 kColumns, kRows);
+  // The two start one after the other, each on a processor with nothing else starting there.
   Clock::time_point answered;
   unsigned long long before = 0, classbook_before = 0;
-  auto take = [&] {
-    const auto cpu = child.cpu_ns();
-    result.cpu_ns.push_back(cpu ? cpu - before : 0);
-    if (cpu) before = cpu;
-    result.peak_kib = std::max(result.peak_kib, child.peak_kib());
-    result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
-  };
+  PtyChild beside({programs.classbook.string()}, tree.path(), kColumns, kRows, cpu);
   auto take_classbook = [&] {
-    const auto cpu = beside.cpu_ns();
-    result.classbook_cpu_ns.push_back(cpu ? cpu - classbook_before : 0);
-    if (cpu) classbook_before = cpu;
+    const auto cpu_now = beside.cpu_ns();
+    result.classbook_cpu_ns.push_back(cpu_now ? cpu_now - classbook_before : 0);
+    if (cpu_now) classbook_before = cpu_now;
+    result.classbook_peak_kib = std::max(result.classbook_peak_kib, beside.peak_kib());
+    result.classbook_peak_private_kib =
+        std::max(result.classbook_peak_private_kib, beside.private_kib());
   };
   if (!beside.settle(answered)) throw std::runtime_error("classbook ended beside the floor");
   take_classbook();
+  PtyChild child({programs.floor.string(), script_file.string(), floor_tree.string()}, floor_tree,
+                 kColumns, kRows, cpu);
+  auto take = [&] {
+    const auto cpu_now = child.cpu_ns();
+    result.cpu_ns.push_back(cpu_now ? cpu_now - before : 0);
+    if (cpu_now) before = cpu_now;
+    result.peak_kib = std::max(result.peak_kib, child.peak_kib());
+    result.peak_private_kib = std::max(result.peak_private_kib, child.private_kib());
+  };
   child.settle(answered);
   take();
   auto classbook_key = [&](const std::string& bytes) {
@@ -433,8 +440,9 @@ struct FirstFrame {
 // Starts a program on a terminal of its own, waits for its first frame and ends it: the floor
 // with a key, classbook by closing the terminal (a hang-up, which it answers by putting the
 // terminal back and ending).
-FirstFrame start_once(const std::vector<std::string>& argv, const fs::path& place, bool floor) {
-  PtyChild child(argv, place, kColumns, kRows);
+FirstFrame start_once(const std::vector<std::string>& argv, const fs::path& place, bool floor,
+                      int cpu) {
+  PtyChild child(argv, place, kColumns, kRows, cpu);
   Clock::time_point answered;
   if (!child.settle(answered)) throw std::runtime_error(argv.front() + " ended before its frame");
   FirstFrame result{ms_between(child.started(), answered),
@@ -450,14 +458,16 @@ FirstFrame start_once(const std::vector<std::string>& argv, const fs::path& plac
 // argument, so that it reads nothing) and of that floor linked as classbook is, started in
 // turns: classbook, static, dynamic, then the other way round, and so on, so that each
 // program starts as often right after each of the others. One turn of all three first is
-// not counted: it brings their files into the page cache alike. The figures of a round are
-// the means of its turns.
+// not counted: it brings their files into the page cache alike. The three of a turn start on
+// one processor, the one idle the most as the turn begins (a start is timed by the clock, so
+// it must not wait for a processor that became busy since the round began), with the
+// benchmark kept off it. The figures of a round are the means of its turns.
 struct FirstFrames {
   FirstFrame classbook, floor, dynamic;
 };
 
 FirstFrames run_first_frames(const Programs& programs, const std::string& frame,
-                             const fs::path& place, int turns) {
+                             const fs::path& place, int turns, bool pin) {
   if (frame.find('\0') != std::string::npos)
     throw std::runtime_error("the first frame holds a NUL byte");
   TempDir school(place);
@@ -469,15 +479,17 @@ FirstFrames run_first_frames(const Programs& programs, const std::string& frame,
   const bool with_dynamic = !programs.floor_dynamic.empty();
   FirstFrames sum;
   for (int turn = -1; turn < turns; ++turn) {
+    const int cpu = pin ? quietest_cpu(50) : -1;
+    const KeepOff away(cpu);
     FirstFrame a, b, c;
     if (turn % 2 == 0 || turn < 0) {
-      a = start_once(ours, school.path(), false);
-      b = start_once(floor, school.path(), true);
-      if (with_dynamic) c = start_once(dynamic, school.path(), true);
+      a = start_once(ours, school.path(), false, cpu);
+      b = start_once(floor, school.path(), true, cpu);
+      if (with_dynamic) c = start_once(dynamic, school.path(), true, cpu);
     } else {
-      if (with_dynamic) c = start_once(dynamic, school.path(), true);
-      b = start_once(floor, school.path(), true);
-      a = start_once(ours, school.path(), false);
+      if (with_dynamic) c = start_once(dynamic, school.path(), true, cpu);
+      b = start_once(floor, school.path(), true, cpu);
+      a = start_once(ours, school.path(), false, cpu);
     }
     if (turn < 0) continue;
     sum.classbook += a;
@@ -642,7 +654,6 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
 // classbook doing its day again beside it, key for key; then the first-frame floors. The
 // ratios are taken within the round.
 struct Round {
-  DayResult day;  // the day with its navigation keys repeated
   FloorResult floor;
   FirstFrame first_frame, first_frame_floor;
   FirstFrame first_frame_dynamic;  // the static floor linked dynamically (when built)
@@ -691,7 +702,7 @@ int main(int argc, char** argv) {
   if (argc < 7) {
     std::cerr << "usage: classbook_bench CLASSBOOK BLANKDATA FLOOR NCURSES KEYS OUT.md "
                  "[--trace] [--rounds=N] [--bytes-out=FILE] [--floor-dynamic=FLOOR] "
-                 "[--rounds-out=FILE]\n";
+                 "[--rounds-out=FILE] [--no-pin]\n";
     return 2;
   }
   try {
@@ -705,15 +716,17 @@ int main(int argc, char** argv) {
     bool trace = false;
     std::string bytes_file;    // where the first day's bytes go, key by key, when asked
     std::ofstream rounds_out;  // every round's figures, a line each, when asked
+    bool pin = true;           // the timed runs bound to one processor a round
     int day_runs = kDayRuns;
     for (int i = 7; i < argc; ++i) {
       const std::string option = argv[i];
       if (option == "--trace") trace = true;
+      if (option == "--no-pin") pin = false;
       if (option.starts_with("--rounds=")) day_runs = std::max(1, std::stoi(option.substr(9)));
       if (option.starts_with("--bytes-out=")) bytes_file = option.substr(12);
       if (option.starts_with("--rounds-out=")) {
         rounds_out.open(option.substr(13));
-        rounds_out << "place\tround\tnavigation us\tfloor us\tratio\tratio of the day's own "
+        rounds_out << "place\tround\tcpu\tnavigation us\tfloor us\tratio\tratio of the day's own "
                       "keys\tsave us\tfloor us\tratio\tday ratio\tfirst frame ms\tfloor ms\t"
                       "ratio\tCPU ratio\n";
       }
@@ -739,6 +752,16 @@ int main(int argc, char** argv) {
     const RepeatedDay repeated = with_repeats(day, d, kNavigationRepeats);
     const double keys = static_cast<double>(day.keys.size());
 
+    // The day with its navigation keys repeated, once, to see what the floor must do key by
+    // key: the same in every round and on every file system, as the day's work is.
+    TempDir script_place(places.front());
+    const DayResult script_day =
+        run_day(programs, repeated.day, places.front(), script_place.path() / "tree", false, false);
+    if (script_day.exit_code != 0)
+      throw std::runtime_error("the day ended with exit code " +
+                               std::to_string(script_day.exit_code));
+    check_repeated_run(d, repeated, script_day);
+
     std::vector<std::vector<Round>> by_place;
     for (const auto& place : places) {
       std::vector<Round> rounds;
@@ -746,24 +769,25 @@ int main(int argc, char** argv) {
         Round r;
         TempDir floor_place(place);
         const fs::path floor_tree = floor_place.path() / "tree";
-        r.day = run_day(programs, repeated.day, place, floor_tree, false, false);
-        if (r.day.exit_code != 0)
-          throw std::runtime_error("the day ended with exit code " +
-                                   std::to_string(r.day.exit_code));
-        check_repeated_run(d, repeated, r.day);
-        r.floor = run_floor(programs, repeated.day, r.day, place, floor_tree);
+        prepare_school(floor_tree, programs.blankdata);
+        // The keys of the round on one processor, the quietest when the round begins.
+        const int cpu = pin ? quietest_cpu() : -1;
+        {
+          const KeepOff away(cpu);
+          r.floor = run_floor(programs, repeated.day, script_day, place, floor_tree, cpu);
+        }
         const FirstFrames starts =
-            run_first_frames(programs, d.steps.front().bytes, place, kStartTurns);
+            run_first_frames(programs, d.steps.front().bytes, place, kStartTurns, pin);
         r.first_frame = starts.classbook;
         r.first_frame_floor = starts.floor;
         r.first_frame_dynamic = starts.dynamic;
         r.navigation =
-            key_cost(r.day, r.floor, [](std::size_t, const Step& s) { return s.navigation; });
-        r.navigation_own = key_cost(r.day, r.floor, [&](std::size_t i, const Step& s) {
+            key_cost(script_day, r.floor, [](std::size_t, const Step& s) { return s.navigation; });
+        r.navigation_own = key_cost(script_day, r.floor, [&](std::size_t i, const Step& s) {
           return s.navigation && !repeated.repeat[i];
         });
-        r.saves =
-            key_cost(r.day, r.floor, [](std::size_t, const Step& s) { return !s.saves.empty(); });
+        r.saves = key_cost(script_day, r.floor,
+                           [](std::size_t, const Step& s) { return !s.saves.empty(); });
         unsigned long long repeats_ours = 0, repeats_floor = 0;
         for (std::size_t i = 0; i < repeated.repeat.size(); ++i) {
           if (!repeated.repeat[i]) continue;
@@ -776,7 +800,7 @@ int main(int argc, char** argv) {
             (r.floor.cpu_seconds * 1e9 - static_cast<double>(repeats_floor)) / 1e3 / keys;
         r.day_ratio = r.day_classbook_us / r.day_floor_us;
         if (rounds_out.is_open())
-          rounds_out << file_system_of(place) << '\t' << run + 1 << '\t'
+          rounds_out << file_system_of(place) << '\t' << run + 1 << '\t' << cpu << '\t'
                      << r.navigation.classbook_us << '\t' << r.navigation.floor_us << '\t'
                      << r.navigation.ratio() << '\t' << r.navigation_own.ratio() << '\t'
                      << r.saves.classbook_us << '\t' << r.saves.floor_us << '\t' << r.saves.ratio()
@@ -860,8 +884,9 @@ int main(int argc, char** argv) {
     const auto start_cpu_ratio = spread_of(
         all, [](const Round& r) { return r.first_frame.cpu_us / r.first_frame_floor.cpu_us; });
     const auto private_day =
-        spread_of(all, [](const Round& r) { return double(r.day.peak_private_kib); });
-    const auto rss_day = spread_of(all, [](const Round& r) { return r.day.peak_kib / 1024.0; });
+        spread_of(all, [](const Round& r) { return double(r.floor.classbook_peak_private_kib); });
+    const auto rss_day =
+        spread_of(all, [](const Round& r) { return r.floor.classbook_peak_kib / 1024.0; });
     const auto private_floor =
         spread_of(all, [](const Round& r) { return double(r.floor.peak_private_kib); });
     const auto rss_floor = spread_of(all, [](const Round& r) { return r.floor.peak_kib / 1024.0; });
@@ -972,8 +997,10 @@ int main(int argc, char** argv) {
        << " pairs of its opposite and itself (the screen it left shown again; the day's own "
           "keys alone make the whole day's figure). The first frames come from "
        << kStartTurns
-       << " starts of each program a round, in turns. Each figure is the min / median / max of "
-          "its rounds; ratios are taken within a round and judged by their median.\n\n"
+       << " starts of each program a round, in turns. The timed programs of a round are bound to "
+          "the processor that was idle the most as it began, the benchmark kept off it. Each "
+          "figure is the min / median / max of its rounds; ratios are taken within a round and "
+          "judged by their median.\n\n"
        << table.str() << "\n";
     if (d.unknown_sequences)
       md << "The terminal model met " << d.unknown_sequences << " sequences it does not know.\n\n";

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,7 +46,7 @@ constexpr long kRead = 0, kPoll = 7, kPpoll = 271;
 }  // namespace
 
 PtyChild::PtyChild(const std::vector<std::string>& argv, const std::filesystem::path& directory,
-                   int columns, int rows) {
+                   int columns, int rows, int cpu) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -55,6 +56,16 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const std::filesystem::
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const std::string place = directory.string();
+  // The child is bound by being made on the processor: this process moves there for the
+  // vfork and back after it, before and after the clock, so that no move costs the child.
+  cpu_set_t had;
+  const volatile bool bound = cpu >= 0 && sched_getaffinity(0, sizeof had, &had) == 0;
+  if (bound) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    if (sched_setaffinity(0, sizeof only, &only) != 0) fail("sched_setaffinity");
+  }
   started_ = Clock::now();
   // vfork: the child only makes system calls until exec, and the benchmark's own memory is
   // not copied first (which would count in the time to the first frame).
@@ -72,6 +83,7 @@ PtyChild::PtyChild(const std::vector<std::string>& argv, const std::filesystem::
     execv(args[0], args.data());
     _exit(127);
   }
+  if (bound) sched_setaffinity(0, sizeof had, &had);
   close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }

@@ -22,9 +22,10 @@ using Clock = std::chrono::steady_clock;
 class PtyChild {
  public:
   // Starts `argv` in `directory` on a new pseudo-terminal of columns x rows, as the session
-  // leader with the terminal as its controlling terminal and as its standard streams.
+  // leader with the terminal as its controlling terminal and as its standard streams; bound
+  // to processor `cpu` unless it is -1.
   PtyChild(const std::vector<std::string>& argv, const std::filesystem::path& directory,
-           int columns, int rows);
+           int columns, int rows, int cpu = -1);
   ~PtyChild();
   PtyChild(const PtyChild&) = delete;
   PtyChild& operator=(const PtyChild&) = delete;

@@ -6,15 +6,19 @@
 // every command with a target runs right beside a floor run of its own, the two in turns
 // (the floor first for one command, the command first for the next, and the other way round
 // in the next round), and its ratio is taken against that floor run alone: a machine that
-// speeds up or slows down within a round moves both sides of a ratio alike. Each figure is
-// given as min / median / max of the rounds. The school is sound by check (absences and «4+» among
+// speeds up or slows down within a round moves both sides of a ratio alike. The two are bound
+// to one processor, the one idle the most as they begin. Each figure is given as min /
+// median / max of the rounds. The school is sound by check (absences and «4+» among
 // the marks are notes, not damage), as a real one is; a small school with every kind of damage
 // times check's damage path. Beside the wall time each command's user and system CPU time is given,
 // and its ratio to the floor's: the processor's account moves less with other work on the machine,
 // and not at all with waits on the disk.
 //
-//   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]
+//   tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]] [--no-pin]
+//
+// --no-pin leaves the programs wherever the scheduler puts them.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,11 +28,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "cpu_place.hpp"
 
 namespace {
 
@@ -162,9 +169,22 @@ double ms_of(const struct timeval& t) {
   return t.tv_sec * 1000.0 + t.tv_usec / 1000.0;
 }
 
-Run run(const std::vector<std::string>& argv_strings) {
+// Runs a program to its end; bound to processor `cpu` unless it is -1. The child is made on
+// that processor, this process moving there for the fork and back after it, so that no move
+// of the child's own is timed.
+Run run(const std::vector<std::string>& argv_strings, int cpu) {
+  cpu_set_t had;
+  const bool bound = cpu >= 0 && ::sched_getaffinity(0, sizeof had, &had) == 0;
+  if (bound) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    if (::sched_setaffinity(0, sizeof only, &only) != 0)
+      throw std::runtime_error("sched_setaffinity");
+  }
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
+  if (bound && pid != 0) ::sched_setaffinity(0, sizeof had, &had);
   if (pid == 0) {
     if (!std::freopen("/dev/null", "w", stdout)) ::_exit(126);
     std::vector<char*> argv;
@@ -264,9 +284,15 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool pin = true;
+  if (argc > 4 && std::strcmp(argv[argc - 1], "--no-pin") == 0) {
+    pin = false;
+    --argc;
+  }
   if (argc < 4 || argc > 6) {
-    std::fprintf(stderr,
-                 "usage: tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]]\n");
+    std::fprintf(
+        stderr,
+        "usage: tree_bench CLASSBOOK_TREE TREE_FLOOR REPORT.md [STUDENTS [ROUNDS]] [--no-pin]\n");
     return 2;
   }
   const std::string tool = fs::absolute(argv[1]).string();
@@ -321,7 +347,7 @@ int main(int argc, char** argv) {
   // The school was just written: one walk first, uncounted, so that no round meets the
   // writing-back of its pages.
   ::sync();
-  run({floor, school.string()});
+  run({floor, school.string()}, -1);
   std::vector<Run> floors;  // every floor run, for the floor's own line
   for (int r = 0; r < rounds; ++r) {
     std::fprintf(stderr, "Round %d of %d...\n", r + 1, rounds);
@@ -332,9 +358,12 @@ int main(int argc, char** argv) {
       args.insert(args.end(), row.args.begin(), row.args.end());
       const bool paired = row.ratio_target > 0;
       const bool floor_first = (static_cast<std::size_t>(r) + i) % 2 == 0;
-      if (paired && floor_first) row.floors.push_back(run({floor, school.string()}));
-      row.runs.push_back(run(args));
-      if (paired && !floor_first) row.floors.push_back(run({floor, school.string()}));
+      // A command and its floor on one processor, the quietest as they begin, so that what
+      // else runs there slows both alike.
+      const int cpu = pin ? classbook::bench::quietest_cpu() : -1;
+      if (paired && floor_first) row.floors.push_back(run({floor, school.string()}, cpu));
+      row.runs.push_back(run(args, cpu));
+      if (paired && !floor_first) row.floors.push_back(run({floor, school.string()}, cpu));
       if (paired) floors.push_back(row.floors.back());
       if (row.runs.back().exit_code != row.expected_exit)
         std::fprintf(stderr, "%s ended with %d\n", row.what.c_str(), row.runs.back().exit_code);
