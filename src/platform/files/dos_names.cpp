@@ -218,7 +218,8 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
   if (count > 1) {
     const std::size_t cut = spelled.exact.size() - spelled.last_utf8().size() - 1;
     if (seen == Seen::OnlyLastMissing ||
-        tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
+        (seen != Seen::ParentMissing &&
+         tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory)) {
       host = spelled.exact.substr(0, cut);
       first = count - 1;
     }
@@ -228,7 +229,10 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
     const bool last = i + 1 == count;
     std::string exact = joined(host, std::string(spelled.utf8(i)));
     // Spelled exactly all through, the path was looked at first and is missing.
-    host::Kind kind = last && exact_so_far ? host::Kind::Missing : tree.host().kind_of(root, exact);
+    // So is the directory it would be in, when the caller found that missing.
+    const bool seen_missing =
+        exact_so_far && (last || (seen == Seen::ParentMissing && i + 2 == count));
+    host::Kind kind = seen_missing ? host::Kind::Missing : tree.host().kind_of(root, exact);
     if (kind == host::Kind::Missing) {
       int error = 0;
       const bool held = last && seen == Seen::OnlyLastMissing && located;
