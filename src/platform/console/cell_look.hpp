@@ -103,16 +103,6 @@ static_assert(repeated_words({0xA1, 0x9F, true}) == std::bit_cast<std::array<loo
                                                                              {0xA1, 0x9F, true},
                                                                              {0xA1, 0x9F, true}}}));
 
-// Whether every cell of a whole row is `cell`.
-[[gnu::hot]] inline bool row_holds_only(const Cell* row, Cell cell) {
-  using namespace look_detail;
-  const std::array<Word, 3> words = repeated_words(cell);
-  Word differs = 0;
-  for (std::size_t i = 0; i < kRowWords; i += 3)
-    for (std::size_t k = 0; k < 3; ++k) differs |= row_word(row, i + k) ^ words[k];
-  return differs == 0;
-}
-
 // Makes every cell of a whole row `cell`.
 [[gnu::hot]] inline void fill_row(Cell* row, Cell cell) {
   using namespace look_detail;
@@ -124,35 +114,50 @@ static_assert(repeated_words({0xA1, 0x9F, true}) == std::bit_cast<std::array<loo
 }
 
 namespace look_detail {
-// The word of copies of a cell that starts `phase` bytes into one of them, by phase (0, 1,
-// 2): the words repeated_words gives start at bytes 0, 8 and 16 of a cell, phases 0, 2, 1.
-constexpr std::array<Word, 3> phased_words(Cell cell) {
-  const std::array<Word, 3> words = repeated_words(cell);
-  return {words[0], words[2], words[1]};
+// A span of a row starts on a cell's first byte, so its k-th word is the k % 3-th of the words
+// repeated_words gives; its last word, read where the span ends (over the word before it
+// where need be), starts `at` bytes in, at this one of them.
+constexpr std::size_t last_word_index(std::size_t at) {
+  return (3 - at % 3) % 3;
 }
 }  // namespace look_detail
 
-// Whether the `count` cells from `cells` all hold `cell`, for a span of a row of any width:
-// a word at a time, the last word read where it ends (over the word before it, if need be).
-// A span of fewer cells than a word holds is looked at cell by cell.
-[[gnu::hot]] inline bool cells_hold_only(const Cell* cells, std::size_t count, Cell cell) {
+// How a span of cells stands to the blank a clear puts there.
+enum class BlankMatch {
+  Holds,      // every cell is that blank already
+  LooksLike,  // every cell is a known space in its background, some in other colours
+  Differs,
+};
+
+// The same for the `count` cells from `cells` and `blank` (a space), a word at a time; a
+// span of fewer cells than a word holds is looked at cell by cell.
+[[gnu::hot]] inline BlankMatch match_blank(const Cell* cells, std::size_t count, Cell blank) {
   using namespace look_detail;
   const std::size_t bytes = count * sizeof(Cell);
+  Word differs = 0, looks_different = 0;
   if (bytes < sizeof(Word)) {
-    for (std::size_t i = 0; i < count; ++i)
-      if (!(cells[i] == cell)) return false;
-    return true;
+    for (std::size_t i = 0; i < count; ++i) {
+      differs |= !(cells[i] == blank);
+      looks_different |= !cells[i].known || cells[i].ch != blank.ch ||
+                         ((cells[i].attr ^ blank.attr) & kBackgroundBits) != 0;
+    }
+  } else {
+    const std::array<Word, 3> words = repeated_words(blank);
+    const auto* p = reinterpret_cast<const unsigned char*>(cells);
+    auto look_at = [&](std::size_t at, std::size_t k) {
+      Word w;
+      std::memcpy(&w, p + at, sizeof w);
+      const Word d = w ^ words[k];
+      differs |= d;
+      looks_different |= d & ~kWordMasks.colour[k];
+    };
+    look_at(bytes - sizeof(Word), last_word_index(bytes - sizeof(Word)));
+    for (std::size_t at = 0, k = 0; at + sizeof(Word) <= bytes && !looks_different;
+         at += sizeof(Word), k = k == 2 ? 0 : k + 1)
+      look_at(at, k);
   }
-  const std::array<Word, 3> words = phased_words(cell);
-  const auto* p = reinterpret_cast<const unsigned char*>(cells);
-  auto word_at = [&](std::size_t at) {
-    Word w;
-    std::memcpy(&w, p + at, sizeof w);
-    return w ^ words[at % 3];
-  };
-  Word differs = word_at(bytes - sizeof(Word));
-  for (std::size_t at = 0; at + sizeof(Word) <= bytes; at += sizeof(Word)) differs |= word_at(at);
-  return differs == 0;
+  if (looks_different) return BlankMatch::Differs;
+  return differs ? BlankMatch::LooksLike : BlankMatch::Holds;
 }
 
 // Makes the `count` cells from `cells` all `cell`, the same way.
@@ -163,12 +168,13 @@ constexpr std::array<Word, 3> phased_words(Cell cell) {
     for (std::size_t i = 0; i < count; ++i) cells[i] = cell;
     return;
   }
-  const std::array<Word, 3> words = phased_words(cell);
+  const std::array<Word, 3> words = repeated_words(cell);
   auto* p = reinterpret_cast<unsigned char*>(cells);
-  for (std::size_t at = 0; at + sizeof(Word) <= bytes; at += sizeof(Word))
-    std::memcpy(p + at, &words[at % 3], sizeof(Word));
+  for (std::size_t at = 0, k = 0; at + sizeof(Word) <= bytes;
+       at += sizeof(Word), k = k == 2 ? 0 : k + 1)
+    std::memcpy(p + at, &words[k], sizeof(Word));
   const std::size_t last = bytes - sizeof(Word);
-  std::memcpy(p + last, &words[last % 3], sizeof(Word));
+  std::memcpy(p + last, &words[last_word_index(last)], sizeof(Word));
 }
 
 // True when two whole rows surely look alike: they differ at most in the foreground or

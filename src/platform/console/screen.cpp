@@ -44,13 +44,6 @@ Screen::Screen(Attribute start_attribute)
 
 namespace {
 
-// Whether the `width` cells from `row` all hold `cell`; a whole row, or the span of one that a
-// narrower window covers, is looked at a word at a time.
-bool holds_only(const Cell* row, std::size_t width, Cell cell) {
-  if (width == Screen::kWidth) return row_holds_only(row, cell);
-  return cells_hold_only(row, width, cell);
-}
-
 void fill(Cell* row, std::size_t width, Cell cell) {
   if (width == Screen::kWidth) {
     fill_row(row, cell);
@@ -76,9 +69,16 @@ void fill(Cell* row, std::size_t width, Cell cell) {
     const std::int16_t was_blank_in = blank_row_attr_[row_index];
     blank_row_attr_[row_index] = whole_rows ? attr_ : kNotBlankRow;
     if (was_blank_in == attr_) continue;
-    if (was_blank_in == kNotBlankRow && holds_only(row, width, blank)) continue;
-    const bool same_look = whole_rows && was_blank_in != kNotBlankRow &&
-                           ((was_blank_in ^ attr_) & kBackgroundBits) == 0;
+    // Blanks in the same background look the same whatever their foreground: a row a clear
+    // left so, or whose cells are all such blanks (a submenu's frame closed in other colours).
+    bool same_look;
+    if (was_blank_in != kNotBlankRow) {
+      same_look = ((was_blank_in ^ attr_) & kBackgroundBits) == 0;
+    } else {
+      const BlankMatch match = match_blank(row, width, blank);
+      if (match == BlankMatch::Holds) continue;
+      same_look = match == BlankMatch::LooksLike;
+    }
     if (!same_look) ++look_versions_[row_index];
     fill(row, width, blank);
     ++row_versions_[row_index];
@@ -221,8 +221,9 @@ constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 
         std::memcpy(&group, text + k, sizeof group);
         if (has_control_byte(group)) break;
         const std::array<look_detail::Word, 3> want = cells_of_group(group, held);
+        auto* bytes = reinterpret_cast<unsigned char*>(&cells[k]);
         std::array<look_detail::Word, 3> have;
-        std::memcpy(have.data(), reinterpret_cast<const unsigned char*>(&cells[k]), sizeof have);
+        std::memcpy(have.data(), bytes, sizeof have);
         if (((have[0] ^ want[0]) | (have[1] ^ want[1]) | (have[2] ^ want[2])) == 0) continue;
         if (!look_changed) {
           const auto wanted = std::bit_cast<std::array<Cell, kTextGroup>>(want);
@@ -230,7 +231,7 @@ constexpr std::uint32_t kActingControls = 1u << 13 | 1u << 10 | 1u << 8 | 1u << 
             look_changed = !looks_same(cells[k + j], wanted[j]);
         }
         changed = true;
-        std::memcpy(reinterpret_cast<unsigned char*>(&cells[k]), want.data(), sizeof want);
+        std::memcpy(bytes, want.data(), sizeof want);
       }
       for (; k < n; ++k) {
         const auto c = static_cast<std::uint8_t>(text[k]);
