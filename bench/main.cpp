@@ -358,7 +358,8 @@ FloorResult run_floor(const Programs& programs, const Day& day, const DayResult&
   prepare_school(tree.path(), programs.blankdata);
 
   FloorResult result;
-  // The two start one after the other, each on a processor with nothing else starting there.
+  // The two start one after the other, so that neither start shares the processor with the
+  // other's.
   Clock::time_point answered;
   unsigned long long before = 0, classbook_before = 0;
   PtyChild beside({programs.classbook.string()}, tree.path(), kColumns, kRows, cpu);
@@ -650,9 +651,9 @@ KeyCost key_cost(const DayResult& day, const FloorResult& floor, Pick chosen) {
   return cost;
 }
 
-// One round: the day, which shows what the floor must do; then the floor doing it with
-// classbook doing its day again beside it, key for key; then the first-frame floors. The
-// ratios are taken within the round.
+// One round: the floor doing the script's work with classbook doing the same keys beside it,
+// key for key, both on one processor; then the starts to the first frame. The ratios are
+// taken within the round.
 struct Round {
   FloorResult floor;
   FirstFrame first_frame, first_frame_floor;

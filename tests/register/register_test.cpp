@@ -270,6 +270,18 @@ TEST_F(Tree, RegisteringAgainKeepsTheSheetAndItsDirectory) {
     EXPECT_EQ(std::count(names.begin(), names.end(), other), 0) << other;
 }
 
+TEST_F(Tree, ARegistrationMakesOneSubjectDirectoryForTwoSpellingsOfIt) {
+  // The class directory is looked at under its lock once for all the subjects: a directory
+  // the registration makes for the first spelling is found by the second.
+  ASSERT_FALSE(reg::enrol_student(t.tree(), cp("5А"), cp("Иванов"),
+                                  {cp("химия"), cp("ХИМИЯ"), cp("биология")}));
+  const std::vector<std::string> names = t.listing();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "5А/ХИМИЯ"), 0);
+  EXPECT_EQ(t.raw("5А/химия/Иванов.txt"), cp("Иванов\r\n"));
+  EXPECT_EQ(t.raw("5А/биология/Иванов.txt"), cp("Иванов\r\n"));
+  EXPECT_EQ(t.raw("5А/ученик.txt"), cp("Иванов\r\n"));
+}
+
 TEST_F(Tree, AStudentIsListedOnce) {
   reg::append_student(t.tree(), cp("5А"), cp("Иванов"));
   reg::append_student(t.tree(), cp("5а"), cp("Петров"));

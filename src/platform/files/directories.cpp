@@ -5,6 +5,7 @@
 
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
+#include "platform/files/locks.hpp"
 #include "platform/files/stop.hpp"
 
 namespace classbook::files {
@@ -52,6 +53,7 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
   stop_on(locate(tree, *found.path, target), Operation::Erase, path, where);
   if (target.kind == host::Kind::Directory)
     stop_on(kAccessDenied, Operation::Erase, path, where, Reason::Directory);
+  names_changed(tree);
   stop_on(tree.host().remove_file(target), Operation::Erase, path, where);
 }
 
@@ -72,10 +74,13 @@ bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, const Whe
   host::Target target;
   stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
   if (const int error = tree.host().make_directory(target)) {
+    names_changed(tree);
     // Made by another writer at the same moment: there, as wanted.
     if (keep_one && tree.host().kind_at(target) == host::Kind::Directory) return false;
     stop_on(error, Operation::MakeDir, path, where);
   }
+  const std::string parent = host::parent_of(*found.path);
+  names_changed(tree, &parent, &target.name);
   stop_on(tree.host().sync_directory(target), Operation::MakeDir, path, where);
   tree.opened()->made.insert(*found.path);
   return true;
@@ -102,6 +107,7 @@ void remove_dir(DataTree& tree, std::string_view path, Where where) {
     host::noted(kPathNotFound, ENOTDIR);
     stop_on(kPathNotFound, Operation::RemoveDir, path, where);
   }
+  names_changed(tree);
   stop_on(tree.host().remove_directory(target), Operation::RemoveDir, path, where);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/cp866/cp866.hpp"
 #include "platform/files/dos_names.hpp"
 #include "platform/files/host.hpp"
+#include "platform/files/locks.hpp"
 
 namespace classbook::files {
 namespace {
@@ -67,15 +68,28 @@ std::size_t dos_name_into(std::string_view component, char* out) {
 
 // The entry of host directory `dir` whose DOS name equals `wanted` (already a DOS name):
 // the first in byte order, the exact spelling having been tried already. Empty when none.
+// A directory whose lock the tree holds is listed once while it is held (locks.hpp).
 std::string find_entry(const DataTree& tree, host::Native root, const std::string& dir,
                        const host::Target* located, std::string_view wanted, int& error) {
+  DataTree::Opened::Hold* held = located ? nullptr : held_directory(tree, dir);
   std::vector<host::Entry> entries;
-  error = located ? tree.host().list_target_directory(root, *located, entries)
-                  : tree.host().list_directory(root, dir, false, entries);
-  if (error == kFileNotFound) error = kPathNotFound;
-  if (error != 0) return {};
+  const std::vector<host::Entry>* names = &entries;
+  if (held && held->listed) {
+    names = &held->names;
+    error = 0;
+  } else {
+    error = located ? tree.host().list_target_directory(root, *located, entries)
+                    : tree.host().list_directory(root, dir, false, entries);
+    if (error == kFileNotFound) error = kPathNotFound;
+    if (error != 0) return {};
+    if (held) {
+      held->names = std::move(entries);
+      held->listed = true;
+      names = &held->names;
+    }
+  }
   const host::Entry* best = nullptr;
-  for (const host::Entry& e : entries) {
+  for (const host::Entry& e : *names) {
     if (best && e.name >= best->name) continue;
     if (host_name_is(e.name, wanted)) best = &e;
   }
@@ -204,7 +218,8 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
   if (count > 1) {
     const std::size_t cut = spelled.exact.size() - spelled.last_utf8().size() - 1;
     if (seen == Seen::OnlyLastMissing ||
-        tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory) {
+        (seen != Seen::ParentMissing &&
+         tree.host().kind_of(root, spelled.exact.substr(0, cut)) == host::Kind::Directory)) {
       host = spelled.exact.substr(0, cut);
       first = count - 1;
     }
@@ -214,7 +229,10 @@ Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup, Se
     const bool last = i + 1 == count;
     std::string exact = joined(host, std::string(spelled.utf8(i)));
     // Spelled exactly all through, the path was looked at first and is missing.
-    host::Kind kind = last && exact_so_far ? host::Kind::Missing : tree.host().kind_of(root, exact);
+    // So is the directory it would be in, when the caller found that missing.
+    const bool seen_missing =
+        exact_so_far && (last || (seen == Seen::ParentMissing && i + 2 == count));
+    host::Kind kind = seen_missing ? host::Kind::Missing : tree.host().kind_of(root, exact);
     if (kind == host::Kind::Missing) {
       int error = 0;
       const bool held = last && seen == Seen::OnlyLastMissing && located;

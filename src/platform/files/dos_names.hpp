@@ -67,7 +67,8 @@ Resolved resolve(const DataTree& tree, std::string_view path, Lookup lookup,
 // nothing at spelled.exact, or nothing there but the directory it would be in. With
 // OnlyLastMissing, `located` may give that directory as the caller holds it (spelled.exact
 // located, no link followed), to be read from there.
-enum class Seen { Nothing, ExactMissing, OnlyLastMissing };
+// ParentMissing: nothing at the directory spelled.exact would be in, spelled so.
+enum class Seen { Nothing, ExactMissing, OnlyLastMissing, ParentMissing };
 Resolved resolve(const DataTree& tree, const Spelled& spelled, Lookup lookup,
                  Seen seen = Seen::Nothing, const host::Target* located = nullptr);
 

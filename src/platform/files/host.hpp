@@ -308,6 +308,12 @@ struct DataTree::Opened {
     std::string identity;  // the lock file's (host::Host::identity); empty when unknown
     int holders = 0;
     std::uint64_t joined = 0;  // how often a hold came to share it: each may have written
+    // The directory's names as the look-up last listed them while the lock was held: no
+    // other writer changes them meanwhile, and this tree's own changes of names drop them
+    // (names_changed), so a registration that looks up several names in one directory it
+    // holds lists it once.
+    bool listed = false;
+    std::vector<host::Entry> names;
   };
   host::Handle root;
   std::map<std::string, Hold> holds;

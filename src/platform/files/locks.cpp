@@ -92,6 +92,27 @@ bool holds_directory(const DataTree& tree, const std::string& dir_path) {
   return opened && opened->holds.contains(dir_path);
 }
 
+DataTree::Opened::Hold* held_directory(const DataTree& tree, const std::string& dir_path) {
+  const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
+  if (!opened) return nullptr;
+  const auto hold = opened->holds.find(dir_path);
+  return hold == opened->holds.end() ? nullptr : &hold->second;
+}
+
+void names_changed(const DataTree& tree, const std::string* made_in, const std::string* name) {
+  const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
+  if (!opened) return;
+  for (auto& [key, hold] : opened->holds) {
+    if (!hold.listed) continue;
+    if (made_in && name && key == *made_in) {
+      hold.names.push_back({*name, host::Kind::Other});
+      continue;
+    }
+    hold.listed = false;
+    hold.names.clear();
+  }
+}
+
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
                                HeldLock& out) {
   host::Native root;
@@ -130,7 +151,7 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
   if (opened->cleaned.insert(identity.empty() ? dir_path : identity).second &&
       !opened->made.contains(dir_path))
     tree.host().remove_temporaries(dir);
-  opened->holds[dir_path] = {std::move(file), std::move(identity), 0};
+  opened->holds[dir_path] = {std::move(file), std::move(identity), 0, 0, false, {}};
   share(dir_path);
   out.took_it_ = true;
   return {};

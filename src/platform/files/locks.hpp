@@ -49,4 +49,14 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std
 // Whether the tree holds the directory's lock by that host path already.
 bool holds_directory(const DataTree& tree, const std::string& dir_path);
 
+// The tree's hold of the directory's lock by that host path, for the look-up to keep the
+// directory's names in while it is held; null when the tree holds none by that path.
+DataTree::Opened::Hold* held_directory(const DataTree& tree, const std::string& dir_path);
+// This tree has made, renamed in place or removed a name in some directory: the names the
+// look-up kept are listed again when next needed (a link may reach one directory by two paths,
+// so every one is dropped). With `made_in` and `name`, the directory by that path keeps its
+// names, `name` added: what this tree just made there.
+void names_changed(const DataTree& tree, const std::string* made_in = nullptr,
+                   const std::string* name = nullptr);
+
 }  // namespace classbook::files

@@ -113,8 +113,16 @@ namespace {
 // there, that is the DOS-name look-up's answer; missing there, its directory is there and only
 // the last name is looked up — or, for a new file with `new_name_later`, left to be looked up
 // once under the lock at the write, where the answer stays true until the file is made.
+// With `parent_missing`, the caller found nothing at the directory spelled so: it is not
+// looked at again.
 int locate_for_writing(const DataTree& tree, host::Native root, const Spelled& spelled,
-                       Lookup lookup, bool new_name_later, host::Target& target) {
+                       Lookup lookup, bool new_name_later, host::Target& target,
+                       bool parent_missing = false) {
+  if (parent_missing) {
+    const Resolved found = resolve(tree, spelled, lookup, Seen::ParentMissing);
+    if (!found.path) return found.error;
+    return tree.host().locate(root, *found.path, true, target);
+  }
   const bool located = tree.host().locate(root, spelled.exact, true, target) == 0;
   if (located && target.kind != host::Kind::Missing) return 0;
   if (located && !target.followed && new_name_later) return 0;
@@ -194,12 +202,17 @@ int made_meanwhile(const DataTree& tree, const host::Target& target, std::string
 // the opening found stays true (`decided`). A file found there is looked at again at the
 // write, as elsewise, and the lock let go meanwhile. Anything else at the name (a link, which
 // the look-up follows, a FIFO) is left to locate_for_writing, the lock let go.
+// `parent_missing` tells that nothing stands at the directory so spelled.
 detail::Failure create_under_lock(const DataTree& tree, host::Native root, const Spelled& spelled,
-                                  host::Target& target, HeldLock& lock, bool& decided) {
+                                  host::Target& target, HeldLock& lock, bool& decided,
+                                  bool& parent_missing) {
   decided = false;
   const std::string parent = host::parent_of(spelled.exact);
   host::Handle dir;
-  if (tree.host().open_directory(root, parent, dir) != 0) return {};
+  if (const int error = tree.host().open_directory(root, parent, dir)) {
+    parent_missing = error == kFileNotFound;
+    return {};
+  }
   if (auto failure = lock_directory(tree, dir.get(), parent, lock)) return failure;
   target.path = spelled.exact;
   target.name = host::name_of(spelled.exact);
@@ -284,10 +297,12 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path, bool loc
     writer_ = std::move(writer);
     return {};
   }
+  bool parent_missing = false;
   if (mode == Mode::CreatingNew && lock_now) {
     // Its name decided here, under the lock it keeps to the write, where that can be.
     bool decided = false;
-    if (auto failure = create_under_lock(tree_, root, spelled, target, writer->lock, decided))
+    if (auto failure =
+            create_under_lock(tree_, root, spelled, target, writer->lock, decided, parent_missing))
       return failure;
     if (decided) {
       writer->joined = writer->lock.joined();
@@ -298,7 +313,7 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path, bool loc
     host::forget_system_error();
   }
   if (const int error = locate_for_writing(tree_, root, spelled, Lookup::ForCreation,
-                                           mode == Mode::CreatingNew, target))
+                                           mode == Mode::CreatingNew, target, parent_missing))
     return error;
   if (mode == Mode::CreatingNew) {
     // An existing file is kept, whatever it allows; only a file it is can be kept.
@@ -312,7 +327,17 @@ detail::Failure TextFile::open_writer(Mode mode, std::string_view path, bool loc
   return {};
 }
 
-namespace {}  // namespace
+namespace {
+
+// A commit may put a new name in its directory: the names the look-up kept are listed again.
+int commit_named(const DataTree& tree, const host::Target& target, std::string_view content,
+                 host::Commit how) {
+  const int error = host::commit(tree.host(), target, content, how);
+  names_changed(tree);
+  return error;
+}
+
+}  // namespace
 
 detail::Failure TextFile::write_out(const std::function<void()>& then) {
   Writer& writer = *writer_;
@@ -339,7 +364,7 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     if (own_line_ && !content.empty() && content.back() != '\r' && content.back() != '\n')
       content += "\r\n";
     content += pending_;
-    const int error = host::commit(tree_.host(), target, content, host::Commit::Replace);
+    const int error = commit_named(tree_, target, content, host::Commit::Replace);
     if (error == 0 && then) then();
     return error;
   }
@@ -350,14 +375,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     if (!target.opened_under_lock)
       if (const int found = made_meanwhile(tree_, target, writer.dos_name))
         return found == host::kExists ? 0 : found;
-    const int error = host::commit(tree_.host(), target, pending_, host::Commit::CreateNew);
+    const int error = commit_named(tree_, target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;
     // Made by someone else meanwhile: kept as it is, if it is a file.
     return tree_.host().kind_at(target) == host::Kind::Regular ? 0 : kAccessDenied;
   }
   host::Kind kind;
   if (const int error = tree_.host().check_writable(target, kind)) return error;
-  const int error = host::commit(tree_.host(), target, pending_, host::Commit::Replace);
+  const int error = commit_named(tree_, target, pending_, host::Commit::Replace);
   if (error == 0 && then) then();
   return error;
 }

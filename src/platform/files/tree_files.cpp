@@ -55,8 +55,9 @@ void write_under_lock(DataTree& tree, const host::Target& target, std::string_vi
                       const Where& where) {
   host::Kind kind;
   stop_on(tree.host().check_writable(target, kind), Operation::Write, target.path, where);
-  stop_on(host::commit(tree.host(), target, content, host::Commit::Replace), Operation::Write,
-          target.path, where);
+  const int error = host::commit(tree.host(), target, content, host::Commit::Replace);
+  names_changed(tree);  // a missing file is made
+  stop_on(error, Operation::Write, target.path, where);
 }
 
 // The host's entries as a listing gives them: with their kinds, sorted by name.
