@@ -13,7 +13,8 @@
 //
 //   open the file's directory beneath the tree (links inside it followed, none leading out);
 //   open the directory's lock file (no link, no FIFO waited on, a regular file only) and lock
-//   it; open the old file without following a link
+//   it; at a directory's first lock in the run, unless the run made it, clear the temporary
+//   files a cut writer left there; open the old file without following a link
 //   or waiting on a FIFO, refuse it unless it is a regular file, and read it; write the new
 //   content to a temporary file made with the old file's permission bits, fsync it, rename
 //   it over the file (or put a new file in place without replacing one), fsync the
@@ -214,7 +215,46 @@ static int room_for(long size) {
   return 1;
 }
 
+// The directories whose left-over temporary files were cleared at their first lock, and those
+// made in this run (which can hold none): a writer clears a directory once a run, as the
+// register does.
+enum { kMaxSwept = 512, kMaxSweptPath = 256 };
+static char swept[kMaxSwept][kMaxSweptPath];
+static int swept_count;
+
+static int swept_already(const char* dir_path) {
+  for (int i = 0; i < swept_count; ++i)
+    if (strcmp(swept[i], dir_path) == 0) return 1;
+  return 0;
+}
+
+static void mark_swept(const char* dir_path) {
+  if (swept_count < kMaxSwept && strlen(dir_path) < kMaxSweptPath)
+    strcpy(swept[swept_count++], dir_path);
+}
+
+// Under the directory's lock no save can be half done: a temporary file of the register's
+// naming is what a cut writer left, and goes.
+static int clear_left_overs(int dir) {
+  static const char prefix[] = ".classbook-", suffix[] = ".tmp";
+  char entries[8192];
+  long n;
+  while ((n = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0)
+    for (long at = 0; at < n;) {
+      const struct dirent64* entry = (const struct dirent64*)(entries + at);
+      at += entry->d_reclen;
+      const size_t length = strlen(entry->d_name);
+      if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+          length >= sizeof prefix - 1 + sizeof suffix - 1 &&
+          memcmp(entry->d_name, prefix, sizeof prefix - 1) == 0 &&
+          memcmp(entry->d_name + length - (sizeof suffix - 1), suffix, sizeof suffix - 1) == 0)
+        unlinkat(dir, entry->d_name, 0);
+    }
+  return n == 0;
+}
+
 static int make_directory(char* path) {
+  mark_swept(path);
   const char* name = split(path);
   const int parent = open_beneath(path, O_RDONLY | O_DIRECTORY);
   if (parent < 0) return 0;
@@ -239,6 +279,10 @@ static int save(char* path, long size, int created) {
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   if (fcntl(lock, F_OFD_SETLKW, &whole) != 0) return 0;
+  if (!swept_already(path)) {
+    mark_swept(path);
+    if (!clear_left_overs(dir)) return 0;
+  }
   if (!room_for(size)) return 0;
   mode_t mode = 0666 & ~process_umask;
   if (!created) {
