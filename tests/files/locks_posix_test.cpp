@@ -140,6 +140,38 @@ TEST(Locks, WritesOfTheTreeHoldingTheLockGoOn) {
   EXPECT_EQ(t.raw("d/new.txt"), "new\r\n");
 }
 
+// A tree holding several locks lets each go with its last holder, in whatever order, and a
+// directory reached through a link shares the hold its own path took: no write of the tree
+// waits for the tree itself, and another tree's writer finds each lock free once it is let go.
+TEST(Locks, EachHoldGoesWithItsLastHolderAndALinkSharesIt) {
+  TempTree t;
+  for (const char* dir : {"a", "b", "c"}) t.file(std::string(dir) + "/sheet.txt", "name\r\n");
+  fs::create_directory_symlink("b", t.host("l"));
+  files::DataTree other(t.root());
+  ::alarm(20);  // a write that waits for its own tree never ends
+  {
+    std::optional<files::DirectoryLock> a, b, c;
+    a.emplace(t.tree(), "a");
+    b.emplace(t.tree(), "b");
+    c.emplace(t.tree(), "c");
+    append(t.tree(), "l\\sheet.txt", " 5");
+    b.reset();
+    append(other, "b\\sheet.txt", " 4");
+    append(t.tree(), "a\\sheet.txt", " 3");
+    append(t.tree(), "c\\sheet.txt", " 2");
+    a.reset();
+    append(other, "a\\sheet.txt", " 1");
+    b.emplace(t.tree(), "b");  // a hold taken again, in the room the first one left
+    append(t.tree(), "l\\sheet.txt", " 0");
+  }
+  append(other, "c\\sheet.txt", " 9");
+  append(other, "b\\sheet.txt", " 8");
+  ::alarm(0);
+  EXPECT_EQ(t.raw("a/sheet.txt"), "name\r\n 3 1");
+  EXPECT_EQ(t.raw("b/sheet.txt"), "name\r\n 5 4 0 8");
+  EXPECT_EQ(t.raw("c/sheet.txt"), "name\r\n 2 9");
+}
+
 // The first lock of a directory removes what writers killed in the middle of a save left;
 // nothing else there is touched.
 TEST(Locks, TheFirstHolderRemovesLeftOverTemporaryFiles) {

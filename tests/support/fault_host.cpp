@@ -138,7 +138,7 @@ class FaultHost::Wrapper final : public host::Host {
     return real_.read_current(target, opened, content);
   }
   int open_lock(host::Native dir, host::Handle& out, runtime::Reason& reason,
-                std::string& identity) override {
+                host::FileId& identity) override {
     if (const int error = strike(Call::Open)) return error;
     return real_.open_lock(dir, out, reason, identity);
   }
@@ -146,7 +146,6 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Lock)) return error;
     return real_.lock(lock_file, wait);
   }
-  std::string identity(host::Native file) override { return real_.identity(file); }
   void remove_temporaries(host::Native dir) override { real_.remove_temporaries(dir); }
   int create_temporary(const host::Target& target, host::Commit how,
                        host::Temporary& out) override {

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -113,6 +112,14 @@ struct Target {
   bool opened_under_lock = false;
 };
 
+// What tells one file from every other while it is open: its device (volume) and its file
+// number there.
+struct FileId {
+  std::uint64_t device = 0, number = 0;
+  bool known = false;
+  auto operator<=>(const FileId&) const = default;
+};
+
 // A result beside the error numbers: another open of the lock holds it.
 inline constexpr int kBusy = -2;
 
@@ -186,14 +193,12 @@ class Host {
   // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made
   // when missing) but not locked yet. When it can't be used, `reason` says why (a directory
   // or a link in its place, something else than a regular file, no access). Its identity
-  // (below) comes with it.
-  virtual int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) = 0;
+  // comes with it: two opens of the same lock file have the same (not known when the host
+  // can't say).
+  virtual int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) = 0;
   // Locks an open lock file for writing, until it is closed. With `wait`, waits while another
   // open of it holds the lock (in this process too); without, kBusy then.
   virtual int lock(Native lock_file, bool wait) = 0;
-  // What tells one file from every other while it is open (the device and the file number):
-  // two opens of the same lock file have the same identity. Empty when the host can't say.
-  virtual std::string identity(Native file) = 0;
   // Removes the temporary files (".classbook-*.tmp") in the directory `dir`, which no live
   // writer can own while the caller holds the directory's lock; what can't be removed stays.
   virtual void remove_temporaries(Native dir) = 0;
@@ -304,8 +309,9 @@ struct DataTree::Opened {
   // hold finds it there without a look at the lock file, and every hold that shares it (the
   // same path, or another path to the same lock file) keeps it until the last one goes.
   struct Hold {
+    std::string dir_path;  // the host path it was taken by
     host::Handle file;
-    std::string identity;  // the lock file's (host::Host::identity); empty when unknown
+    host::FileId identity;  // the lock file's
     int holders = 0;
     std::uint64_t joined = 0;  // how often a hold came to share it: each may have written
     // The directory's names as the look-up last listed them while the lock was held: no
@@ -316,11 +322,18 @@ struct DataTree::Opened {
     std::vector<host::Entry> names;
   };
   host::Handle root;
-  std::map<std::string, Hold> holds;
-  std::set<std::string> cleaned;
+  // The holds of the moment: a few at most (a registration holds its class directory and
+  // one subject directory at a time for each subject). Each stays at its place while it is
+  // held, so that the holders point at it; one let go is kept for the next lock, its room
+  // with it, so that a save takes no memory for its hold.
+  std::vector<std::unique_ptr<Hold>> holds, spare;
+  // The lock files whose directories were cleared of left-over temporary files, by identity
+  // (by the directory's host path where the host can't tell one).
+  std::set<host::FileId> cleaned;
+  std::set<std::string, std::less<>> cleaned_paths;
   // The directories the tree made, by host path: no writer cut short can have left a
   // temporary file in one before it was made, so its first lock need not look for any.
-  std::set<std::string> made;
+  std::set<std::string, std::less<>> made;
 };
 
 // The open root of the tree, opened at its first use; 0 or the error number.

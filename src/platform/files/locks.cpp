@@ -16,8 +16,10 @@ using namespace std::chrono_literals;
 // How long a writer waits quietly before the tree is told that it waits.
 constexpr auto kQuietWait = 500ms;
 
-std::string lock_path(const std::string& dir_path) {
-  return dir_path.empty() ? std::string(kLockFileName) : dir_path + "/" + kLockFileName;
+std::string lock_path(std::string_view dir_path) {
+  std::string path(dir_path);
+  if (!path.empty()) path += '/';
+  return path.append(kLockFileName);
 }
 
 // Tells the tree's LockWait that a writer waits, and that it is over when this goes.
@@ -67,92 +69,110 @@ HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
   if (this != &other) {
     release();
     tree_ = std::move(other.tree_);
-    dir_path_ = std::move(other.dir_path_);
+    hold_ = std::exchange(other.hold_, nullptr);
     took_it_ = std::exchange(other.took_it_, false);
   }
   return *this;
 }
 
 void HeldLock::release() {
-  if (tree_) {
-    const auto hold = tree_->holds.find(dir_path_);
-    if (hold != tree_->holds.end() && --hold->second.holders == 0) tree_->holds.erase(hold);
+  if (hold_ && --hold_->holders == 0) {
+    // The last holder: the lock goes with its file, the hold's room is kept for the next.
+    auto& holds = tree_->holds;
+    const auto at = std::find_if(holds.begin(), holds.end(),
+                                 [this](const auto& hold) { return hold.get() == hold_; });
+    if (at != holds.end()) {
+      DataTree::Opened::Hold& hold = **at;
+      hold.file.reset();
+      hold.listed = false;
+      hold.names.clear();
+      tree_->spare.push_back(std::move(*at));
+      *at = std::move(holds.back());
+      holds.pop_back();
+    }
   }
   tree_.reset();
-  dir_path_.clear();
+  hold_ = nullptr;
   took_it_ = false;
 }
 
-std::uint64_t HeldLock::joined() const {
-  return tree_ ? tree_->holds.at(dir_path_).joined : 0;
-}
-
-bool holds_directory(const DataTree& tree, const std::string& dir_path) {
-  const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
-  return opened && opened->holds.contains(dir_path);
-}
-
-DataTree::Opened::Hold* held_directory(const DataTree& tree, const std::string& dir_path) {
+DataTree::Opened::Hold* held_directory(const DataTree& tree, std::string_view dir_path) {
   const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
   if (!opened) return nullptr;
-  const auto hold = opened->holds.find(dir_path);
-  return hold == opened->holds.end() ? nullptr : &hold->second;
+  for (const auto& hold : opened->holds)
+    if (hold->dir_path == dir_path) return hold.get();
+  return nullptr;
+}
+
+bool holds_directory(const DataTree& tree, std::string_view dir_path) {
+  return held_directory(tree, dir_path) != nullptr;
 }
 
 void names_changed(const DataTree& tree, const std::string* made_in, const std::string* name) {
   const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
   if (!opened) return;
-  for (auto& [key, hold] : opened->holds) {
-    if (!hold.listed) continue;
-    if (made_in && name && key == *made_in) {
-      hold.names.push_back({*name, host::Kind::Other});
+  for (const auto& hold : opened->holds) {
+    if (!hold->listed) continue;
+    if (made_in && name && hold->dir_path == *made_in) {
+      hold->names.push_back({*name, host::Kind::Other});
       continue;
     }
-    hold.listed = false;
-    hold.names.clear();
+    hold->listed = false;
+    hold->names.clear();
   }
 }
 
-detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
+detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
                                HeldLock& out) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
-  std::shared_ptr<DataTree::Opened> opened = tree.opened();
-  // `out` becomes one more holder of the tree's hold by that key.
-  const auto share = [&](const std::string& key) {
-    DataTree::Opened::Hold& hold = opened->holds.at(key);
+  const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
+  // `out` becomes one more holder of the tree's hold.
+  const auto share = [&](DataTree::Opened::Hold& hold) {
     if (hold.holders++ > 0) ++hold.joined;
     HeldLock sharing;
     sharing.tree_ = opened;
-    sharing.dir_path_ = key;
+    sharing.hold_ = &hold;
     out = std::move(sharing);
   };
   // A lock this tree holds already: the writes under it go on.
-  if (opened->holds.contains(dir_path)) {
-    share(dir_path);
+  if (DataTree::Opened::Hold* hold = held_directory(tree, dir_path)) {
+    share(*hold);
     return {};
   }
   host::Handle file;
   Reason reason = Reason::Unknown;
-  std::string identity;
+  host::FileId identity;
   if (const int error = tree.host().open_lock(dir, file, reason, identity))
     return {error, Operation::Lock, lock_path(dir_path), reason};
   // The same lock file by another path (a link to the directory).
-  if (!identity.empty())
-    for (const auto& [key, hold] : opened->holds)
-      if (hold.identity == identity) {
-        share(key);
+  if (identity.known)
+    for (const auto& hold : opened->holds)
+      if (hold->identity == identity) {
+        share(*hold);
         return {};
       }
   int error = tree.host().lock(file.get(), false);
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
   // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  if (opened->cleaned.insert(identity.empty() ? dir_path : identity).second &&
-      !opened->made.contains(dir_path))
-    tree.host().remove_temporaries(dir);
-  opened->holds[dir_path] = {std::move(file), std::move(identity), 0, 0, false, {}};
-  share(dir_path);
+  const bool first = identity.known ? opened->cleaned.insert(identity).second
+                                    : opened->cleaned_paths.emplace(dir_path).second;
+  if (first && !opened->made.contains(dir_path)) tree.host().remove_temporaries(dir);
+  std::unique_ptr<DataTree::Opened::Hold> hold;
+  if (opened->spare.empty()) {
+    hold = std::make_unique<DataTree::Opened::Hold>();
+  } else {
+    hold = std::move(opened->spare.back());
+    opened->spare.pop_back();
+  }
+  hold->dir_path.assign(dir_path);
+  hold->file = std::move(file);
+  hold->identity = identity;
+  hold->holders = 0;
+  hold->joined = 0;
+  opened->holds.push_back(std::move(hold));
+  share(*opened->holds.back());
   out.took_it_ = true;
   return {};
 }

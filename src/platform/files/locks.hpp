@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/files/host.hpp"
 #include "platform/files/stop.hpp"
@@ -21,20 +22,19 @@ class HeldLock {
   ~HeldLock();
   HeldLock(HeldLock&& other) noexcept { *this = std::move(other); }
   HeldLock& operator=(HeldLock&& other) noexcept;
-  bool holds() const { return tree_ != nullptr; }
+  bool holds() const { return hold_ != nullptr; }
   // Whether this hold took the lock itself, rather than sharing one the tree held already;
   // and how many holds came to share it since it was taken. While a hold that took the lock
   // sees that number stay the same, no other writer has written in the directory.
   bool took_it() const { return took_it_; }
-  std::uint64_t joined() const;
+  std::uint64_t joined() const { return hold_ ? hold_->joined : 0; }
 
  private:
-  friend detail::Failure lock_directory(const DataTree&, host::Native, const std::string&,
-                                        HeldLock&);
+  friend detail::Failure lock_directory(const DataTree&, host::Native, std::string_view, HeldLock&);
   void release();
 
   std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among, while it holds
-  std::string dir_path_;                    // the hold's key there: the directory's host path
+  DataTree::Opened::Hold* hold_ = nullptr;  // the tree's hold it is one holder of
   bool took_it_ = false;
 };
 
@@ -44,14 +44,14 @@ class HeldLock {
 //
 // A directory the tree holds by that host path already is held on at once, without a look at
 // its lock file; any other path to it (through a link) finds the hold by the lock file.
-detail::Failure lock_directory(const DataTree& tree, host::Native dir, const std::string& dir_path,
+detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
                                HeldLock& out);
 // Whether the tree holds the directory's lock by that host path already.
-bool holds_directory(const DataTree& tree, const std::string& dir_path);
+bool holds_directory(const DataTree& tree, std::string_view dir_path);
 
 // The tree's hold of the directory's lock by that host path, for the look-up to keep the
 // directory's names in while it is held; null when the tree holds none by that path.
-DataTree::Opened::Hold* held_directory(const DataTree& tree, const std::string& dir_path);
+DataTree::Opened::Hold* held_directory(const DataTree& tree, std::string_view dir_path);
 // This tree has made, renamed in place or removed a name in some directory: the names the
 // look-up kept are listed again when next needed (a link may reach one directory by two paths,
 // so every one is dropped). With `made_in` and `name`, the directory by that path keeps its

@@ -317,11 +317,6 @@ int read_whole(int fd, off_t size, std::string& content) {
   return 0;
 }
 
-// What tells one open file from every other: its device and file number.
-std::string identity_of(const struct stat& st) {
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
 // Keeps what the opening found of a file to be replaced in its target.
 void keep_facts(Target& target, const struct stat& st) {
   target.kind = Kind::Regular;
@@ -421,9 +416,8 @@ class PosixHost final : public Host {
   int open_for_update(Target& target, Handle& out) override;
   int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
   int read_current(Target& target, Native opened, std::string& content) override;
-  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  std::string identity(Native file) override;
   void remove_temporaries(Native dir) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
@@ -657,7 +651,7 @@ int PosixHost::read_current(Target& target, Native opened, std::string& content)
   return read_whole(fd, now.st_size, content);
 }
 
-int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {
+int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) {
   const int at = static_cast<int>(dir);
   reason = Reason::Unknown;
   // Never through a link, never waiting on a FIFO.
@@ -698,7 +692,7 @@ int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, std::string& i
     reason = Reason::NotRegular;
     return kAccessDenied;
   }
-  identity = identity_of(st);
+  identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
   out = std::move(lock);
   return 0;
 }
@@ -720,12 +714,6 @@ int PosixHost::lock(Native lock_file, bool wait) {
   if (done == 0) return 0;
   if (!wait && (errno == EAGAIN || errno == EACCES)) return kBusy;
   return last_error();
-}
-
-std::string PosixHost::identity(Native file) {
-  struct stat st;
-  if (::fstat(static_cast<int>(file), &st) != 0) return {};
-  return identity_of(st);
 }
 
 void PosixHost::remove_temporaries(Native dir) {

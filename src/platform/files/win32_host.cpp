@@ -269,9 +269,8 @@ class Win32Host final : public Host {
   int open_for_update(Target& target, Handle& out) override;
   int locate_for_update(Native root, const std::string& path, Target& out, Handle& file) override;
   int read_current(Target& target, Native opened, std::string& content) override;
-  int open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) override;
+  int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  std::string identity(Native file) override;
   void remove_temporaries(Native dir) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
@@ -531,7 +530,7 @@ int Win32Host::read_current(Target& target, Native, std::string& content) {
   return read_for_update(target, content);
 }
 
-int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity_out) {
+int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, FileId& identity_out) {
   reason = Reason::Unknown;
   std::wstring path = final_path(as_handle(dir));
   if (path.empty()) return last_error();
@@ -553,7 +552,8 @@ int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, std::string& i
   }
   Handle lock(as_native(h));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileInformationByHandle(h, &info)) {
+  const bool known = GetFileInformationByHandle(h, &info) != 0;
+  if (known) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
       reason = Reason::Link;
     else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -561,7 +561,10 @@ int Win32Host::open_lock(Native dir, Handle& out, Reason& reason, std::string& i
   }
   if (reason == Reason::Unknown && kind_of_handle(h) != Kind::Regular) reason = Reason::NotRegular;
   if (reason != Reason::Unknown) return kAccessDenied;
-  identity_out = identity(lock.get());
+  // The volume and the file's index there tell it from every other file while it is open.
+  identity_out = {info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                  known};
   out = std::move(lock);
   return 0;
 }
@@ -574,14 +577,6 @@ int Win32Host::lock(Native lock_file, bool wait) {
   if (LockFileEx(as_handle(lock_file), flags, 0, 1, 0, &from_start)) return 0;
   if (!wait && GetLastError() == ERROR_LOCK_VIOLATION) return kBusy;
   return last_error();
-}
-
-std::string Win32Host::identity(Native file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(as_handle(file), &info)) return {};
-  return std::to_string(info.dwVolumeSerialNumber) + ":" +
-         std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
-                        info.nFileIndexLow);
 }
 
 void Win32Host::remove_temporaries(Native dir) {
