@@ -45,5 +45,27 @@ TEST(CreateNew, KeepsAFileMadeMeanwhile) {
   EXPECT_EQ(t.raw("sheet.txt"), "theirs");
 }
 
+// A sheet under another spelling of its DOS name is the sheet, also when the opening that
+// decides so is the first to take its directory's lock in the run (which clears what cut-short
+// writers left there first).
+TEST(CreateNew, FindsTheFileUnderAnotherSpellingAtTheDirectorysFirstLock) {
+  for (const bool first_lock : {true, false}) {
+    TempTree t;
+    t.file("d/OTHER.TXT", "");
+    t.file("d/SHEET.TXT", "grades");
+    t.file("d/.classbook-Ab12Cd.tmp", "left over");
+    if (!first_lock) {
+      EXPECT_EQ(create_new_of(t, "d\\other.txt"), 0);
+    }
+    TextFile f(t.tree());
+    EXPECT_TRUE(f.try_create_new("d\\sheet.txt")) << first_lock;
+    f.write_text("new");
+    f.close_file();
+    EXPECT_EQ(t.raw("d/SHEET.TXT"), "grades") << first_lock;
+    EXPECT_EQ(t.listing(), (std::vector<std::string>{"d", "d/OTHER.TXT", "d/SHEET.TXT"}))
+        << first_lock;
+  }
+}
+
 }  // namespace
 }  // namespace classbook::testing

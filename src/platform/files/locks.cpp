@@ -71,6 +71,7 @@ HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
     tree_ = std::move(other.tree_);
     hold_ = std::exchange(other.hold_, nullptr);
     took_it_ = std::exchange(other.took_it_, false);
+    read_directory_ = std::exchange(other.read_directory_, false);
   }
   return *this;
 }
@@ -94,6 +95,7 @@ void HeldLock::release() {
   tree_.reset();
   hold_ = nullptr;
   took_it_ = false;
+  read_directory_ = false;
 }
 
 DataTree::Opened::Hold* held_directory(const DataTree& tree, std::string_view dir_path) {
@@ -123,7 +125,7 @@ void names_changed(const DataTree& tree, const std::string* made_in, const std::
 }
 
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
-                               HeldLock& out) {
+                               HeldLock& out, bool unread) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
@@ -155,10 +157,6 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::stri
   int error = tree.host().lock(file.get(), false);
   if (error == host::kBusy) error = wait_for(tree, file.get());
   if (error != 0) return {error, Operation::Lock, lock_path(dir_path), Reason::Unknown};
-  // No writer can be in the middle of a save here now: a temporary file is a left-over.
-  const bool first = identity.known ? opened->cleaned.insert(identity).second
-                                    : opened->cleaned_paths.emplace(dir_path).second;
-  if (first && !opened->made.contains(dir_path)) tree.host().remove_temporaries(dir);
   std::unique_ptr<DataTree::Opened::Hold> hold;
   if (opened->spare.empty()) {
     hold = std::make_unique<DataTree::Opened::Hold>();
@@ -166,6 +164,12 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::stri
     hold = std::move(opened->spare.back());
     opened->spare.pop_back();
   }
+  // No writer can be in the middle of a save here now: a temporary file is a left-over. The
+  // listing that finds them gives the hold the directory's names for the look-up.
+  const bool first = identity.known ? opened->cleaned.insert(identity).second
+                                    : opened->cleaned_paths.emplace(dir_path).second;
+  const bool sweep = first && !opened->made.contains(dir_path);
+  if (sweep) hold->listed = tree.host().remove_temporaries(dir, unread, hold->names);
   hold->dir_path.assign(dir_path);
   hold->file = std::move(file);
   hold->identity = identity;
@@ -174,6 +178,7 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::stri
   opened->holds.push_back(std::move(hold));
   share(*opened->holds.back());
   out.took_it_ = true;
+  out.read_directory_ = sweep;
   return {};
 }
 

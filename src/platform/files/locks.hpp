@@ -28,14 +28,24 @@ class HeldLock {
   // sees that number stay the same, no other writer has written in the directory.
   bool took_it() const { return took_it_; }
   std::uint64_t joined() const { return hold_ ? hold_->joined : 0; }
+  // Taking the lock read the open directory it was given (to clear what cut-short writers
+  // left there): it is read to its end, and a listing of it must start again.
+  bool read_directory() const { return read_directory_; }
+  // The directory's names as the tree keeps them while the lock is held (see
+  // DataTree::Opened::Hold); null when none are kept.
+  const std::vector<host::Entry>* kept_names() const {
+    return hold_ && hold_->listed ? &hold_->names : nullptr;
+  }
 
  private:
-  friend detail::Failure lock_directory(const DataTree&, host::Native, std::string_view, HeldLock&);
+  friend detail::Failure lock_directory(const DataTree&, host::Native, std::string_view, HeldLock&,
+                                        bool);
   void release();
 
   std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among, while it holds
   DataTree::Opened::Hold* hold_ = nullptr;  // the tree's hold it is one holder of
   bool took_it_ = false;
+  bool read_directory_ = false;
 };
 
 // Takes the writers' lock of the open directory `dir` (`dir_path`, its host path, names the
@@ -44,8 +54,9 @@ class HeldLock {
 //
 // A directory the tree holds by that host path already is held on at once, without a look at
 // its lock file; any other path to it (through a link) finds the hold by the lock file.
+// `unread`: nothing has read `dir` since it was opened.
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
-                               HeldLock& out);
+                               HeldLock& out, bool unread = false);
 // Whether the tree holds the directory's lock by that host path already.
 bool holds_directory(const DataTree& tree, std::string_view dir_path);
 

@@ -418,7 +418,7 @@ class PosixHost final : public Host {
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  void remove_temporaries(Native dir) override;
+  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
   int sync(Native file) override;
@@ -716,16 +716,23 @@ int PosixHost::lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-void PosixHost::remove_temporaries(Native dir) {
+bool PosixHost::remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) {
+  names.clear();
   // The directory as it is held, from its start, however it was read before.
   const int fd = static_cast<int>(dir);
-  if (::lseek(fd, 0, SEEK_SET) < 0) return;
+  if (!unread && ::lseek(fd, 0, SEEK_SET) < 0) return false;
   std::vector<std::string> left;
-  read_entries(fd, [&](std::string name, unsigned char type) {
+  const int error = read_entries(fd, [&](std::string name, unsigned char type) {
     if ((type == DT_REG || type == DT_UNKNOWN) && is_temporary_file_name(name))
       left.push_back(std::move(name));
+    else
+      names.push_back({std::move(name), Kind::Other});
   });
-  for (const std::string& name : left) ::unlinkat(fd, name.c_str(), 0);
+  for (std::string& name : left)
+    if (::unlinkat(fd, name.c_str(), 0) != 0) names.push_back({std::move(name), Kind::Other});
+  if (error == 0) return true;
+  names.clear();
+  return false;
 }
 
 int PosixHost::open_log(const Target& target, bool for_writing, Handle& out) {

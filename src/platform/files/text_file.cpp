@@ -160,7 +160,7 @@ detail::Failure open_under_lock(const DataTree& tree, host::Native root, const S
   const std::string parent = host::parent_of(spelled.exact);
   host::Handle dir;
   if (tree.host().open_directory(root, parent, dir) != 0) return {};
-  if (auto failure = lock_directory(tree, dir.get(), parent, lock)) return failure;
+  if (auto failure = lock_directory(tree, dir.get(), parent, lock, true)) return failure;
   target.path = spelled.exact;
   target.name = host::name_of(spelled.exact);
   target.dir = std::move(dir);
@@ -175,19 +175,26 @@ detail::Failure open_under_lock(const DataTree& tree, host::Native root, const S
 }
 
 // Under the lock, whether another writer has made the file meanwhile under another spelling
-// of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else.
-// With `fresh`, the target's directory was just opened and not read yet: it is read from there.
+// of its DOS name: 0 when none has, kExists when a regular file has, 5 for anything else. The
+// names the tree keeps with the lock are looked at when there are any; else the directory is
+// read, with `fresh` from where it stands (the target's directory was just opened, and read by
+// nobody unless the lock's taking).
 int made_meanwhile(const DataTree& tree, const host::Target& target, std::string_view dos,
-                   bool fresh = false) {
+                   const HeldLock& lock, bool fresh = false) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   std::vector<host::Entry> entries;
-  if (const int error =
-          fresh ? tree.host().list_open_directory(root, target.dir.get(),
+  const std::vector<host::Entry>* names = lock.kept_names();
+  if (!names) {
+    if (const int error =
+            fresh && !lock.read_directory()
+                ? tree.host().list_open_directory(root, target.dir.get(),
                                                   host::parent_of(target.path), false, entries)
                 : tree.host().list_target_directory(root, target, entries))
-    return error;
-  for (const host::Entry& e : entries) {
+      return error;
+    names = &entries;
+  }
+  for (const host::Entry& e : *names) {
     if (e.name == target.name) continue;  // the exact name: the commit itself keeps it
     if (!host_name_is(e.name, dos)) continue;
     const std::string parent = host::parent_of(target.path);
@@ -213,7 +220,7 @@ detail::Failure create_under_lock(const DataTree& tree, host::Native root, const
     parent_missing = error == kFileNotFound;
     return {};
   }
-  if (auto failure = lock_directory(tree, dir.get(), parent, lock)) return failure;
+  if (auto failure = lock_directory(tree, dir.get(), parent, lock, true)) return failure;
   target.path = spelled.exact;
   target.name = host::name_of(spelled.exact);
   target.dir = std::move(dir);
@@ -234,7 +241,7 @@ detail::Failure create_under_lock(const DataTree& tree, host::Native root, const
       return {};
   }
   decided = true;
-  switch (const int found = made_meanwhile(tree, target, spelled.last_name(), true)) {
+  switch (const int found = made_meanwhile(tree, target, spelled.last_name(), lock, true)) {
     case 0:
       target.opened_under_lock = true;
       return {};
@@ -373,7 +380,7 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     // was there under another spelling of its DOS name, is the file, and is kept as it is.
     // Decided at the opening under the lock held since, it stands.
     if (!target.opened_under_lock)
-      if (const int found = made_meanwhile(tree_, target, writer.dos_name))
+      if (const int found = made_meanwhile(tree_, target, writer.dos_name, lock))
         return found == host::kExists ? 0 : found;
     const int error = commit_named(tree_, target, pending_, host::Commit::CreateNew);
     if (error != host::kExists) return error;

@@ -182,13 +182,13 @@ DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where wh
   const host::Native root = checked_root(tree, host_dir, Operation::List, where);
   host::Handle dir;
   // Shared with a hold of the tree on it already, without opening anything.
-  if (holds_directory(tree, std::string(host_dir))) {
-    detail::stop_on(lock_directory(tree, host::kNone, std::string(host_dir), held_->lock), where);
+  if (holds_directory(tree, host_dir)) {
+    detail::stop_on(lock_directory(tree, host::kNone, host_dir, held_->lock), where);
     return;
   }
   stop_on(tree.host().open_directory(root, std::string(host_dir), dir), Operation::List, host_dir,
           where);
-  detail::stop_on(lock_directory(tree, dir.get(), std::string(host_dir), held_->lock), where);
+  detail::stop_on(lock_directory(tree, dir.get(), host_dir, held_->lock, true), where);
 }
 
 DirectoryLock::~DirectoryLock() = default;

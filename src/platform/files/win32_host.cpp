@@ -271,7 +271,7 @@ class Win32Host final : public Host {
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  void remove_temporaries(Native dir) override;
+  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
   int sync(Native file) override;
@@ -579,15 +579,17 @@ int Win32Host::lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-void Win32Host::remove_temporaries(Native dir) {
+bool Win32Host::remove_temporaries(Native dir, bool, std::vector<Entry>& names) {
+  // Searched for by their pattern: the directory's other names are not read here.
+  names.clear();
   const std::wstring where = final_path(as_handle(dir));
-  if (where.empty()) return;
+  if (where.empty()) return false;
   WIN32_FIND_DATAW found{};
   const std::wstring pattern =
       below(where, std::string(kTemporaryPrefix) + "*" + std::string(kTemporarySuffix));
   const HANDLE search =
       FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) return false;
   std::vector<std::wstring> left;
   do {
     std::string name;
@@ -597,6 +599,7 @@ void Win32Host::remove_temporaries(Native dir) {
   } while (FindNextFileW(search, &found));
   FindClose(search);
   for (const std::wstring& path : left) DeleteFileW(path.c_str());
+  return false;
 }
 
 int Win32Host::open_log(const Target& target, bool for_writing, Handle& out) {
