@@ -146,7 +146,7 @@ class FaultHost::Wrapper final : public host::Host {
     if (const int error = strike(Call::Lock)) return error;
     return real_.lock(lock_file, wait);
   }
-  bool remove_temporaries(host::Native dir, bool unread, std::vector<host::Entry>& names) override {
+  bool remove_temporaries(host::Native dir, bool unread, std::vector<host::Entry>* names) override {
     return real_.remove_temporaries(dir, unread, names);
   }
   int create_temporary(const host::Target& target, host::Commit how,

@@ -174,9 +174,13 @@ bool same_file_name(std::string_view a, std::string_view b) {
 Spelled spell(std::string_view path, std::size_t max_length) {
   path = path.substr(0, path.find('\0'));
   path = path.substr(0, max_length);
+  // Written in place: a DOS name is never longer than its component, and no character of the
+  // code page takes more than 3 bytes of UTF-8, so both fit at once and are cut to size after.
   Spelled out;
-  out.dos.reserve(path.size());
-  out.exact.reserve(2 * path.size());
+  out.dos.resize(path.size());
+  out.exact.resize(3 * path.size());
+  char* dos_at = out.dos.data();
+  char* exact_at = out.exact.data();
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
@@ -184,14 +188,21 @@ Spelled spell(std::string_view path, std::size_t max_length) {
     const std::size_t length = dos_name_into(path.substr(start, i - start), dos);
     if (length == 0) return {kPathNotFound, {}, {}};
     if (start != 0) {
-      out.dos += '\\';
-      out.exact += '/';
+      *dos_at++ = '\\';
+      *exact_at++ = '/';
     }
-    const std::string_view name(dos, length);
-    out.dos += name;
-    cp866::append_as_utf8(out.exact, name);
+    for (std::size_t k = 0; k < length; ++k) {
+      *dos_at++ = dos[k];
+      const cp866::Utf8Bytes& u = cp866::utf8_table[static_cast<unsigned char>(dos[k])];
+      exact_at[0] = u.bytes[0];
+      exact_at[1] = u.bytes[1];
+      exact_at[2] = u.bytes[2];
+      exact_at += u.length;
+    }
     start = i + 1;
   }
+  out.dos.resize(static_cast<std::size_t>(dos_at - out.dos.data()));
+  out.exact.resize(static_cast<std::size_t>(exact_at - out.exact.data()));
   return out;
 }
 

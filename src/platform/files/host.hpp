@@ -202,9 +202,9 @@ class Host {
   // Removes the temporary files (".classbook-*.tmp") in the directory `dir`, which no live
   // writer can own while the caller holds the directory's lock; what can't be removed stays.
   // A host that finds them by reading the whole directory gives the names it leaves there to
-  // `names`, as list_target_directory gives them, so that nobody needs to read it again: true
-  // then. `unread`: nothing has read `dir` since it was opened.
-  virtual bool remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) = 0;
+  // `names`, when asked, as list_target_directory gives them, so that nobody needs to read it
+  // again: true then. `unread`: nothing has read `dir` since it was opened.
+  virtual bool remove_temporaries(Native dir, bool unread, std::vector<Entry>* names) = 0;
 
   // The steps of a commit (commit() below puts them together).
   // A fresh temporary file in the target's directory; replacing, it is given the target's

@@ -125,7 +125,7 @@ void names_changed(const DataTree& tree, const std::string* made_in, const std::
 }
 
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
-                               HeldLock& out, bool unread) {
+                               HeldLock& out, LockUse use) {
   host::Native root;
   if (const int error = open_root(tree, root)) return error;
   const std::shared_ptr<DataTree::Opened>& opened = tree.opened();
@@ -165,11 +165,13 @@ detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::stri
     opened->spare.pop_back();
   }
   // No writer can be in the middle of a save here now: a temporary file is a left-over. The
-  // listing that finds them gives the hold the directory's names for the look-up.
+  // listing that finds them gives the hold the directory's names, when they are looked up.
   const bool first = identity.known ? opened->cleaned.insert(identity).second
                                     : opened->cleaned_paths.emplace(dir_path).second;
   const bool sweep = first && !opened->made.contains(dir_path);
-  if (sweep) hold->listed = tree.host().remove_temporaries(dir, unread, hold->names);
+  if (sweep)
+    hold->listed =
+        tree.host().remove_temporaries(dir, use.unread, use.looks_up ? &hold->names : nullptr);
   hold->dir_path.assign(dir_path);
   hold->file = std::move(file);
   hold->identity = identity;

@@ -14,6 +14,13 @@
 
 namespace classbook::files {
 
+// How a lock's taker came by the open directory, and what it does there while the lock is held.
+struct LockUse {
+  bool unread = false;    // nothing has read the directory since it was opened
+  bool looks_up = false;  // names are looked up there: the listing that clears what cut-short
+                          // writers left keeps the directory's names for them
+};
+
 // A directory's lock as one writer holds it: released when this goes, unless another hold of
 // the same tree shares it (then the last of them to go releases it).
 class HeldLock {
@@ -39,7 +46,7 @@ class HeldLock {
 
  private:
   friend detail::Failure lock_directory(const DataTree&, host::Native, std::string_view, HeldLock&,
-                                        bool);
+                                        LockUse);
   void release();
 
   std::shared_ptr<DataTree::Opened> tree_;  // whose holds it is among, while it holds
@@ -54,9 +61,8 @@ class HeldLock {
 //
 // A directory the tree holds by that host path already is held on at once, without a look at
 // its lock file; any other path to it (through a link) finds the hold by the lock file.
-// `unread`: nothing has read `dir` since it was opened.
 detail::Failure lock_directory(const DataTree& tree, host::Native dir, std::string_view dir_path,
-                               HeldLock& out, bool unread = false);
+                               HeldLock& out, LockUse use = {});
 // Whether the tree holds the directory's lock by that host path already.
 bool holds_directory(const DataTree& tree, std::string_view dir_path);
 

@@ -273,14 +273,16 @@ void fill_random(char* out, std::size_t count) {
 // Creates a fresh temporary file in `dir` with the permission bits `mode` (the umask
 // applied, as to any file made); its name goes to `name`.
 int make_temporary(int dir, mode_t mode, std::string& name) {
+  constexpr std::size_t kRandom = 6;
+  char temporary[kTemporaryPrefix.size() + kRandom + kTemporarySuffix.size() + 1];
+  char* const random = std::copy(kTemporaryPrefix.begin(), kTemporaryPrefix.end(), temporary);
+  *std::copy(kTemporarySuffix.begin(), kTemporarySuffix.end(), random + kRandom) = '\0';
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary =
-        std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix);
-    fill_random(temporary.data() + kTemporaryPrefix.size(), 6);
-    const int fd = ::openat(dir, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    fill_random(random, kRandom);
+    const int fd =
+        ::openat(dir, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
-      name = std::move(temporary);
+      name.assign(temporary, sizeof temporary - 1);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -418,7 +420,7 @@ class PosixHost final : public Host {
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) override;
+  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>* names) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
   int sync(Native file) override;
@@ -616,6 +618,7 @@ int PosixHost::locate_for_update(Native root, const std::string& path, Target& o
       out.kind = Kind::Regular;
       out.device = st.st_dev;
       out.number = st.st_ino;
+      out.size = static_cast<std::uint64_t>(st.st_size);
       file = std::move(opened);
       return 0;
     }
@@ -716,8 +719,8 @@ int PosixHost::lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-bool PosixHost::remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) {
-  names.clear();
+bool PosixHost::remove_temporaries(Native dir, bool unread, std::vector<Entry>* names) {
+  if (names) names->clear();
   // The directory as it is held, from its start, however it was read before.
   const int fd = static_cast<int>(dir);
   if (!unread && ::lseek(fd, 0, SEEK_SET) < 0) return false;
@@ -725,13 +728,14 @@ bool PosixHost::remove_temporaries(Native dir, bool unread, std::vector<Entry>& 
   const int error = read_entries(fd, [&](std::string name, unsigned char type) {
     if ((type == DT_REG || type == DT_UNKNOWN) && is_temporary_file_name(name))
       left.push_back(std::move(name));
-    else
-      names.push_back({std::move(name), Kind::Other});
+    else if (names)
+      names->push_back({std::move(name), Kind::Other});
   });
   for (std::string& name : left)
-    if (::unlinkat(fd, name.c_str(), 0) != 0) names.push_back({std::move(name), Kind::Other});
-  if (error == 0) return true;
-  names.clear();
+    if (::unlinkat(fd, name.c_str(), 0) != 0 && names)
+      names->push_back({std::move(name), Kind::Other});
+  if (error == 0) return names != nullptr;
+  if (names) names->clear();
   return false;
 }
 

@@ -160,7 +160,8 @@ detail::Failure open_under_lock(const DataTree& tree, host::Native root, const S
   const std::string parent = host::parent_of(spelled.exact);
   host::Handle dir;
   if (tree.host().open_directory(root, parent, dir) != 0) return {};
-  if (auto failure = lock_directory(tree, dir.get(), parent, lock, true)) return failure;
+  if (auto failure = lock_directory(tree, dir.get(), parent, lock, {.unread = true}))
+    return failure;
   target.path = spelled.exact;
   target.name = host::name_of(spelled.exact);
   target.dir = std::move(dir);
@@ -220,7 +221,9 @@ detail::Failure create_under_lock(const DataTree& tree, host::Native root, const
     parent_missing = error == kFileNotFound;
     return {};
   }
-  if (auto failure = lock_directory(tree, dir.get(), parent, lock, true)) return failure;
+  if (auto failure =
+          lock_directory(tree, dir.get(), parent, lock, {.unread = true, .looks_up = true}))
+    return failure;
   target.path = spelled.exact;
   target.name = host::name_of(spelled.exact);
   target.dir = std::move(dir);
@@ -359,11 +362,14 @@ detail::Failure TextFile::write_out(const std::function<void()>& then) {
     target.opened_under_lock = false;
   HeldLock lock = std::move(writer.lock);
   if (!lock.holds())
-    if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock))
+    if (auto failure = lock_directory(tree_, target.dir.get(), host::parent_of(target.path), lock,
+                                      {.looks_up = mode_ == Mode::CreatingNew}))
       return failure;
   // Under the lock, the file is as the last writer left it.
   if (mode_ == Mode::Appending) {
+    // Room for the file as it was opened and what is added, taken once.
     std::string content;
+    content.reserve(static_cast<std::size_t>(target.size) + pending_.size() + 3);
     if (const int error = tree_.host().read_current(target, writer.opened.get(), content))
       return error;
     writer.opened.reset();

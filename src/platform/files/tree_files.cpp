@@ -188,7 +188,10 @@ DirectoryLock::DirectoryLock(DataTree& tree, std::string_view host_dir, Where wh
   }
   stop_on(tree.host().open_directory(root, std::string(host_dir), dir), Operation::List, host_dir,
           where);
-  detail::stop_on(lock_directory(tree, dir.get(), host_dir, held_->lock, true), where);
+  // Held while the caller looks names up there, as a registration does in its class.
+  detail::stop_on(
+      lock_directory(tree, dir.get(), host_dir, held_->lock, {.unread = true, .looks_up = true}),
+      where);
 }
 
 DirectoryLock::~DirectoryLock() = default;

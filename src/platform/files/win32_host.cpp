@@ -271,7 +271,7 @@ class Win32Host final : public Host {
   int read_current(Target& target, Native opened, std::string& content) override;
   int open_lock(Native dir, Handle& out, Reason& reason, FileId& identity) override;
   int lock(Native lock_file, bool wait) override;
-  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>& names) override;
+  bool remove_temporaries(Native dir, bool unread, std::vector<Entry>* names) override;
   int create_temporary(const Target& target, Commit how, Temporary& out) override;
   int write(Native file, std::string_view bytes) override;
   int sync(Native file) override;
@@ -579,9 +579,9 @@ int Win32Host::lock(Native lock_file, bool wait) {
   return last_error();
 }
 
-bool Win32Host::remove_temporaries(Native dir, bool, std::vector<Entry>& names) {
+bool Win32Host::remove_temporaries(Native dir, bool, std::vector<Entry>* names) {
   // Searched for by their pattern: the directory's other names are not read here.
-  names.clear();
+  if (names) names->clear();
   const std::wstring where = final_path(as_handle(dir));
   if (where.empty()) return false;
   WIN32_FIND_DATAW found{};
