@@ -750,6 +750,17 @@ int main(int argc, char** argv) {
         run_day(programs, day, places.front(), first_place.path() / "tree", trace, true);
     if (d.exit_code != 0)
       throw std::runtime_error("the day ended with exit code " + std::to_string(d.exit_code));
+    if (!bytes_file.empty()) {
+      // Every key's bytes after a line that names the step: two builds compare with diff.
+      // A navigation key is marked so, for counting its instructions (README). Written as
+      // soon as the day has run once, so that a run under a profiler, which need go no
+      // further, has them.
+      std::ofstream bytes(bytes_file, std::ios::binary);
+      for (std::size_t i = 0; i < d.steps.size(); ++i)
+        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)"
+              << (d.steps[i].navigation ? " navigation" : "") << "\n"
+              << d.steps[i].bytes;
+    }
     const RepeatedDay repeated = with_repeats(day, d, kNavigationRepeats);
     const double keys = static_cast<double>(day.keys.size());
 
@@ -812,15 +823,6 @@ int main(int argc, char** argv) {
         rounds.push_back(std::move(r));
       }
       by_place.push_back(std::move(rounds));
-    }
-    if (!bytes_file.empty()) {
-      // Every key's bytes after a line that names the step: two builds compare with diff.
-      // A navigation key is marked so, for counting its instructions (README).
-      std::ofstream bytes(bytes_file, std::ios::binary);
-      for (std::size_t i = 0; i < d.steps.size(); ++i)
-        bytes << "\n---- step " << i << " (" << d.steps[i].bytes.size() << " bytes)"
-              << (d.steps[i].navigation ? " navigation" : "") << "\n"
-              << d.steps[i].bytes;
     }
     const std::vector<std::size_t> ncurses = run_ncurses(programs, day, d);
     const ScaleResult scale = run_scale(programs, places.front());
