@@ -195,6 +195,10 @@ void make_dir(DataTree& tree, std::string_view path, Where where = Where::curren
 // make_dir, but a directory there already (or made meanwhile by another writer) is kept:
 // false then, true when this made it.
 bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where = Where::current());
+// make_dir_unless_there for each path in turn; the names made in one directory go on disk
+// with it once, after the last made there, before this returns. How many it made.
+std::size_t make_dirs_unless_there(DataTree& tree, const std::vector<std::string>& paths,
+                                   Where where = Where::current());
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);
