@@ -80,34 +80,34 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return n >= 100 ? 3 : n >= 10 ? 2 : 1;
 }
 
-[[gnu::hot]] void append_number(FrameBytes& out, int n) {
-  if (n >= 100) out += static_cast<char>('0' + n / 100);
-  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
-  out += static_cast<char>('0' + n % 10);
+// The writer puts its sequences straight into the frame's room through a pointer of its own,
+// which it hands back to the frame once a sequence is made: kept in a register meanwhile, not
+// read again from the frame after every byte.
+
+[[gnu::hot]] [[gnu::noinline]] char* put_number(char* p, int n) {
+  if (n >= 100) *p++ = static_cast<char>('0' + n / 100);
+  if (n >= 10) *p++ = static_cast<char>('0' + n / 10 % 10);
+  *p++ = static_cast<char>('0' + n % 10);
+  return p;
 }
 
-// "ESC [ n F", where a count of 1 is left out (CUF, CUB, CUU, CUD, ECH).
+// "ESC [ n F", the number left out when it is `left_out`: 1 for a count (CUF, CUB, CUU, CUD,
+// ECH), none (-1) for a place (HPA, VPA).
+constexpr int kCount = 1, kPlace = -1;
+[[gnu::hot]] [[gnu::noinline]] char* put_sequence(char* p, int n, char final_byte, int left_out) {
+  *p++ = kEscByte;
+  *p++ = '[';
+  if (n != left_out) p = put_number(p, n);
+  *p++ = final_byte;
+  return p;
+}
+
 [[gnu::hot]] int count_sequence_size(int n) {
   return 3 + (n > 1 ? digits(n) : 0);
 }
 
-[[gnu::hot]] void append_count_sequence(FrameBytes& out, int n, char final_byte) {
-  out += kEscByte;
-  out += '[';
-  if (n > 1) append_number(out, n);
-  out += final_byte;
-}
-
-// "ESC [ n F" with the number always given (HPA, VPA).
-[[gnu::hot]] int value_sequence_size(int n) {
+[[gnu::hot]] int place_sequence_size(int n) {
   return 3 + digits(n);
-}
-
-[[gnu::hot]] void append_value_sequence(FrameBytes& out, int n, char final_byte) {
-  out += kEscByte;
-  out += '[';
-  append_number(out, n);
-  out += final_byte;
 }
 
 // CUP: "ESC [ row ; column H", with column 1 and row 1 left out where they can be.
@@ -116,15 +116,56 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return 4 + digits(y) + digits(x);
 }
 
-[[gnu::hot]] void append_cursor_position(FrameBytes& out, int x, int y) {
-  out += kEscByte;
-  out += '[';
-  if (x != 1 || y != 1) append_number(out, y);
+[[gnu::hot]] [[gnu::noinline]] char* put_cursor_position(char* p, int x, int y) {
+  *p++ = kEscByte;
+  *p++ = '[';
+  if (x != 1 || y != 1) p = put_number(p, y);
   if (x != 1) {
-    out += ';';
-    append_number(out, x);
+    *p++ = ';';
+    p = put_number(p, x);
   }
-  out += 'H';
+  *p++ = 'H';
+  return p;
+}
+
+// One part of a relative cursor move (the row's or the column's), named by its shape's byte,
+// with its count and what it costs in bytes:
+//   '\n', '\b'        that byte n times (line feeds, backspaces)
+//   'A' 'B' 'C' 'D'   CUU, CUD, CUF, CUB by n
+//   'd', 'G'          VPA, HPA to n
+//   '\r'              CR, then CUF by n when n is not 0
+//   kRewrite          the n cells up to the place written again
+//   kStay             nothing
+struct MovePart {
+  char shape;
+  int n;
+  int cost;
+};
+constexpr char kStay = 0, kRewrite = 'w';
+
+// Of two parts the cheaper; of equal costs the one looked at first.
+[[gnu::hot]] inline void consider(MovePart& best, MovePart part) {
+  if (part.cost < best.cost) best = part;
+}
+
+// Sends a part other than a rewrite.
+[[gnu::hot]] [[gnu::noinline]] char* put_move_part(char* p, MovePart part) {
+  switch (part.shape) {
+    case kStay:
+      return p;
+    case '\n':
+    case '\b':
+      for (int i = 0; i < part.n; ++i) *p++ = part.shape;
+      return p;
+    case 'd':
+    case 'G':
+      return put_sequence(p, part.n, part.shape, kPlace);
+    case '\r':
+      *p++ = '\r';
+      return part.n == 0 ? p : put_sequence(p, part.n, 'C', kCount);
+    default:
+      return put_sequence(p, part.n, part.shape, kCount);
+  }
 }
 
 constexpr std::string_view kHideCursor = "\x1b[?25l", kShowCursor = "\x1b[?25h";
@@ -157,15 +198,19 @@ void FrameWriter::invalidate() {
 // Brings the terminal's colours to `wanted`, sending only the parts that change. A blank
 // needs only its background: its foreground and blink stay as the terminal has them.
 [[gnu::hot]] void FrameWriter::set_attribute(Attribute wanted, bool blank) {
+  char* p = out_.end();
+  *p++ = kEscByte;
+  *p++ = '[';
   if (!sgr_known_) {
     // Nothing is known of the terminal's colours: one full setting, from a reset.
-    out_ += kEscByte;
-    out_ += "[0;";
-    append_number(out_, foreground_code(wanted));
-    out_ += ';';
-    append_number(out_, background_code(wanted));
-    if (wanted & kBlink) out_ += ";5";
-    out_ += 'm';
+    *p++ = '0';
+    *p++ = ';';
+    p = put_number(p, foreground_code(wanted));
+    *p++ = ';';
+    p = put_number(p, background_code(wanted));
+    if (wanted & kBlink) *p++ = ';', *p++ = '5';
+    *p++ = 'm';
+    out_.end_at(p);
     sgr_ = wanted;
     sgr_known_ = true;
     return;
@@ -173,18 +218,17 @@ void FrameWriter::invalidate() {
   if (blank) wanted = static_cast<Attribute>((sgr_ & ~kBackground) | (wanted & kBackground));
   const Attribute differs = wanted ^ sgr_;
   if (differs == 0) return;
-  out_ += kEscByte;
-  out_ += '[';
-  bool first = true;
+  // Only the parameters that change, ';' between them.
+  char* const first = p;
   auto parameter = [&](int code) {
-    if (!first) out_ += ';';
-    append_number(out_, code);
-    first = false;
+    if (p != first) *p++ = ';';
+    p = put_number(p, code);
   };
   if (differs & kForeground) parameter(foreground_code(wanted));
   if (differs & kBackground) parameter(background_code(wanted));
   if (differs & kBlink) parameter(wanted & kBlink ? 5 : 25);
-  out_ += 'm';
+  *p++ = 'm';
+  out_.end_at(p);
   sgr_ = wanted;
 }
 
@@ -217,114 +261,73 @@ void FrameWriter::invalidate() {
   return cost;
 }
 
-// Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: a row
-// part (none, line feeds, CUD / CUU, VPA) with a column part (none, CR, CR and CUF, CUF,
-// backspaces, CUB, HPA, or writing again the cells in between), else an absolute CUP.
-[[gnu::hot]] void FrameWriter::move_cursor(const Screen& screen, int x, int y) {
-  enum class Row { None, LineFeeds, Down, Up, Absolute } row = Row::Absolute;
-  enum class Column {
-    None,
-    Return,
-    ReturnForward,
-    Forward,
-    Backspaces,
-    Back,
-    Absolute,
-    Rewrite
-  } column = Column::Absolute;
-  int row_cost = 0, column_cost = 0;
-  bool absolute = true;
-  if (y_ != 0) {
-    row_cost = value_sequence_size(y);
-    const int dy = y - y_;
-    auto consider_row = [&](Row r, int cost) {
-      if (cost < row_cost) row = r, row_cost = cost;
-    };
-    if (dy == 0) consider_row(Row::None, 0);
-    // y never passes 25, so line feeds cannot scroll a terminal of 25 rows or more.
-    if (dy > 0) consider_row(Row::LineFeeds, dy);
-    if (dy > 0) consider_row(Row::Down, count_sequence_size(dy));
-    if (dy < 0) consider_row(Row::Up, count_sequence_size(-dy));
+namespace {
 
-    column_cost = value_sequence_size(x);
-    auto consider_column = [&](Column c, int cost) {
-      if (cost >= 0 && cost < column_cost) column = c, column_cost = cost;
-    };
-    if (x == 1) consider_column(Column::Return, 1);
-    if (x > 1) consider_column(Column::ReturnForward, 1 + count_sequence_size(x - 1));
-    if (x_ != 0) {
-      // The column is known (no wrap pending): relative moves work.
-      const int dx = x - x_;
-      if (dx == 0) consider_column(Column::None, 0);
-      if (dx > 0) consider_column(Column::Forward, count_sequence_size(dx));
-      if (dx > 0 && dx <= 8) consider_column(Column::Rewrite, rewrite_cost(screen, x_, x, y));
-      if (dx < 0) consider_column(Column::Backspaces, -dx);
-      if (dx < 0) consider_column(Column::Back, count_sequence_size(-dx));
-    }
-    absolute = cursor_position_size(x, y) <= row_cost + column_cost;
+// The cheapest row part from row `from` to row `to`: none, line feeds, CUD, CUU or VPA.
+// (Each part is chosen in a function of its own: together the compiler spreads the cases of
+// one over the cases of the other, in code many times larger.)
+[[gnu::hot]] [[gnu::noinline]] MovePart row_part(int from, int to) {
+  const int dy = to - from;
+  MovePart row{'d', to, place_sequence_size(to)};
+  if (dy == 0) return {kStay, 0, 0};
+  if (dy > 0) {
+    // `to` never passes 25, so line feeds cannot scroll a terminal of 25 rows or more.
+    consider(row, {'\n', dy, dy});
+    consider(row, {'B', dy, count_sequence_size(dy)});
+  } else {
+    consider(row, {'A', -dy, count_sequence_size(-dy)});
   }
-  if (absolute) {
-    append_cursor_position(out_, x, y);
-    x_ = x;
-    y_ = y;
-    return;
+  return row;
+}
+
+// The cheapest column part to column `to` that writes no cell: none, CR, CR and CUF, CUF,
+// backspaces, CUB or HPA. `from` is 0 while a wrap is pending: then only CR and HPA work.
+[[gnu::hot]] [[gnu::noinline]] MovePart column_part(int from, int to) {
+  MovePart column{'G', to, place_sequence_size(to)};
+  consider(column, {'\r', to - 1, to == 1 ? 1 : 1 + count_sequence_size(to - 1)});
+  if (from == 0) return column;
+  const int dx = to - from;
+  if (dx == 0) return {kStay, 0, 0};
+  if (dx > 0) {
+    consider(column, {'C', dx, count_sequence_size(dx)});
+  } else {
+    consider(column, {'\b', -dx, -dx});
+    consider(column, {'D', -dx, count_sequence_size(-dx)});
   }
-  auto move_row = [&] {
-    switch (row) {
-      case Row::None:
-        break;
-      case Row::LineFeeds:
-        out_.append(static_cast<std::size_t>(y - y_), '\n');
-        break;
-      case Row::Down:
-        append_count_sequence(out_, y - y_, 'B');
-        break;
-      case Row::Up:
-        append_count_sequence(out_, y_ - y, 'A');
-        break;
-      case Row::Absolute:
-        append_value_sequence(out_, y, 'd');
-        break;
-    }
-    y_ = y;
-  };
-  // (Forced inline: left alone the compiler puts it out of line, away from the hot code.)
-  auto move_column = [&]() __attribute__((always_inline)) {
-    switch (column) {
-      case Column::None:
-        break;
-      case Column::Return:
-        out_ += '\r';
-        break;
-      case Column::ReturnForward:
-        out_ += '\r';
-        append_count_sequence(out_, x - 1, 'C');
-        break;
-      case Column::Forward:
-        append_count_sequence(out_, x - x_, 'C');
-        break;
-      case Column::Backspaces:
-        out_.append(static_cast<std::size_t>(x_ - x), '\b');
-        break;
-      case Column::Back:
-        append_count_sequence(out_, x_ - x, 'D');
-        break;
-      case Column::Absolute:
-        append_value_sequence(out_, x, 'G');
-        break;
-      case Column::Rewrite:
+  return column;
+}
+
+}  // namespace
+
+// Moves the terminal's cursor to (x, y) the cheapest way the known cursor allows: a row
+// part with a column part (or writing again the cells in between), else an absolute CUP.
+[[gnu::hot]] void FrameWriter::move_cursor(const Screen& screen, int x, int y) {
+  if (y_ != 0) {
+    const MovePart row = row_part(y_, y);
+    MovePart column = column_part(x_, x);
+    // Writing a cell again takes a byte at least: looked at only where that could win.
+    const int dx = x - x_;
+    if (x_ != 0 && dx > 0 && dx <= 8 && dx < column.cost)
+      if (const int cost = rewrite_cost(screen, x_, x, y); cost >= 0)
+        consider(column, {kRewrite, dx, cost});
+    if (row.cost + column.cost < cursor_position_size(x, y)) {
+      // With a wrap pending the column part goes first (it is absolute then, and clears the
+      // wrap); otherwise the row part, so that a rewrite writes the cells of the new row.
+      char* p = out_.end();
+      if (x_ == 0) p = put_move_part(p, column);
+      p = put_move_part(p, row);
+      if (x_ != 0 && column.shape != kRewrite) p = put_move_part(p, column);
+      out_.end_at(p);
+      if (column.shape == kRewrite)
         for (int gx = x_; gx < x; ++gx) put_cell(screen.cell(gx, y), gx, y);
-        break;
+      x_ = x;
+      y_ = y;
+      return;
     }
-    x_ = x;
-  };
-  // With a wrap pending the column part goes first (it is absolute then, and clears the
-  // wrap); otherwise the row part, so that a rewrite writes the cells of the new row. (Each
-  // part is called once, so that it is made inline.)
-  const bool column_first = x_ == 0;
-  if (column_first) move_column();
-  move_row();
-  if (!column_first) move_column();
+  }
+  out_.end_at(put_cursor_position(out_.end(), x, y));
+  x_ = x;
+  y_ = y;
 }
 
 // At a blank that must change: the run of known blanks in its background that starts there is
@@ -379,7 +382,7 @@ void FrameWriter::invalidate() {
   if (to_end) {
     out_ += kEraseToEndOfRow;
   } else {
-    append_count_sequence(out_, last - x + 1, 'X');
+    out_.end_at(put_sequence(out_.end(), last - x + 1, 'X', kCount));
   }
   // The erased cells now look as the model's (a later rewrite over them reads the record).
   std::memcpy(&shown(x, y), &row[x - 1],

@@ -54,6 +54,10 @@ class FrameBytes {
   void append_glyph(const Charset& charset, std::uint8_t ch) {
     size_ += charset.put_glyph(ch, bytes_.get() + size_);
   }
+  // Where the next byte goes, for a writer that puts bytes there itself (no more than it made
+  // room for), and the end it has written to.
+  char* end() { return bytes_.get() + size_; }
+  void end_at(char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
   // Puts `s` before what is there.
   void prepend(std::string_view s) {
     make_room(s.size());
