@@ -250,8 +250,9 @@ void FrameWriter::invalidate() {
 [[gnu::hot]] int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) const {
   if (!sgr_known_) return -1;
   int cost = 0;
+  const Cell* row = screen.row(y);
   for (int x = from; x < to; ++x) {
-    const Cell& now = screen.cell(x, y);
+    const Cell& now = row[x - 1];
     const Cell& was = shown(x, y);
     if (!now.known || !looks_same(was, now)) return -1;
     const Attribute must_match = is_blank(now.ch) ? kBackground : 0xFF;
@@ -318,8 +319,10 @@ namespace {
       p = put_move_part(p, row);
       if (x_ != 0 && column.shape != kRewrite) p = put_move_part(p, column);
       out_.end_at(p);
-      if (column.shape == kRewrite)
-        for (int gx = x_; gx < x; ++gx) put_cell(screen.cell(gx, y), gx, y);
+      if (column.shape == kRewrite) {
+        const Cell* row = screen.row(y);
+        for (int gx = x_; gx < x; ++gx) put_cell(row[gx - 1], gx, y);
+      }
       x_ = x;
       y_ = y;
       return;
@@ -334,7 +337,7 @@ namespace {
 // erased (EL to the end of the row, ECH over the changed part) where that is shorter than
 // writing the blanks out. Leaves x after the cells it dealt with.
 [[gnu::hot]] void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
-  const Cell* row = &screen.cell(1, y);  // row[i - 1] is column i
+  const Cell* row = screen.row(y);  // row[i - 1] is column i
   const Cell* record = &shown(1, y);
   const Attribute background = row[x - 1].attr & kBackground;
   // One pass over the run: where it ends, the last cell in it that must change, and what
@@ -391,7 +394,7 @@ namespace {
 }
 
 [[gnu::hot]] void FrameWriter::write_row(const Screen& screen, int y) {
-  const Cell* row = &screen.cell(1, y);
+  const Cell* row = screen.row(y);
   constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
   Cell* record = &shown(1, y);
   std::uint8_t* other = &other_look_[static_cast<std::size_t>(y - 1) * kRowBytes];
