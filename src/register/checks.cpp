@@ -101,8 +101,11 @@ std::optional<Missing> check_registration(DataTree& tree, std::string_view class
   // can't be read are they looked at one by one, to tell which is missing (or to stop). It is
   // read within the look-up's bound: a class list beyond any school's size is refused before
   // anything is read whole or rewritten.
+  // The registration proper (with `sheets`, under the class directory's lock) reads the list
+  // from the opening that is to take his line.
   std::optional<std::vector<std::string>> listed;
-  auto looked_up = look_up_class_list(tree, class_name, where);
+  auto looked_up = sheets ? look_up_class_list_to_append(tree, class_name, list, where)
+                          : look_up_class_list(tree, class_name, where);
   const bool too_long = std::holds_alternative<Missing>(looked_up) &&
                         std::get<Missing>(looked_up).what == What::ClassListTooLong;
   if (auto* students = std::get_if<std::vector<std::string>>(&looked_up))
@@ -133,7 +136,10 @@ std::optional<Missing> check_registration(DataTree& tree, std::string_view class
   if (listed) {
     line = std::none_of(listed->begin(), listed->end(), names_him) ? ClassListLine::Opened
                                                                    : ClassListLine::Listed;
-    if (line == ClassListLine::Opened) list.open_for_append(class_list_path(class_name), where);
+    if (line == ClassListLine::Listed)
+      list.close_unwritten();  // read to be appended to, and nothing to add
+    else if (!list.is_open())
+      list.open_for_append(class_list_path(class_name), where);
   }
   return std::nullopt;
 }

@@ -83,8 +83,10 @@ std::optional<Missing> enrol_student(DataTree& tree, std::string_view class_name
   if (auto missing =
           check_registration(tree, class_name, student, subjects, list, line, where, &sheets))
     return missing;
+  std::vector<std::string> to_make;
   for (std::size_t i = 0; i < subjects.size(); ++i)
-    if (!sheets[i]) ensure_subject_dir(tree, class_name, subjects[i], where);
+    if (!sheets[i]) to_make.push_back(subjects[i]);
+  if (!to_make.empty()) ensure_subject_dirs(tree, class_name, to_make, where);
   for (std::size_t i = 0; i < subjects.size(); ++i) {
     if (!sheets[i]) {
       create_sheet(tree, class_name, subjects[i], student, where);

@@ -30,6 +30,20 @@ std::optional<std::string> gather_within_bound(TextFile& f, const Where& where) 
   return text;
 }
 
+// A class list's students from the open file, within the look-up's bound; nullopt when the
+// list goes beyond it.
+std::optional<std::vector<std::string>> students_within_bound(TextFile& f, const Where& where) {
+  f.read_at_most(kMostRecordBytes);
+  std::vector<std::string> students;
+  bool too_long = false;
+  do {
+    too_long = students.size() == kMostListed;
+    if (!too_long) students.push_back(f.read_line(where));
+  } while (!too_long && !f.skip_blanks_at_end(where));
+  if (too_long || f.cut_short()) return std::nullopt;
+  return students;
+}
+
 }  // namespace
 
 LookUp<std::string> look_up_teachers(DataTree& tree, std::string_view subject, Where where) {
@@ -61,17 +75,24 @@ LookUp<std::vector<std::string>> look_up_class_list(DataTree& tree, std::string_
       return Missing{What::ClassDirectory, std::string(class_name), {}};
     return unopened(tree, path, {What::ClassList, std::string(class_name), {}});
   }
-  f.read_at_most(kMostRecordBytes);
-  std::vector<std::string> students;
-  bool too_long = false;
-  do {
-    too_long = students.size() == kMostListed;
-    if (!too_long) students.push_back(f.read_line(where));
-  } while (!too_long && !f.skip_blanks_at_end(where));
-  too_long = too_long || f.cut_short();
+  std::optional<std::vector<std::string>> students = students_within_bound(f, where);
   f.close_file(where);
-  if (too_long) return Missing{What::ClassListTooLong, std::string(class_name), {}};
-  return students;
+  if (!students) return Missing{What::ClassListTooLong, std::string(class_name), {}};
+  return std::move(*students);
+}
+
+LookUp<std::vector<std::string>> look_up_class_list_to_append(DataTree& tree,
+                                                              std::string_view class_name,
+                                                              TextFile& list, Where where) {
+  const std::string path = class_list_path(class_name);
+  if (blank(class_name) || record_path_cut(path.size()) || !list.try_open_to_read_and_append(path))
+    return look_up_class_list(tree, class_name, where);
+  std::optional<std::vector<std::string>> students = students_within_bound(list, where);
+  if (!students) {
+    list.close_unwritten();
+    return Missing{What::ClassListTooLong, std::string(class_name), {}};
+  }
+  return std::move(*students);
 }
 
 LookUp<std::string> look_up_sheet(DataTree& tree, std::string_view class_name,

@@ -23,6 +23,14 @@ void append_capped(std::string& text, std::string_view more);
 // line is read, so an empty file gives one empty entry.
 std::vector<std::string> read_all_lines(TextFile& f, Where where = Where::current());
 
+// look_up_class_list for a registration that may add his line: the list opened once, to be
+// read and then appended to (`list` is left open so when the look-up finds the students),
+// or, where it can't be opened so, looked up as look_up_class_list does it (`list` closed).
+LookUp<std::vector<std::string>> look_up_class_list_to_append(DataTree& tree,
+                                                              std::string_view class_name,
+                                                              TextFile& list,
+                                                              Where where = Where::current());
+
 // missing_for_student's checks, as a registration makes them under the class directory's
 // lock, telling it how the class list stands: it names him already (Listed), or `list` is
 // open for appending his line (Opened: the opening was the check that it can take it), or

@@ -122,6 +122,16 @@ void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string
   files::make_dir_unless_there(files_tree(tree), subject_dir_path(class_name, subject), where);
 }
 
+void ensure_subject_dirs(DataTree& tree, std::string_view class_name,
+                         const std::vector<std::string>& subjects, Where where) {
+  std::vector<std::string> paths;
+  paths.reserve(subjects.size());
+  for (const std::string& subject : subjects)
+    paths.push_back(subject_dir_path(class_name, subject));
+  // Those made go on disk with the class directory once, after the last.
+  files::make_dirs_unless_there(files_tree(tree), paths, where);
+}
+
 void create_sheet(DataTree& tree, std::string_view class_name, std::string_view subject,
                   std::string_view student, Where where) {
   // A sheet that is there already is kept as it is.

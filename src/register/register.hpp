@@ -219,6 +219,9 @@ void append_student(DataTree& tree, std::string_view class_name, std::string_vie
 // Makes the subject directory in the class unless it exists.
 void ensure_subject_dir(DataTree& tree, std::string_view class_name, std::string_view subject,
                         Where where = Where::current());
+// The same for each of the subjects, in turn.
+void ensure_subject_dirs(DataTree& tree, std::string_view class_name,
+                         const std::vector<std::string>& subjects, Where where = Where::current());
 // Creates the student's sheet with its name line, all at once, unless he has one: a sheet
 // that exists, readable or not, keeps its grades, and so does one that another registration
 // made meanwhile.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,39 @@ std::string appended_record(int writer, int n) {
   char text[16];
   std::snprintf(text, sizeof text, " %d:%03d\x1a", writer, n);
   return text;
+}
+
+// A file read by lines from the opening that then appends to it (an opening the Linux host holds
+// open to the write) gets the whole of what it held
+// and the new line, however far it was read, whether the opening took the directory's lock
+// itself or shared one held already, and whether the name was spelled as it is on disk.
+TEST(Writing, ReadThenAppendedOnOneOpeningKeepsWhatItHeld) {
+  for (const bool held : {false, true})
+    for (const char* typed : {"sub/list.txt", "SUB/LIST.TXT"}) {
+      SCOPED_TRACE(std::string(typed) + (held ? ", lock held" : ", lock taken"));
+      TempTree t;
+      t.dir("sub");
+      t.file("sub/list.txt", "first\r\nsecond\r\nthird");
+      std::optional<files::DirectoryLock> lock;
+      if (held) lock.emplace(t.tree(), "sub");
+      TextFile f(t.tree());
+      ASSERT_TRUE(f.try_open_to_read_and_append(typed));
+      EXPECT_EQ(f.read_line(), "first");
+      EXPECT_EQ(f.read_line(), "second");
+      EXPECT_EQ(f.read_line(), "third");
+      EXPECT_TRUE(f.skip_blanks_at_end());
+      f.start_line();
+      f.write_line("fourth");
+      f.close_file();
+      EXPECT_EQ(t.raw("sub/list.txt"), "first\r\nsecond\r\nthird\r\nfourth\r\n");
+
+      ASSERT_TRUE(f.try_open_to_read_and_append(typed));
+      EXPECT_EQ(f.read_line(), "first");
+      f.write_line("never");
+      f.close_unwritten();
+      EXPECT_FALSE(f.is_open());
+      EXPECT_EQ(t.raw("sub/list.txt"), "first\r\nsecond\r\nthird\r\nfourth\r\n");
+    }
 }
 
 TEST(Writing, TwoAppendersNeverInterleaveTheirRecords) {

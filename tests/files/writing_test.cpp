@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_host.hpp"
 #include "file_tree.hpp"
 
 namespace classbook::testing {
@@ -76,6 +77,17 @@ TEST(Writing, OpeningAnOpenFileClosesItFirst) {
   EXPECT_EQ(f.read_line(), "for a");
 }
 
+TEST(Writing, ReadThenAppendedOpensNothingWhereThereIsNoFileToAppendTo) {
+  TempTree t;
+  t.dir("sub");
+  TextFile f(t.tree());
+  EXPECT_FALSE(f.try_open_to_read_and_append("sub/none.txt"));
+  EXPECT_FALSE(f.try_open_to_read_and_append("none/list.txt"));
+  EXPECT_FALSE(f.try_open_to_read_and_append("sub"));
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(t.listing(), std::vector<std::string>{"sub"});
+}
+
 struct AppendCase {
   const char* what;
   std::string before;
@@ -124,6 +136,49 @@ TEST(Paths, FileOperationsKeep79CharactersAndDirectoryOperations127) {
   f.close_file();
   files::make_dir(t.tree(), "d\\f" + std::string(122, ' ') + ".abc");  // cut at 127: "f.a"
   EXPECT_EQ(t.listing(), (std::vector<std::string>{"d", "d/e", "d/f.a"}));
+}
+
+// Several directories made at once: each one there already under another spelling is kept,
+// and the names made in one directory go on disk with it once, after the last made there.
+TEST(MakingDirectories, SeveralAtOnceKeepWhatIsThereAndSyncEachParentOnce) {
+  FaultHost faults;
+  TempTree t;
+  t.use_host(faults.host());
+  t.dir("sub/C");
+  t.dir("other");
+  const std::vector<std::string> paths = {"sub\\a", "sub\\b",   "sub\\c",
+                                          "sub\\a", "other\\d", "sub\\e"};
+  faults.reset();
+  EXPECT_EQ(files::make_dirs_unless_there(t.tree(), paths), 4u);
+  EXPECT_EQ(t.listing(), (std::vector<std::string>{"other", "other/d", "sub", "sub/C", "sub/a",
+                                                   "sub/b", "sub/e"}));
+  EXPECT_EQ(faults.calls(Call::MakeDirectory), 4);
+  EXPECT_EQ(faults.calls(Call::Sync), 3) << "sub once for a and b, other once, sub again for e";
+}
+
+// A sync that fails is the stop, and so is a name taken by a file; what was made before stays.
+TEST(MakingDirectories, SeveralAtOnceStopOnAFailedSyncOrATakenName) {
+  FaultHost faults;
+  TempTree t;
+  t.use_host(faults.host());
+  t.dir("sub");
+  t.file("sub/taken", "");
+  faults.fail(Call::Sync, 1, Fault::IoError);
+  try {
+    files::make_dirs_unless_there(t.tree(), {"sub\\a", "sub\\b"});
+    ADD_FAILURE() << "no stop";
+  } catch (const runtime::Stop& stop) {
+    EXPECT_EQ(stop.code, 101);
+  }
+  faults.reset();
+  try {
+    files::make_dirs_unless_there(t.tree(), {"sub\\c", "sub\\taken"});
+    ADD_FAILURE() << "no stop";
+  } catch (const runtime::Stop& stop) {
+    EXPECT_EQ(stop.code, 5);
+  }
+  EXPECT_EQ(t.listing(), (std::vector<std::string>{"sub", "sub/a", "sub/b", "sub/c", "sub/taken"}));
+  EXPECT_EQ(faults.calls(Call::Sync), 1) << "what was made before the stop is synced still";
 }
 
 }  // namespace

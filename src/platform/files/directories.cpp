@@ -59,10 +59,36 @@ void erase_file(DataTree& tree, std::string_view path, Where where) {
 
 namespace {
 
+// The directory the last ones were made in, held open for the next made there, and synced once
+// after the last: a name made there is on disk before the making returns, as a saved file's
+// is, so that what is saved in it later survives a power cut with it.
+struct Making {
+  explicit Making(DataTree& tree) : tree(tree) {}
+  // A stop on the way leaves what was made on disk still, as far as the host lets it.
+  ~Making() {
+    if (unsynced) tree.host().sync_directory(parent);
+  }
+  Making(const Making&) = delete;
+  Making& operator=(const Making&) = delete;
+
+  DataTree& tree;
+  host::Target parent;      // the last made: its directory held, its name
+  std::string parent_path;  // that directory's host path
+  std::string_view typed;   // the last made as typed, for the stop
+  bool unsynced = false;    // a name was made there and is not on disk yet
+};
+
+void sync_made(Making& making, const Where& where) {
+  if (!making.unsynced) return;
+  making.unsynced = false;
+  stop_on(making.tree.host().sync_directory(making.parent), Operation::MakeDir, making.typed,
+          where);
+}
+
 // Makes the directory the path names, unless `keep_one` and a directory is there already:
-// one look-up decides. The new name is put on disk with its parent, as a saved file's is, so
-// that what is saved in it later survives a power cut with it. True when it was made.
-bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, const Where& where) {
+// one look-up decides. The parent's sync is left to sync_made. True when it was made.
+bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, Making& making,
+                 const Where& where) {
   host::forget_system_error();
   const Resolved found = resolve(tree, path, Lookup::ForCreation, kDirectoryPathLength);
   if (!found.path) stop_on(found.error, Operation::MakeDir, path, where);
@@ -71,29 +97,59 @@ bool make_dir_at(DataTree& tree, std::string_view path, bool keep_one, const Whe
     host::noted(kAccessDenied, EEXIST);  // the name is taken
     stop_on(kAccessDenied, Operation::MakeDir, path, where);
   }
+  const std::string parent = host::parent_of(*found.path);
   host::Target target;
-  stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
-  if (const int error = tree.host().make_directory(target)) {
+  if (making.parent.dir.valid() && making.parent_path == parent) {
+    // Beside the last one made: in the directory held open for it, which the look-up just
+    // found holds nothing by this name.
+    target.dir = std::move(making.parent.dir);
+    target.path = *found.path;
+    target.name = host::name_of(*found.path);
+  } else {
+    sync_made(making, where);
+    stop_on(locate(tree, *found.path, target), Operation::MakeDir, path, where);
+  }
+  const int error = tree.host().make_directory(target);
+  // Its directory held for the next made beside it, and for the sync.
+  making.parent = std::move(target);
+  making.parent_path = parent;
+  const host::Target& made = making.parent;
+  if (error != 0) {
     names_changed(tree);
     // Made by another writer at the same moment: there, as wanted.
-    if (keep_one && tree.host().kind_at(target) == host::Kind::Directory) return false;
+    if (keep_one && tree.host().kind_at(made) == host::Kind::Directory) return false;
     stop_on(error, Operation::MakeDir, path, where);
   }
-  const std::string parent = host::parent_of(*found.path);
-  names_changed(tree, &parent, &target.name);
-  stop_on(tree.host().sync_directory(target), Operation::MakeDir, path, where);
+  names_changed(tree, &parent, &made.name);
   tree.opened()->made.insert(*found.path);
+  making.typed = path;
+  making.unsynced = true;
   return true;
 }
 
 }  // namespace
 
 void make_dir(DataTree& tree, std::string_view path, Where where) {
-  make_dir_at(tree, path, false, where);
+  Making making(tree);
+  make_dir_at(tree, path, false, making, where);
+  sync_made(making, where);
 }
 
 bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where) {
-  return make_dir_at(tree, path, true, where);
+  Making making(tree);
+  const bool made = make_dir_at(tree, path, true, making, where);
+  sync_made(making, where);
+  return made;
+}
+
+std::size_t make_dirs_unless_there(DataTree& tree, const std::vector<std::string>& paths,
+                                   Where where) {
+  Making making(tree);
+  std::size_t made = 0;
+  for (const std::string& path : paths)
+    if (make_dir_at(tree, path, true, making, where)) ++made;
+  sync_made(making, where);
+  return made;
 }
 
 void remove_dir(DataTree& tree, std::string_view path, Where where) {

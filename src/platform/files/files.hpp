@@ -131,6 +131,13 @@ class TextFile {
   // close_file, so that a writer that opens several files before it writes any finds each as
   // it will write it (and any other writer of the directory waits meanwhile).
   bool try_create_new(std::string_view path, Where where = Where::current());
+  // open_for_append, and the file then read by lines (read_line, skip_blanks_at_end) from the
+  // very opening that is to take what is written: a writer that reads a file to decide what it
+  // adds opens it once. False, nothing open, when it can't be opened so for whatever reason
+  // (the caller then looks by the openings above, which tell why). close_unwritten leaves the
+  // file as it is when nothing is to be added after all.
+  bool try_open_to_read_and_append(std::string_view path);
+  void close_unwritten() { close_now(); }
 
   // The checks of open_for_reading, create_new and open_for_append, for a writer's checks
   // before it writes: true when the opening would succeed, false when nothing stands at the
@@ -169,6 +176,7 @@ class TextFile {
   std::unique_ptr<Writer> writer_;
   Mode mode_ = Mode::Closed;
   bool at_end_ = false;                // reading: nothing more comes from the file
+  bool appending_read_ = false;        // appending: read by lines from the opening itself
   bool line_start_ = true;             // reading: see at_line_start()
   std::uint64_t budget_ = UINT64_MAX;  // reading: the bytes still to be taken from the file
   bool cut_short_ = false;             // reading: the budget ended it before its end
@@ -187,6 +195,10 @@ void make_dir(DataTree& tree, std::string_view path, Where where = Where::curren
 // make_dir, but a directory there already (or made meanwhile by another writer) is kept:
 // false then, true when this made it.
 bool make_dir_unless_there(DataTree& tree, std::string_view path, Where where = Where::current());
+// make_dir_unless_there for each path in turn; the names made in one directory go on disk
+// with it once, after the last made there, before this returns. How many it made.
+std::size_t make_dirs_unless_there(DataTree& tree, const std::vector<std::string>& paths,
+                                   Where where = Where::current());
 void remove_dir(DataTree& tree, std::string_view path, Where where = Where::current());
 // True when the path names an existing directory; creates, truncates and stops nothing.
 bool directory_exists(DataTree& tree, std::string_view path);

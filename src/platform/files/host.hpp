@@ -178,9 +178,9 @@ class Host {
   virtual int locate_for_update(Native root, const std::string& path, Target& out,
                                 Handle& file) = 0;
   // Under the directory's lock, the whole content of the file the target names now: read
-  // from `opened` (open_for_update's, not read since) when that is still the file there (at
-  // once when it was opened under the lock), else opened anew. Its permissions and owner are
-  // kept in the target for the commit.
+  // from `opened` (open_for_update's; from its start, however much was read from it since)
+  // when that is still the file there (at once when it was opened under the lock), else
+  // opened anew. Its permissions and owner are kept in the target for the commit.
   virtual int read_current(Target& target, Native opened, std::string& content) = 0;
 
   // The writers' lock file of the directory `dir`: ".classbook.lock" there, opened (made

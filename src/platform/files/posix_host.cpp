@@ -317,6 +317,24 @@ int read_whole(int fd, off_t size, std::string& content) {
   return 0;
 }
 
+// The same from the file's start, wherever the descriptor stands: the file opened to be
+// changed may have been read by lines before, from that same opening.
+int read_whole_from_start(int fd, off_t size, std::string& content) {
+  content.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    ssize_t n;
+    do n = ::pread(fd, content.data() + have, content.size() - have, static_cast<off_t>(have));
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return last_error();
+    have += static_cast<std::size_t>(n);
+    if (n == 0 || have < content.size()) break;
+    content.resize(content.size() * 2);
+  }
+  content.resize(have);
+  return 0;
+}
+
 // What tells one open file from every other: its device and file number.
 std::string identity_of(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
@@ -639,7 +657,8 @@ int PosixHost::locate_for_update(Native root, const std::string& path, Target& o
 int PosixHost::read_current(Target& target, Native opened, std::string& content) {
   // Opened under the lock that is held still: no other writer can have put a file there since.
   if (target.opened_under_lock && opened != kNone && target.facts_known)
-    return read_whole(static_cast<int>(opened), static_cast<off_t>(target.size), content);
+    return read_whole_from_start(static_cast<int>(opened), static_cast<off_t>(target.size),
+                                 content);
   struct stat now;
   const int dir = static_cast<int>(target.dir.get());
   if (::fstatat(dir, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
@@ -654,7 +673,7 @@ int PosixHost::read_current(Target& target, Native opened, std::string& content)
   }
   if (!S_ISREG(now.st_mode)) return not_regular(now.st_mode);
   keep_facts(target, now);
-  return read_whole(fd, now.st_size, content);
+  return read_whole_from_start(fd, now.st_size, content);
 }
 
 int PosixHost::open_lock(Native dir, Handle& out, Reason& reason, std::string& identity) {

@@ -52,6 +52,7 @@ void TextFile::close_now() {
   file_ = host::kNone;
   writer_.reset();
   mode_ = Mode::Closed;
+  appending_read_ = false;
   filled_ = 0;
   position_ = 0;
   pending_.clear();
@@ -452,6 +453,19 @@ bool TextFile::try_open_for_append(std::string_view path, Where where) {
   return true;
 }
 
+bool TextFile::try_open_to_read_and_append(std::string_view path) {
+  if (is_open()) close_file();
+  if (open_as(Mode::Appending, path)) return false;
+  // Only where the opening holds the file open (a host that checks and lets go has nothing
+  // to read from): the write reads the file again from its start, whatever was read here.
+  if (!writer_->opened.valid()) {
+    close_now();
+    return false;
+  }
+  appending_read_ = true;
+  return true;
+}
+
 bool TextFile::try_create_new(std::string_view path, Where where) {
   if (is_open()) close_file(where);
   const detail::Failure failure = open_as(Mode::CreatingNew, path, true, true);
@@ -499,7 +513,8 @@ void TextFile::refill(const Where& where) {
   // One byte past the budget tells whether the file holds more than it lets be read.
   const std::size_t wanted = budget_ < kChunk ? static_cast<std::size_t>(budget_) + 1 : kChunk;
   std::size_t got = 0;
-  if (const int error = tree_.host().read(file_, chunk_.get(), wanted, got))
+  const host::Native from = appending_read_ ? writer_->opened.get() : file_;
+  if (const int error = tree_.host().read(from, chunk_.get(), wanted, got))
     detail::stop({error, Operation::Read, detail::typed_path(path_)}, where);
   filled_ = got;
   // Only regular files are read, and a regular file gives less than asked only at its end:
@@ -514,7 +529,7 @@ void TextFile::refill(const Where& where) {
 
 int TextFile::peek(const Where& where) {
   if (position_ == filled_) {
-    if (mode_ != Mode::Reading || at_end_) return -1;
+    if ((mode_ != Mode::Reading && !appending_read_) || at_end_) return -1;
     refill(where);
     if (filled_ == 0) return -1;
   }
