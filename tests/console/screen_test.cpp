@@ -308,6 +308,105 @@ TEST(Screen, LookVersionsMoveWheneverARowLooksDifferent) {
   EXPECT_GT(kept, kept_while_changed);
 }
 
+// A clear over blanks of the same background leaves the row to be filled when it is next
+// looked at or written. Two screens take the same work, mostly clears of the work area in
+// alternating foregrounds as the main loop makes them: one is read whole after every step,
+// the other only now and then (and at times a single cell of it, or a write lands on it). Both
+// must hold the same cells and the same versions whenever the second is read.
+TEST(Screen, ARowFilledOnlyWhenLookedAtReadsAsOneFilledAtOnce) {
+  std::mt19937 random(23);
+  auto pick = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
+  Screen eager, lazy;
+  auto both = [&](auto&& work) {
+    work(eager);
+    work(lazy);
+  };
+  auto same = [&](int step) {
+    for (int y = 1; y <= Screen::kHeight; ++y) {
+      ASSERT_EQ(eager.row_version(y), lazy.row_version(y)) << "step " << step << " row " << y;
+      ASSERT_EQ(eager.look_version(y), lazy.look_version(y)) << "step " << step << " row " << y;
+      for (int x = 1; x <= Screen::kWidth; ++x)
+        ASSERT_EQ(eager.cell(x, y), lazy.cell(x, y)) << "step " << step << " at " << x << "," << y;
+    }
+  };
+  for (int step = 0; step < 6000; ++step) {
+    switch (pick(0, 9)) {
+      case 0:
+      case 1:
+      case 2:  // the main loop's clear, in the foreground the last label left
+        both([&](Screen& s) {
+          s.set_window(1, 2, 80, 25);
+          s.set_background(15);
+        });
+        if (const int how = pick(0, 4); how == 0) {
+          const int foreground = pick(0, 31);
+          both([&](Screen& s) { s.set_foreground(foreground); });
+        } else if (how % 2) {
+          both([](Screen& s) { s.high_video(); });
+        } else {
+          both([](Screen& s) { s.norm_video(); });
+        }
+        if (pick(0, 5) == 0) {
+          const int background = pick(0, 7);
+          both([&](Screen& s) { s.set_background(background); });
+        }
+        both([](Screen& s) { s.clear_window(); });
+        break;
+      case 3: {  // a submenu's window, cleared or written
+        const int x1 = pick(1, 80), y1 = pick(1, 25), x2 = pick(x1, 80), y2 = pick(y1, 25);
+        const bool clear = pick(0, 1);
+        both([&](Screen& s) {
+          s.set_window(x1, y1, x2, y2);
+          if (clear) s.clear_window();
+        });
+        break;
+      }
+      case 4: {
+        const int x = pick(1, 80), y = pick(1, 25);
+        const auto c = static_cast<std::uint8_t>(pick(0, 1) ? ' ' : pick(32, 255));
+        both([&](Screen& s) {
+          s.set_window(1, 1, 80, 25);
+          s.goto_xy(x, y);
+          s.write_char(c);
+        });
+        break;
+      }
+      case 5: {
+        const int x = pick(1, 80), y = pick(1, 25);
+        both([&](Screen& s) {
+          s.set_window(1, 1, 80, 25);
+          s.goto_xy(x, y);
+          s.write_text("(В)ыход  ");
+        });
+        break;
+      }
+      case 6: {  // one cell of the lazy screen looked at
+        const int x = pick(1, 80), y = pick(1, 25);
+        ASSERT_EQ(eager.cell(x, y), lazy.cell(x, y)) << "step " << step;
+        break;
+      }
+      case 7:  // a write at the bottom-right corner scrolls the window
+        both([](Screen& s) {
+          s.set_window(1, 2, 80, 25);
+          s.goto_xy(80, 24);
+          s.write_text("ab");
+        });
+        break;
+      default:
+        if (pick(0, 3) == 0) {
+          same(step);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+        break;
+    }
+    for (int y = 1; y <= Screen::kHeight; ++y)
+      for (int x = 1; x <= Screen::kWidth; ++x) (void)eager.cell(x, y);
+  }
+  same(6000);
+}
+
 TEST(Screen, ControlCharactersAct) {
   Screen s;
   s.set_window(1, 1, 10, 2);

@@ -71,7 +71,12 @@ class Screen {
 
   // ---- what the model holds
   // 1-based screen coordinates. Inline: the frame writer reads all 2000 cells at every key wait.
-  const Cell& cell(int x, int y) const { return cells_[(y - 1) * kWidth + (x - 1)]; }
+  const Cell& cell(int x, int y) const { return row(y)[x - 1]; }
+  // Row y's 80 cells, from column 1.
+  const Cell* row(int y) const {
+    settle(y);
+    return &cells_[static_cast<std::size_t>((y - 1) * kWidth)];
+  }
   const Window& window() const { return window_; }
   Attribute attribute() const { return attr_; }
   Attribute start_attribute() const { return start_attr_; }
@@ -93,18 +98,33 @@ class Screen {
  private:
   void line_feed();
   void scroll_up();
-  Cell& at(int x, int y) { return cells_[(y - 1) * kWidth + (x - 1)]; }
+  Cell& at(int x, int y) {
+    settle(y);
+    return cells_[(y - 1) * kWidth + (x - 1)];
+  }
+  // A row cleared again in another foreground over blanks in the same background is not
+  // filled at once (the main loop does that at most keys, over the whole work area, whose
+  // look stays): its bit is set in stale_rows_, and its cells still hold the blanks of an
+  // earlier clear, in stale_attr_. It is filled when anything looks at its cells or writes
+  // there, so that no reader ever sees the stale blanks.
+  void settle(int y) const {
+    if (stale_rows_ & (1u << (y - 1))) [[unlikely]]
+      fill_stale_row(y);
+  }
+  void fill_stale_row(int y) const;
   // Sets a cell, counting a change of its row only when the value differs, and of its look
   // only when it looks different.
   void put(int x, int y, Cell value);
 
-  std::array<Cell, kWidth * kHeight> cells_{};
+  mutable std::array<Cell, kWidth * kHeight> cells_{};
   std::array<std::uint32_t, kHeight> row_versions_{};
   std::array<std::uint32_t, kHeight> look_versions_{};
   // For a row that clear_window made whole blanks and nothing wrote since: their attribute;
   // else kNotBlankRow.
   static constexpr std::int16_t kNotBlankRow = -1;
   std::array<std::int16_t, kHeight> blank_row_attr_;
+  mutable std::uint32_t stale_rows_ = 0;
+  std::array<Attribute, kHeight> stale_attr_{};
   Window window_;
   int cx_ = 1, cy_ = 1;
   Attribute attr_;

@@ -39,12 +39,13 @@ constexpr Attribute kForeground = kForegroundBits, kBackground = kBackgroundBits
 // ANSI colour number of each DOS colour 0-7 (DOS puts blue at 1, ANSI red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
+
 // The first and the last cell (0-based) at which two rows differ as bytes, found eight bytes
 // at a time; the rows differ somewhere.
 [[gnu::hot]] std::pair<int, int> differing_cells(const Cell* a, const Cell* b) {
   static_assert(std::endian::native == std::endian::little);
   using Word = std::uint64_t;
-  constexpr std::size_t kRowBytes = Screen::kWidth * sizeof(Cell);
   static_assert(kRowBytes % sizeof(Word) == 0);
   const auto* pa = reinterpret_cast<const unsigned char*>(a);
   const auto* pb = reinterpret_cast<const unsigned char*>(b);
@@ -64,6 +65,25 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const std::size_t last_byte =
       high + sizeof(Word) - 1 - static_cast<std::size_t>(std::countl_zero(d)) / 8;
   return {static_cast<int>(first_byte / sizeof(Cell)), static_cast<int>(last_byte / sizeof(Cell))};
+}
+
+// Copies a whole row's bytes sixteen at a time, in a loop: one small piece of code for every
+// copy the writer makes, where a copy of a known size is otherwise spread out in full at each.
+[[gnu::hot]] [[gnu::noinline]] void copy_row(void* to, const void* from) {
+  using Pair = std::uint64_t __attribute__((vector_size(16)));
+  static_assert(kRowBytes % sizeof(Pair) == 0);
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  for (std::size_t i = 0; i < kRowBytes; i += sizeof(Pair)) {
+    Pair pair;
+    std::memcpy(&pair, in + i, sizeof pair);
+    std::memcpy(out + i, &pair, sizeof pair);
+  }
+}
+
+// Whether two whole rows hold the same bytes; one piece of code for the writer's comparisons.
+[[gnu::hot]] [[gnu::noinline]] bool same_row(const void* a, const void* b) {
+  return rows_equal(static_cast<const Cell*>(a), static_cast<const Cell*>(b));
 }
 
 [[gnu::hot]] int foreground_code(Attribute attr) {
@@ -250,8 +270,9 @@ void FrameWriter::invalidate() {
 [[gnu::hot]] int FrameWriter::rewrite_cost(const Screen& screen, int from, int to, int y) const {
   if (!sgr_known_) return -1;
   int cost = 0;
+  const Cell* row = screen.row(y);
   for (int x = from; x < to; ++x) {
-    const Cell& now = screen.cell(x, y);
+    const Cell& now = row[x - 1];
     const Cell& was = shown(x, y);
     if (!now.known || !looks_same(was, now)) return -1;
     const Attribute must_match = is_blank(now.ch) ? kBackground : 0xFF;
@@ -318,8 +339,10 @@ namespace {
       p = put_move_part(p, row);
       if (x_ != 0 && column.shape != kRewrite) p = put_move_part(p, column);
       out_.end_at(p);
-      if (column.shape == kRewrite)
-        for (int gx = x_; gx < x; ++gx) put_cell(screen.cell(gx, y), gx, y);
+      if (column.shape == kRewrite) {
+        const Cell* row = screen.row(y);
+        for (int gx = x_; gx < x; ++gx) put_cell(row[gx - 1], gx, y);
+      }
       x_ = x;
       y_ = y;
       return;
@@ -334,7 +357,7 @@ namespace {
 // erased (EL to the end of the row, ECH over the changed part) where that is shorter than
 // writing the blanks out. Leaves x after the cells it dealt with.
 [[gnu::hot]] void FrameWriter::erase_or_write_blanks(const Screen& screen, int& x, int y) {
-  const Cell* row = &screen.cell(1, y);  // row[i - 1] is column i
+  const Cell* row = screen.row(y);  // row[i - 1] is column i
   const Cell* record = &shown(1, y);
   const Attribute background = row[x - 1].attr & kBackground;
   // One pass over the run: where it ends, the last cell in it that must change, and what
@@ -391,20 +414,19 @@ namespace {
 }
 
 [[gnu::hot]] void FrameWriter::write_row(const Screen& screen, int y) {
-  const Cell* row = &screen.cell(1, y);
-  constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kWidth;
+  const Cell* row = screen.row(y);
   Cell* record = &shown(1, y);
   std::uint8_t* other = &other_look_[static_cast<std::size_t>(y - 1) * kRowBytes];
   const std::uint32_t bit = 1u << (y - 1);
   // A row drawn again as it was is the usual case: one comparison of its bytes skips it. The
   // main loop clears the work area in the colours the last entry left, which alternate from
   // key to key: the other spelling of the same look is kept too, and skipped as well.
-  if (rows_equal(row, record)) return;
-  if ((other_look_valid_ & bit) && rows_equal(row, reinterpret_cast<const Cell*>(other))) return;
+  if (same_row(row, record)) return;
+  if ((other_look_valid_ & bit) && same_row(row, other)) return;
   if (rows_surely_look_alike(row, record)) {
-    std::memcpy(other, record, kRowBytes);
+    copy_row(other, record);
     other_look_valid_ |= bit;
-    std::memcpy(record, row, kRowBytes);
+    copy_row(record, row);
     return;
   }
   const std::size_t sent_before = out_.size();
@@ -428,13 +450,13 @@ namespace {
   }
   // Nothing sent: the row as it was recorded and the model's row look alike.
   if (out_.size() == sent_before) {
-    std::memcpy(other, record, kRowBytes);
+    copy_row(other, record);
     other_look_valid_ |= bit;
   } else {
     other_look_valid_ &= ~bit;
   }
   // Every cell of the row now looks as the model's: the record takes the model's row.
-  std::memcpy(record, row, kRowBytes);
+  copy_row(record, row);
 }
 
 [[gnu::hot]] std::string_view FrameWriter::frame(const Screen& screen) {

@@ -58,23 +58,47 @@ void fill(Cell* row, std::size_t width, Cell cell) {
 // each row of the window is first compared whole with the blanks it is to hold. The main
 // loop clears it in the foreground the last label left, which alternates from pass to pass:
 // a whole row that was left blank by the last clear, in the same background, looks the same
-// afterwards and keeps its look version.
+// afterwards and keeps its look version; its cells are filled only once something reads or
+// writes them (settle), and mostly the next clear brings back the foreground they hold.
 [[gnu::hot]] void Screen::clear_window() {
   const std::size_t width = static_cast<std::size_t>(window_.width());
   const Cell blank{' ', attr_, true};
   const bool whole_rows = width == kWidth;
   for (int y = window_.y1; y <= window_.y2; ++y) {
-    Cell* row = &at(window_.x1, y);
     const auto row_index = static_cast<std::size_t>(y - 1);
+    const std::uint32_t bit = 1u << row_index;
     const std::int16_t was_blank_in = blank_row_attr_[row_index];
-    blank_row_attr_[row_index] = whole_rows ? attr_ : kNotBlankRow;
+    if (!whole_rows) {
+      settle(y);
+      blank_row_attr_[row_index] = kNotBlankRow;
+    }
     if (was_blank_in == attr_) continue;
+    Cell* row = &cells_[row_index * kWidth + static_cast<std::size_t>(window_.x1 - 1)];
     // Blanks in the same background look the same whatever their foreground: a row a clear
     // left so, or whose cells are all such blanks (a submenu's frame closed in other colours).
-    bool same_look;
-    if (was_blank_in != kNotBlankRow) {
-      same_look = ((was_blank_in ^ attr_) & kBackgroundBits) == 0;
-    } else {
+    if (was_blank_in != kNotBlankRow && ((was_blank_in ^ attr_) & kBackgroundBits) == 0) {
+      if (whole_rows) {
+        blank_row_attr_[row_index] = attr_;
+        ++row_versions_[row_index];
+        // The cells keep the blanks they hold, which this clear may have brought back.
+        if (!(stale_rows_ & bit)) {
+          stale_attr_[row_index] = static_cast<Attribute>(was_blank_in);
+          stale_rows_ |= bit;
+        } else if (stale_attr_[row_index] == attr_) {
+          stale_rows_ &= ~bit;
+        }
+        continue;
+      }
+      fill(row, width, blank);
+      ++row_versions_[row_index];
+      continue;
+    }
+    if (whole_rows) {
+      stale_rows_ &= ~bit;
+      blank_row_attr_[row_index] = attr_;
+    }
+    bool same_look = false;
+    if (was_blank_in == kNotBlankRow) {
       const BlankMatch match = match_blank(row, width, blank);
       if (match == BlankMatch::Holds) continue;
       same_look = match == BlankMatch::LooksLike;
@@ -84,6 +108,13 @@ void fill(Cell* row, std::size_t width, Cell cell) {
     ++row_versions_[row_index];
   }
   cx_ = cy_ = 1;
+}
+
+void Screen::fill_stale_row(int y) const {
+  const auto row_index = static_cast<std::size_t>(y - 1);
+  stale_rows_ &= ~(1u << row_index);
+  fill_row(&cells_[row_index * kWidth],
+           {' ', static_cast<Attribute>(blank_row_attr_[row_index]), true});
 }
 
 [[gnu::hot]] void Screen::goto_xy(int x, int y) {
