@@ -28,7 +28,9 @@
 // SCRIPT is made by the benchmark from classbook's run, in lines of text, each K line
 // followed by the bytes it announces:
 //   K <esc> <bytes>            a key: 1 if it is a lone Esc; the bytes written for it
-//   D <path>                   a directory made on that key (parents before children)
+//   D <path>                   a directory made on that key (parents before children; the
+//                              directories made one after another in one parent are put on
+//                              disk with it once, after the last)
 //   S <size> <created> <path>  a save: the file's size after it; 1 if the save created it
 //   R <path>                   a file read whole
 //   L <path>                   a directory listed
@@ -253,14 +255,30 @@ static int clear_left_overs(int dir) {
   return n == 0;
 }
 
-static int make_directory(char* path) {
+// The directory the last ones were made in, held open while the next are made beside them,
+// and synced once after the last made there, before anything is saved in them.
+static int made_in = -1;
+static char made_in_path[4096];
+
+static int sync_made(void) {
+  if (made_in < 0) return 1;
+  const int synced = fsync(made_in) == 0;
+  close(made_in);
+  made_in = -1;
+  return synced;
+}
+
+static int make_directory(char* path, int more_follow) {
   mark_swept(path);
   const char* name = split(path);
-  const int parent = open_beneath(path, O_RDONLY | O_DIRECTORY);
-  if (parent < 0) return 0;
-  const int made = mkdirat(parent, name, 0777) == 0 && fsync(parent) == 0;
-  close(parent);
-  return made;
+  if (made_in < 0 || strcmp(made_in_path, path) != 0) {
+    if (!sync_made()) return 0;
+    made_in = open_beneath(path, O_RDONLY | O_DIRECTORY);
+    if (made_in < 0) return 0;
+    strcpy(made_in_path, path);
+  }
+  if (mkdirat(made_in, name, 0777) != 0) return 0;
+  return more_follow || sync_made();
 }
 
 static int save(char* path, long size, int created) {
@@ -342,14 +360,15 @@ static int list_directory(const char* path) {
   return n == 0;
 }
 
-static int run_op(const struct Op* op) {
+// `more_dirs`: the next operation of the key makes a directory too.
+static int run_op(const struct Op* op, int more_dirs) {
   char path[4096];
   if (op->path_size >= (int)sizeof path) return 0;
   memcpy(path, op->path, (size_t)op->path_size);
   path[op->path_size] = 0;
   switch (op->kind) {
     case 'D':
-      return make_directory(path);
+      return make_directory(path, more_dirs);
     case 'S':
       return save(path, op->size, op->created);
     case 'R':
@@ -465,7 +484,10 @@ int main(int argc, char** argv) {
         poll(&input, 1, 50);
       }
     }
-    for (int k = 0; k < step->ops && !failed; ++k) failed = !run_op(&ops[step->first_op + k]);
+    for (int k = 0; k < step->ops && !failed; ++k) {
+      const struct Op* op = &ops[step->first_op + k];
+      failed = !run_op(op, k + 1 < step->ops && op[1].kind == 'D');
+    }
     if (!failed) failed = !write_all(STDOUT_FILENO, step->bytes, step->size);
   }
   // Ends after the last key, as classbook does.
