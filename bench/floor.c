@@ -12,13 +12,13 @@
 // register's saves:
 //
 //   open the file's directory beneath the tree (links inside it followed, none leading out);
-//   open the directory's lock file (no link, no FIFO waited on, a regular file only) and lock
-//   it; at a directory's first lock in the run, unless the run made it, clear the temporary
-//   files a cut writer left there; open the old file without following a link
-//   or waiting on a FIFO, refuse it unless it is a regular file, and read it; write the new
-//   content to a temporary file made with the old file's permission bits, fsync it, rename
-//   it over the file (or put a new file in place without replacing one), fsync the
-//   directory.
+//   open the directory's lock file (no link, no FIFO waited on, a regular file only; made
+//   with the directory's own permissions where missing) and lock it; at a directory's first lock in
+//   the run, unless the run made it, clear the temporary files a cut writer left there; open the
+//   old file without following a link or waiting on a FIFO, refuse it unless it is a regular file,
+//   and read it; write the new content to a temporary file made with the old file's permission
+//   bits, fsync it, rename it over the file (or put a new file in place without replacing one),
+//   fsync the directory.
 //
 //   bench_floor SCRIPT TREE     the day, on TREE (a copy of the tree classbook started in)
 //   bench_floor --first-frame BYTES
@@ -286,9 +286,16 @@ static int save(char* path, long size, int created) {
   const int dir = open_beneath(path, O_RDONLY | O_DIRECTORY);
   if (dir < 0) return 0;
   // The lock file as the register's: never through a link, never waiting on a FIFO, and
-  // refused unless it is a regular file.
-  const int lock =
-      openat(dir, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // refused unless it is a regular file; made, where it is missing, with the directory's own
+  // permissions, whatever the umask.
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int lock = openat(dir, ".lock", flags);
+  if (lock < 0 && errno == ENOENT) {
+    struct stat dir_st;
+    const mode_t mode = fstat(dir, &dir_st) == 0 ? dir_st.st_mode & 0666 : 0666;
+    lock = openat(dir, ".lock", flags | O_CREAT | O_EXCL, mode);
+    if (lock >= 0 && mode & process_umask && fchmod(lock, mode) != 0) return 0;
+  }
   if (lock < 0) return 0;
   struct stat lock_st;
   if (fstat(lock, &lock_st) != 0 || !S_ISREG(lock_st.st_mode)) return 0;
